@@ -1,0 +1,32 @@
+// Classifying one nodelist line: comments, the kinds of entry, the position
+// in the net, the entry filters, and the hand-off of a surviving entry to the
+// listing line that is written to the open work file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/net_position.h"
+#include "platform/files.h"
+#include "run/run_options.h"
+
+namespace rosta::convert {
+
+// What the conversion of one nodelist works with; the buffers are reused from
+// line to line so that no line allocates.
+struct Conversion {
+  Conversion(const run::RunOptions& options, NetPosition& position,
+             platform::TextWriter& workFile)
+      : options(options), position(position), workFile(workFile) {}
+
+  const run::RunOptions& options;
+  NetPosition& position;
+  platform::TextWriter& workFile;
+  std::string listingLine;
+};
+
+// True when the line is a comment or an entry of a known kind, listed or not;
+// false for a line of no known kind. Writes at most one listing line.
+bool ClassifyLine(std::string_view line, Conversion& conversion);
+
+}  // namespace rosta::convert

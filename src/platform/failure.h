@@ -1,0 +1,45 @@
+// The program's one exception: every step that can fail raises a Failure with
+// the kind of failure and the fixed number of the step, and the error trap of
+// the run decides what happens next.
+#pragma once
+
+#include <cstdint>
+
+namespace rosta {
+
+using FailureType = std::int16_t;
+using FailureLocation = std::int32_t;
+
+struct Failure {
+  FailureType type;
+  FailureLocation location;
+};
+
+// The kinds of failure. The numbers are those an operator knows from the
+// error log; the last group are kinds of our own that the host can report.
+namespace failure_type {
+inline constexpr FailureType kImpossibleLength = 5;
+inline constexpr FailureType kOutOfMemory = 7;
+inline constexpr FailureType kFileNotFound = 53;
+inline constexpr FailureType kDiskFull = 61;
+inline constexpr FailureType kReadPastEnd = 62;
+inline constexpr FailureType kBadFileName = 64;
+inline constexpr FailureType kTooManyFiles = 67;
+inline constexpr FailureType kNoSuchDrive = 68;
+inline constexpr FailureType kWriteProtected = 70;
+inline constexpr FailureType kDriveNotReady = 71;
+inline constexpr FailureType kCrossDeviceRename = 74;
+inline constexpr FailureType kAccessDenied = 75;
+inline constexpr FailureType kPathNotFound = 76;
+// Kinds of our own.
+inline constexpr FailureType kDeviceError = 57;   // EIO: the device failed
+inline constexpr FailureType kFileInUse = 80;     // EBUSY, ETXTBSY
+inline constexpr FailureType kTooManyLinks = 81;  // ELOOP, EMLINK
+inline constexpr FailureType kOtherHostError = 51;  // any errno not named above
+}  // namespace failure_type
+
+[[noreturn]] inline void Raise(FailureType type, FailureLocation location) {
+  throw Failure{type, location};
+}
+
+}  // namespace rosta

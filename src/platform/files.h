@@ -1,0 +1,70 @@
+// Files with their DOS meaning. Names are CP850 and found without regard to
+// letter case, component by component (the exact spelling wins). Text lines
+// end at CR LF, CR or LF; a file ends at its end or at its first 1A byte.
+// Written lines end in CR LF and are buffered; a write error is raised at the
+// location of the write that produced the lost data. Every operation takes
+// the failure location of its step and raises a Failure typed from errno.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/failure.h"
+
+namespace rosta::platform {
+
+class TextReader {
+ public:
+  TextReader(const std::string& name, FailureLocation openLocation);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // True when no byte is left or the next byte is the end-of-file mark 1A.
+  bool AtEnd(FailureLocation location);
+  // Reads the next line without its line end; false at the end of the file.
+  bool ReadLine(std::string& line, FailureLocation location);
+  void Close(FailureLocation location);
+
+ private:
+  bool Fill(FailureLocation location);
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool markSeen_ = false;
+  bool physicalEnd_ = false;
+};
+
+enum class WriteMode { Create, Append };
+
+class TextWriter {
+ public:
+  TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Writes one line and its CR LF.
+  void WriteLine(std::string_view line, FailureLocation location);
+  // Writes what is buffered, failing at the location of the write it holds.
+  void Flush();
+  // Flushes, then closes; a failing close raises at the given location.
+  void Close(FailureLocation location);
+
+ private:
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  FailureLocation pendingLocation_ = 0;
+};
+
+void DeleteFile(const std::string& name, FailureLocation location);
+void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
+// Bare names (no directory part) of the regular, non-hidden files matching a
+// pattern whose last component may hold "*"; NAME.* also matches NAME.
+std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location);
+
+}  // namespace rosta::platform

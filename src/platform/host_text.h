@@ -1,0 +1,17 @@
+// What the host's locale makes of text: on a UTF-8 locale the program's CP850
+// becomes UTF-8 at the boundary (console output, file names, arguments); in
+// any other locale bytes pass unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rosta::platform {
+
+// Reads the locale once (setlocale from the environment); call at start-up.
+void InitHostText();
+bool HostUsesUtf8();
+std::string ToHost(std::string_view cp850);
+std::string FromHost(std::string_view host);
+
+}  // namespace rosta::platform

@@ -1,0 +1,17 @@
+// The host's console. On a terminal: ANSI sequences, with in-place rewrites of
+// a row coalesced to about thirty redraws a second, and the last state of a
+// row always drawn before the row ends; keys read in raw mode, restored on
+// every way out. Not on a terminal: each row written once, as it ends, with
+// no escape sequence. Text is CP850 inside and UTF-8 outside on a UTF-8 locale.
+#pragma once
+
+#include <memory>
+
+#include "platform/console.h"
+
+namespace rosta::platform {
+
+// The console of this process on standard output and standard input.
+std::unique_ptr<Console> MakeHostConsole();
+
+}  // namespace rosta::platform

@@ -1,0 +1,32 @@
+// The command line: the series name, the report name, then option words
+// separated by single blanks.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "run/run_context.h"
+
+namespace rosta::run {
+
+inline constexpr std::size_t kMaxCommandWords = 10;
+
+// The upper-cased words, word 1 first; empty words are kept.
+using CommandWords = std::vector<std::string>;
+
+CommandWords SplitCommandWords(std::string_view commandTail);
+// Sets inputBase (a final ".*" removed) and outputName from words 1 and 2.
+void TakeFileWords(const CommandWords& words, RunOptions& options);
+// Refuses a report name whose last three characters are WRK.
+void CheckOutputName(RunContext& run);
+// The last "CFG=" word from word 3 on names the configuration file.
+void TakeConfigName(const CommandWords& words, RunOptions& options);
+// Applies words 3 on; false at the first word that is no option.
+bool ApplyOptions(const CommandWords& words, RunOptions& options,
+                  const text::MessageCatalogue& messages);
+
+[[noreturn]] void RefuseMissingCommandLine(RunContext& run);
+[[noreturn]] void RefuseIllegalCommandLine(RunContext& run, std::string_view commandTail);
+
+}  // namespace rosta::run

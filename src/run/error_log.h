@@ -1,0 +1,26 @@
+// The error log ERROR.WRK: only ever appended to, opened and closed for each
+// entry so that an entry is on disk before anything else can fail.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/failure.h"
+#include "run/run_context.h"
+
+namespace rosta::run {
+
+enum class HeaderOrder { Edition, MonthFirst };
+
+// The entry header: "November 05 1996  14:03:59", or with the day first.
+std::string LogHeaderLine(const RunContext& run, HeaderOrder order);
+
+// Appends a header and the given lines. `locations` names the steps: the
+// first the opening and the header, each further one its line; the closing
+// counts with the last. Without locations every step is the log's own.
+void AppendLogEntry(const RunContext& run, std::initializer_list<std::string_view> lines,
+                    HeaderOrder order = HeaderOrder::Edition,
+                    std::initializer_list<FailureLocation> locations = {});
+
+}  // namespace rosta::run

@@ -1,0 +1,20 @@
+// The error trap: one place that decides what every failure of the run does,
+// and the refusal paths that end a run with their own messages.
+#pragma once
+
+#include "platform/failure.h"
+#include "run/run_context.h"
+
+namespace rosta::run {
+
+enum class TrapOutcome { EndRun, ShowProcessingTime };
+
+// Shows and logs the failure as the trap decides, and says how the run goes
+// on. A failure while the trap is busy ends the run at once.
+TrapOutcome HandleFailure(RunContext& run, const Failure& failure);
+
+[[noreturn]] void RefuseInputNotFound(RunContext& run);
+[[noreturn]] void RefuseNoSecondFile(RunContext& run);
+[[noreturn]] void RefuseOutputName(RunContext& run);
+
+}  // namespace rosta::run

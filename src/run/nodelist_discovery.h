@@ -1,0 +1,23 @@
+// Choosing the newest and the previous nodelist of a series by the day
+// numbers of their extensions.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "run/run_context.h"
+
+namespace rosta::run {
+
+// Today's day of the year from a date mm-dd-yyyy; every fourth year leaps.
+int DayOfYear(const std::string& dateText);
+// The number that begins the last three characters of a name; nothing when
+// they do not begin with a number (such a file is no candidate).
+std::optional<int> ExtensionNumber(const std::string& fileName);
+// The order key of a candidate: last year's files count below this year's.
+int DayKey(int extensionNumber, int dayOfYear);
+
+// Sets inputNewest and inputPrevious, or refuses the run.
+void FindNodelists(RunContext& run);
+
+}  // namespace rosta::run

@@ -1,0 +1,31 @@
+// What one run holds: its services, its settings and the state the phases
+// share. Created by the run, so every run and every test starts fresh.
+#pragma once
+
+#include "convert/net_position.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "run/run_options.h"
+#include "run/run_state.h"
+#include "text/messages.h"
+#include "util/spinner.h"
+
+namespace rosta::run {
+
+struct RunContext {
+  RunContext(platform::Console& console, const platform::Clock& clock,
+             const text::MessageCatalogue& messages)
+      : console(console), clock(clock), messages(messages) {}
+
+  platform::Console& console;
+  const platform::Clock& clock;
+  const text::MessageCatalogue& messages;
+  RunOptions options;
+  RunState state;
+  BlockTable blockA;  // created at start-up (MakeBlockTable)
+  BlockTable blockB;
+  util::SpinnerPhase spinner;
+  convert::NetPosition position;
+};
+
+}  // namespace rosta::run

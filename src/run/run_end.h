@@ -1,0 +1,17 @@
+// Ending a run from a path that does not return (a refusal, the usage
+// screen, the error trap): the end travels back to the run as this
+// exception, and the run's caller returns its exit status.
+#pragma once
+
+namespace rosta::run {
+
+struct RunEnd {
+  int exitStatus;
+};
+
+inline constexpr int kExitReportWritten = 0;
+inline constexpr int kExitRefusedOrFailed = 1;
+
+[[noreturn]] inline void EndRun(int exitStatus = kExitRefusedOrFailed) { throw RunEnd{exitStatus}; }
+
+}  // namespace rosta::run

@@ -1,0 +1,43 @@
+// Every setting of one run, with its default. Filled from the defaults, the
+// configuration file and the command line, in that order; read-only from the
+// settings screen on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rosta::run {
+
+struct RunOptions {
+  static constexpr std::size_t kListCapacity = 128;
+
+  std::string inputBase;
+  std::string inputNewest;
+  std::string inputPrevious;
+  std::string outputName;
+  std::string configName = "ROSTA.CFG";
+  bool sortOutput = false;
+  bool skipAdmin = false;
+  bool skipPoints = false;
+  bool skipPrivate = false;
+  bool skipDown = false;
+  bool skipHold = false;
+  bool netFilterOn = false;
+  std::string netFilter;
+  std::string columnOrder;  // empty stands for "/ABL" until the settings screen
+  bool stripPhonePrefix = false;
+  bool skipSpecialFlags = false;
+  bool omitDateHeader = false;
+  bool overwriteOutput = false;
+  std::int16_t addressWidth = 12;
+  std::int16_t bbsNameWidth = 24;
+  std::int16_t locationWidth = 16;
+  std::int16_t operatorWidth = 20;
+  std::int16_t phoneWidth = 12;
+  std::vector<std::string> includeList;  // at most kListCapacity
+  std::vector<std::string> excludeList;  // at most kListCapacity
+};
+
+}  // namespace rosta::run

@@ -1,0 +1,25 @@
+// The run's own state and the two line tables of the comparison and the sort.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rosta::run {
+
+// Lines of one file held in memory at once by the comparison and the sort.
+inline constexpr int BlockCapacity = 3000;
+
+// Entries 1 to BlockCapacity; entry 0 exists and is never used. An empty
+// entry marks the end of the data.
+using BlockTable = std::vector<std::string>;
+
+inline BlockTable MakeBlockTable() { return BlockTable(BlockCapacity + 1); }
+
+struct RunState {
+  float startSeconds = 0;
+  int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
+  std::int32_t lineCounter = 0;
+};
+
+}  // namespace rosta::run

@@ -1,0 +1,6 @@
+// Linked into the English program only.
+#include "text/messages.h"
+
+namespace rosta::text {
+const MessageCatalogue& EditionCatalogue() { return EnglishCatalogue(); }
+}  // namespace rosta::text

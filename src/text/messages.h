@@ -1,0 +1,137 @@
+// The message catalogue: every text the program writes, one table per
+// edition, keyed by ids shared by both tables. Texts are CP850 bytes. What
+// else differs by edition (the order of day and month, the row end after the
+// column-order label, the English-only log line) is data of the table too.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rosta::text {
+
+enum MsgId : std::size_t {
+  // Program flow.
+  MsgProcessingFirstFile,
+  MsgProcessingSecondFile,
+  MsgProcessingLine,
+  MsgLine,
+  MsgCompilingDone,
+  MsgProcessingTime,
+  // Command line.
+  MsgMissingCommandLine,
+  LogMissingCommandLine,
+  MsgIllegalCommandLine,
+  LogIllegalCommandLine,
+  LogCommandLineQuoteOpen,
+  LogCommandLineQuoteClose,
+  KwSort,
+  // Settings screen.
+  MsgBannerTitle,
+  MsgBannerSubtitle,
+  MsgInputFiles,
+  MsgOutputFile,
+  MsgNoAdmin,
+  MsgNoPoints,
+  MsgNoPrivate,
+  MsgNoDown,
+  MsgNetOnlyStart,
+  MsgNetOnlyEnd,
+  MsgNoHold,
+  MsgNoPhonePrefix,
+  MsgNoSpecialFlags,
+  MsgNoDateHeader,
+  MsgOutputOrder,
+  MsgOverwrite,
+  // Configuration file.
+  MsgIllegalConfigParameters,
+  MsgFaultyLineFollows,
+  LogIllegalConfigParameter,
+  LogFaultyLineQuoteOpen,
+  LogFaultyLineQuoteClose,
+  // Error trap and log.
+  MsgInputNotFound,
+  LogInputNotFound,
+  MsgConfigNotFound,
+  LogConfigNotFound,
+  MsgNoSecondFile,
+  LogNoSecondFile,
+  MsgOutOfMemory1,
+  MsgOutOfMemory2,
+  MsgOutOfMemory3,
+  LogOutOfMemory,
+  MsgFailureType,
+  MsgFailureLocation,
+  MsgIllegalOutputName,
+  MsgWorkFilesInternal,
+  LogWorkFileAsOutput,
+  // External sort.
+  MsgSortingFirstFile,
+  MsgSortingSecondFile,
+  MsgSortPassNo,
+  MsgBlockInputBegins,
+  MsgInputBlockFinished,
+  MsgSortBegins,
+  MsgBlockEndOutputing,
+  MsgBlockOutputFinished,
+  // Comparison.
+  MsgLoadingFirstFile,
+  MsgLoadingSecondFile,
+  MsgComparePass,
+  MsgSequence,
+  MsgSeries,
+  MsgComparing,
+  MsgOutputtingToTemporaryFile,
+  MsgFile2,
+  MsgFile1,
+  MsgDumpingRest,
+  MsgDumping,
+  // Report.
+  MsgWritingOutputFile,
+  MsgCompiledFrom,
+  MsgAnd,
+  MsgOn,
+  MsgAt,
+  MsgCompiledBy,
+  MsgNewSystems,
+  MsgSystemsNoLonger,
+  MsgEndOfFile,
+  kMessageCount
+};
+
+enum class DateOrder { MonthFirst, DayFirst };
+
+struct MessageCatalogue {
+  std::array<std::string, kMessageCount> texts;
+  std::array<std::string, 12> monthNames;  // January first
+  // Column names by letter, in the order of kColumnLetters.
+  std::array<std::string, 6> columnNames;
+  std::vector<std::string> usageRows;
+  std::vector<std::string> optionRows;
+  // Order of day and month in the headers of the log and the report.
+  DateOrder dateOrder;
+  // The settings screen ends the row after the column-order label.
+  bool endRowAfterOutputOrder;
+  // The log entry of a refused report name repeats the console's first line.
+  bool logsIllegalOutputName;
+
+  const std::string& Text(MsgId id) const { return texts[id]; }
+  // The month's name, month from 1 to 12.
+  const std::string& MonthName(int month) const { return monthNames[month - 1]; }
+  // The name of a column letter, or nullptr for a letter that is no column.
+  const std::string* ColumnName(char letter) const;
+};
+
+inline constexpr std::string_view kColumnLetters = "ABLOTV";
+
+// The one line that names the program's makers, in the banner and the report.
+inline constexpr std::string_view kMakersNotice = "(C) 2026 The ROSTA developers";
+
+const MessageCatalogue& EnglishCatalogue();
+const MessageCatalogue& FrenchCatalogue();
+// The table of the edition this program was built as.
+const MessageCatalogue& EditionCatalogue();
+
+}  // namespace rosta::text

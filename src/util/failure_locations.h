@@ -1,0 +1,120 @@
+// The fixed number of every step that can fail. The number is what the error
+// log and the console report, so it never changes once given.
+#pragma once
+
+#include "platform/failure.h"
+
+namespace rosta::loc {
+
+// A failure that no step could name (memory running out outside a named step).
+inline constexpr FailureLocation kUnnamedStep = 0;
+
+// Start-up, conversion loop.
+inline constexpr FailureLocation kCreateBlocks = 20;
+inline constexpr FailureLocation kListNodelists = 500;  // our own
+inline constexpr FailureLocation kTestWorkFiles = 580;
+inline constexpr FailureLocation kDeleteWorkFiles = 600;
+inline constexpr FailureLocation kOpenNodelist = 1070;
+inline constexpr FailureLocation kCreateFirstWorkFile = 1080;
+inline constexpr FailureLocation kCreateSecondWorkFile = 1090;
+inline constexpr FailureLocation kNodelistEndTest = 1100;
+inline constexpr FailureLocation kReadNodelistLine = 1110;
+inline constexpr FailureLocation kCloseConversionFiles = 1252;
+
+// Classification: removing the keyword with its comma.
+inline constexpr FailureLocation kRemoveHub = 1610;
+inline constexpr FailureLocation kRemoveHost = 1660;
+inline constexpr FailureLocation kRemovePvt = 1700;
+inline constexpr FailureLocation kRemoveDown = 1800;
+inline constexpr FailureLocation kRemoveRegion = 1910;
+inline constexpr FailureLocation kRemoveZone = 2010;
+inline constexpr FailureLocation kRemoveHold = 2050;
+inline constexpr FailureLocation kRemovePoint = 2150;
+// Shortening a marked name before its marker is added.
+inline constexpr FailureLocation kCutPvtName = 1740;
+inline constexpr FailureLocation kCutDownName = 1840;
+inline constexpr FailureLocation kCutHoldName = 2100;
+// Cutting the other columns to their widths (our own).
+inline constexpr FailureLocation kCutLocation = 1510;
+inline constexpr FailureLocation kCutOperator = 1520;
+inline constexpr FailureLocation kCutTelephone = 1530;
+inline constexpr FailureLocation kCutEntryName = 1620;
+// Fields and listing lines.
+inline constexpr FailureLocation kTakeField = 10040;
+inline constexpr FailureLocation kWriteListingLine = 1550;
+
+// Error log entries of the command-line refusals.
+inline constexpr FailureLocation kIllegalCommandLineLogHeader = 20001;
+inline constexpr FailureLocation kIllegalCommandLineLogSecond = 20002;
+inline constexpr FailureLocation kIllegalCommandLineLogThird = 20003;
+inline constexpr FailureLocation kMissingCommandLineLogHeader = 20051;
+inline constexpr FailureLocation kMissingCommandLineLogSecond = 20052;
+// Every other error log entry (our own).
+inline constexpr FailureLocation kAppendErrorLog = 20100;
+
+// Configuration file.
+inline constexpr FailureLocation kListConfigFile = 5990;  // our own
+inline constexpr FailureLocation kOpenConfig = 6000;
+inline constexpr FailureLocation kConfigEndTest = 6010;
+inline constexpr FailureLocation kReadConfigLine = 6020;
+inline constexpr FailureLocation kSkipKeyword = 10300;
+
+// External sort.
+inline constexpr FailureLocation kOpenFirstForSort = 7021;
+inline constexpr FailureLocation kOpenSecondForSort = 7022;
+inline constexpr FailureLocation kCreateFirstSortScratch = 7030;
+inline constexpr FailureLocation kCreateSecondSortScratch = 7031;
+inline constexpr FailureLocation kReadSortLine = 7120;
+inline constexpr FailureLocation kWriteSortedLine = 7360;
+inline constexpr FailureLocation kCloseSortFiles = 7390;
+inline constexpr FailureLocation kDeleteFirstAfterSort = 7400;
+inline constexpr FailureLocation kRenameFirstAfterSort = 7410;
+inline constexpr FailureLocation kDeleteSecondAfterSort = 7420;
+inline constexpr FailureLocation kRenameSecondAfterSort = 7430;
+// The final merge of a sort whose passes left the file out of order (our own).
+// SORT-MERGE-LOCATIONS: the sort's own steps go here.
+
+// Comparison.
+inline constexpr FailureLocation kOpenComparisonFiles = 8013;
+inline constexpr FailureLocation kReadFirstIntoBlock = 8050;
+inline constexpr FailureLocation kReadSecondIntoBlock = 8080;
+inline constexpr FailureLocation kOpenSecondScratch = 8250;
+inline constexpr FailureLocation kWriteSecondBlockLine = 8280;
+inline constexpr FailureLocation kCloseSecondScratch = 8300;
+inline constexpr FailureLocation kOpenFirstScratch = 8320;
+inline constexpr FailureLocation kWriteFirstBlockLine = 8350;
+inline constexpr FailureLocation kCloseFirstScratch = 8370;
+inline constexpr FailureLocation kEndSequence = 8375;
+inline constexpr FailureLocation kReopenSecond = 8376;
+inline constexpr FailureLocation kClosePassFiles = 8380;
+inline constexpr FailureLocation kDeleteFirstAfterPass = 8381;
+inline constexpr FailureLocation kRenameFirstAfterPass = 8382;
+inline constexpr FailureLocation kReadRestLine = 8610;
+inline constexpr FailureLocation kWriteRestLine = 8620;
+
+// Report.
+inline constexpr FailureLocation kOpenFirstForReport = 7490;
+inline constexpr FailureLocation kOpenReport = 7500;
+inline constexpr FailureLocation kWriteReportFirstLine = 7502;
+inline constexpr FailureLocation kWriteReportHeader = 7505;
+inline constexpr FailureLocation kWriteReportRule = 7506;
+inline constexpr FailureLocation kWriteReportBlankAfterHeader = 7507;
+inline constexpr FailureLocation kWriteReportCompiledBy = 7508;
+inline constexpr FailureLocation kWriteReportBlankAfterCompiledBy = 7510;
+inline constexpr FailureLocation kWriteReportFirstTitle = 7520;
+inline constexpr FailureLocation kReadFirstForReport = 7540;
+inline constexpr FailureLocation kWriteFirstToReport = 7550;
+inline constexpr FailureLocation kCloseFirstAfterReport = 7570;
+inline constexpr FailureLocation kOpenSecondForReport = 7580;
+inline constexpr FailureLocation kWriteReportSecondTitle = 7590;
+inline constexpr FailureLocation kWriteReportBlankAfterSecondTitle = 7600;
+inline constexpr FailureLocation kReadSecondForReport = 7620;
+inline constexpr FailureLocation kWriteSecondToReport = 7630;
+inline constexpr FailureLocation kDeleteSecondAfterReport = 7700;
+inline constexpr FailureLocation kDeleteFirstAfterReport = 7710;
+inline constexpr FailureLocation kWriteReportClosingBlank = 7722;
+inline constexpr FailureLocation kWriteReportEndOfFile = 7725;
+inline constexpr FailureLocation kCloseReport = 7730;
+inline constexpr FailureLocation kCloseSecondAfterReport = 7740;
+
+}  // namespace rosta::loc

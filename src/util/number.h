@@ -1,0 +1,16 @@
+// Reading the number that begins a text, as the configuration widths and the
+// nodelist day numbers are read.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace rosta::util {
+
+// The number at the start of a text (an optional sign, decimal digits, an
+// optional fraction), rounded to the nearest whole number, exactly halfway to
+// the even one; nothing when the text does not begin with a number. Values
+// too large for a long long come back clamped to its range.
+std::optional<long long> LeadingWholeNumber(std::string_view text);
+
+}  // namespace rosta::util
