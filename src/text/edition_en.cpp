@@ -2,5 +2,7 @@
 #include "text/messages.h"
 
 namespace rosta::text {
-const MessageCatalogue& EditionCatalogue() { return EnglishCatalogue(); }
+const MessageCatalogue& EditionCatalogue() {
+  return EnglishCatalogue();
+}
 }  // namespace rosta::text

@@ -2,5 +2,7 @@
 #include "text/messages.h"
 
 namespace rosta::text {
-const MessageCatalogue& EditionCatalogue() { return FrenchCatalogue(); }
+const MessageCatalogue& EditionCatalogue() {
+  return FrenchCatalogue();
+}
 }  // namespace rosta::text

@@ -20,8 +20,8 @@ template <std::size_t N>
 void FillArray(std::array<std::string, N>& target, std::initializer_list<std::string_view> rows,
                const char* what) {
   if (rows.size() != N) {
-    std::fprintf(stderr, "message table: %s holds %zu entries instead of %zu\n", what,
-                 rows.size(), N);
+    std::fprintf(stderr, "message table: %s holds %zu entries instead of %zu\n", what, rows.size(),
+                 N);
     std::abort();
   }
   std::size_t index = 0;

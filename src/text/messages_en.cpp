@@ -7,7 +7,8 @@ namespace rosta::text {
 
 const MessageCatalogue& EnglishCatalogue() {
   static const std::string banner = "ROSTA 1.00       " + std::string(kMakersNotice);
-  static const std::string compiledBy = "Compiled by ROSTA version 1.00, " + std::string(kMakersNotice);
+  static const std::string compiledBy =
+      "Compiled by ROSTA version 1.00, " + std::string(kMakersNotice);
   static const MessageCatalogue catalogue = MakeCatalogue({
       .texts =
           {

@@ -7,7 +7,8 @@ namespace rosta::text {
 
 const MessageCatalogue& FrenchCatalogue() {
   static const std::string banner = "ROSTA 1.00       " + std::string(kMakersNotice);
-  static const std::string compiledBy = "Compilé par ROSTA version 1.00, " + std::string(kMakersNotice);
+  static const std::string compiledBy =
+      "Compilé par ROSTA version 1.00, " + std::string(kMakersNotice);
   static const MessageCatalogue catalogue = MakeCatalogue({
       .texts =
           {

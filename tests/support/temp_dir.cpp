@@ -41,6 +41,8 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-bool FileExists(const std::filesystem::path& path) { return std::filesystem::exists(path); }
+bool FileExists(const std::filesystem::path& path) {
+  return std::filesystem::exists(path);
+}
 
 }  // namespace rosta::testing
