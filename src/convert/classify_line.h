@@ -15,8 +15,7 @@ namespace rosta::convert {
 // What the conversion of one nodelist works with; the buffers are reused from
 // line to line so that no line allocates.
 struct Conversion {
-  Conversion(const run::RunOptions& options, NetPosition& position,
-             platform::TextWriter& workFile)
+  Conversion(const run::RunOptions& options, NetPosition& position, platform::TextWriter& workFile)
       : options(options), position(position), workFile(workFile) {}
 
   const run::RunOptions& options;

@@ -9,9 +9,9 @@ namespace rosta::platform {
 class Clock {
  public:
   virtual ~Clock() = default;
-  virtual std::string DateText() const = 0;          // mm-dd-yyyy
-  virtual std::string TimeText() const = 0;          // hh:mm:ss, 24-hour
-  virtual double SecondsSinceMidnight() const = 0;   // with a fraction
+  virtual std::string DateText() const = 0;         // mm-dd-yyyy
+  virtual std::string TimeText() const = 0;         // hh:mm:ss, 24-hour
+  virtual double SecondsSinceMidnight() const = 0;  // with a fraction
 };
 
 class SystemClock final : public Clock {

@@ -32,9 +32,9 @@ inline constexpr FailureType kCrossDeviceRename = 74;
 inline constexpr FailureType kAccessDenied = 75;
 inline constexpr FailureType kPathNotFound = 76;
 // Kinds of our own.
-inline constexpr FailureType kDeviceError = 57;   // EIO: the device failed
-inline constexpr FailureType kFileInUse = 80;     // EBUSY, ETXTBSY
-inline constexpr FailureType kTooManyLinks = 81;  // ELOOP, EMLINK
+inline constexpr FailureType kDeviceError = 57;     // EIO: the device failed
+inline constexpr FailureType kFileInUse = 80;       // EBUSY, ETXTBSY
+inline constexpr FailureType kTooManyLinks = 81;    // ELOOP, EMLINK
 inline constexpr FailureType kOtherHostError = 51;  // any errno not named above
 }  // namespace failure_type
 

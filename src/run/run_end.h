@@ -12,6 +12,8 @@ struct RunEnd {
 inline constexpr int kExitReportWritten = 0;
 inline constexpr int kExitRefusedOrFailed = 1;
 
-[[noreturn]] inline void EndRun(int exitStatus = kExitRefusedOrFailed) { throw RunEnd{exitStatus}; }
+[[noreturn]] inline void EndRun(int exitStatus = kExitRefusedOrFailed) {
+  throw RunEnd{exitStatus};
+}
 
 }  // namespace rosta::run

@@ -14,7 +14,9 @@ inline constexpr int BlockCapacity = 3000;
 // entry marks the end of the data.
 using BlockTable = std::vector<std::string>;
 
-inline BlockTable MakeBlockTable() { return BlockTable(BlockCapacity + 1); }
+inline BlockTable MakeBlockTable() {
+  return BlockTable(BlockCapacity + 1);
+}
 
 struct RunState {
   float startSeconds = 0;
