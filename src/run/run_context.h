@@ -13,9 +13,9 @@
 namespace rosta::run {
 
 struct RunContext {
-  RunContext(platform::Console& console, const platform::Clock& clock,
-             const text::MessageCatalogue& messages)
-      : console(console), clock(clock), messages(messages) {}
+  RunContext(platform::Console& runConsole, const platform::Clock& runClock,
+             const text::MessageCatalogue& runMessages)
+      : console(runConsole), clock(runClock), messages(runMessages) {}
 
   platform::Console& console;
   const platform::Clock& clock;
