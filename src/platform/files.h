@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/failure.h"
@@ -56,9 +57,13 @@ class TextWriter {
   void Close(FailureLocation location);
 
  private:
+  FailureLocation LocationOfByte(std::size_t offset) const;
+
   int fd_ = -1;
   std::vector<char> buffer_;
   FailureLocation pendingLocation_ = 0;
+  // Where in the buffer the data of a later step begins, and that step.
+  std::vector<std::pair<std::size_t, FailureLocation>> laterLocations_;
 };
 
 void DeleteFile(const std::string& name, FailureLocation location);

@@ -1,0 +1,141 @@
+#include "platform/dos_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "platform/host_text.h"
+
+namespace rosta::platform {
+
+namespace {
+
+char FoldAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameLettersAside(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// The host spelling of the first entry of a directory that is the CP850
+// component but for letter case; empty when there is none. Entries are
+// compared in CP850, so that a name a listing gave opens again.
+std::string FindIgnoringCase(const std::string& directory, std::string_view component) {
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(directory.empty() ? "." : directory.c_str()));
+  if (!dir) {
+    return {};
+  }
+  while (const dirent* entry = readdir(dir.get())) {
+    if (SameLettersAside(FromHost(entry->d_name), component)) {
+      return entry->d_name;
+    }
+  }
+  return {};
+}
+
+// The path of a component inside a directory prefix ("" is the current
+// directory, "/" the root).
+std::string Joined(const std::string& prefix, std::string_view component) {
+  std::string path = prefix;
+  if (!path.empty() && path.back() != '/') {
+    path += '/';
+  }
+  path += component;
+  return path;
+}
+
+// "*" matches any run; on a mismatch only the last star needs to take one
+// more character, so the match is linear in practice and never explodes.
+bool MatchFrom(std::string_view name, std::string_view pattern) {
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t starAt = std::string_view::npos;
+  std::size_t resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n])) {
+      ++p;
+      ++n;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') {
+    ++p;
+  }
+  return p == pattern.size();
+}
+
+}  // namespace
+
+std::string ResolveHostPath(std::string_view name) {
+  std::string resolved = name.starts_with('/') ? "/" : "";
+  while (!name.empty()) {
+    const std::size_t slash = name.find('/');
+    const std::string_view component = name.substr(0, slash);
+    name = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
+    if (component.empty()) {
+      continue;
+    }
+    std::string exact = Joined(resolved, ToHost(component));
+    if (component == "." || component == ".." || Exists(exact)) {
+      resolved = std::move(exact);
+      continue;
+    }
+    const std::string found = FindIgnoringCase(resolved, component);
+    resolved = found.empty() ? std::move(exact) : Joined(resolved, found);
+  }
+  return resolved;
+}
+
+std::string_view DirectoryPart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) {
+    return ".";
+  }
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string_view LastComponent(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
+  if (MatchFrom(name, pattern)) {
+    return true;
+  }
+  if (name.find('.') != std::string_view::npos) {
+    return false;
+  }
+  // DOS saw a name without extension as ending in a dot.
+  std::string dotted(name);
+  dotted += '.';
+  return MatchFrom(dotted, pattern);
+}
+
+}  // namespace rosta::platform

@@ -1,0 +1,342 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "platform/dos_names.h"
+#include "platform/host_text.h"
+
+namespace rosta::platform {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+constexpr char kEndOfFileMark = '\x1A';
+
+bool IsDirectory(std::string_view path) {
+  struct stat info {};
+  return stat(std::string(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The failure type of a host error. The numbers an operator knows from DOS
+// come first; the host reports kinds DOS never had, and those have numbers of
+// our own (see failure.h): 57 a device error (EIO), 80 a file in use (EBUSY,
+// ETXTBSY), 81 too many links (ELOOP, EMLINK), 68 no such device (ENODEV,
+// ENXIO), 51 anything else.
+FailureType FailureTypeOf(int error, std::string_view hostPath) {
+  using namespace failure_type;
+  switch (error) {
+    case ENOENT:
+      return IsDirectory(DirectoryPart(hostPath)) ? kFileNotFound : kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return kAccessDenied;
+    case EROFS:
+      return kWriteProtected;
+    case EXDEV:
+      return kCrossDeviceRename;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return kBadFileName;
+    case EIO:
+      return kDeviceError;
+    case EBUSY:
+    case ETXTBSY:
+      return kFileInUse;
+    case ELOOP:
+    case EMLINK:
+      return kTooManyLinks;
+    case ENODEV:
+    case ENXIO:
+      return kNoSuchDrive;
+    default:
+      return kOtherHostError;
+  }
+}
+
+[[noreturn]] void RaiseHostError(int error, std::string_view hostPath, FailureLocation location) {
+  Raise(FailureTypeOf(error, hostPath), location);
+}
+
+// Runs a file operation so that memory running out inside it is reported at
+// the operation's own step.
+template <typename Operation>
+auto AtStep(FailureLocation location, Operation operation) {
+  try {
+    return operation();
+  } catch (const std::bad_alloc&) {
+    Raise(failure_type::kOutOfMemory, location);
+  }
+}
+
+int OpenHost(const std::string& hostPath, int flags, FailureLocation location) {
+  int fd;
+  do {
+    fd = open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    RaiseHostError(errno, hostPath, location);
+  }
+  return fd;
+}
+
+// Writes all bytes, through interruptions and short writes; the count of
+// bytes written before an error, or the whole size.
+std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = write(fd, data + written, size - written);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      error = errno;
+      return written;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return size;
+}
+
+}  // namespace
+
+TextReader::TextReader(const std::string& name, FailureLocation openLocation) {
+  AtStep(openLocation, [&] {
+    buffer_.resize(kBlockSize);
+    const std::string hostPath = ResolveHostPath(name);
+    fd_ = OpenHost(hostPath, O_RDONLY, openLocation);
+    // Linux opens a directory for reading; DOS refused it.
+    struct stat info {};
+    if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+      close(fd_);
+      fd_ = -1;
+      Raise(failure_type::kAccessDenied, openLocation);
+    }
+  });
+}
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) {
+    close(fd_);
+  }
+}
+
+bool TextReader::Fill(FailureLocation location) {
+  if (markSeen_ || physicalEnd_) {
+    return false;
+  }
+  begin_ = 0;
+  end_ = 0;
+  ssize_t n;
+  do {
+    n = read(fd_, buffer_.data(), buffer_.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    RaiseHostError(errno, {}, location);
+  }
+  end_ = static_cast<std::size_t>(n);
+  physicalEnd_ = n == 0;
+  return n > 0;
+}
+
+bool TextReader::AtEnd(FailureLocation location) {
+  if (begin_ == end_ && !Fill(location)) {
+    return true;
+  }
+  markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
+  return markSeen_;
+}
+
+bool TextReader::ReadLine(std::string& line, FailureLocation location) {
+  line.clear();
+  if (AtEnd(location)) {
+    return false;
+  }
+  return AtStep(location, [&] {
+    for (;;) {
+      const char* const first = buffer_.data() + begin_;
+      const char* const last = buffer_.data() + end_;
+      const char* const stop = std::find_if(
+          first, last, [](char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; });
+      line.append(first, stop);
+      begin_ = static_cast<std::size_t>(stop - buffer_.data());
+      if (stop == last) {
+        if (!Fill(location)) {
+          return true;  // a last line without a line end
+        }
+        continue;
+      }
+      if (*stop == kEndOfFileMark) {
+        markSeen_ = true;
+        return true;
+      }
+      ++begin_;
+      if (*stop == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
+        ++begin_;
+      }
+      return true;
+    }
+  });
+}
+
+void TextReader::Close(FailureLocation location) {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && close(fd) != 0) {
+    RaiseHostError(errno, {}, location);
+  }
+}
+
+TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation) {
+  AtStep(openLocation, [&] {
+    const int modeFlags = mode == WriteMode::Create ? O_TRUNC : O_APPEND;
+    buffer_.reserve(kBlockSize);
+    laterLocations_.reserve(16);
+    fd_ = OpenHost(ResolveHostPath(name), O_WRONLY | O_CREAT | modeFlags, openLocation);
+  });
+}
+
+TextWriter::~TextWriter() {
+  if (fd_ < 0) {
+    return;
+  }
+  int ignored = 0;
+  WriteAll(fd_, buffer_.data(), buffer_.size(), ignored);
+  close(fd_);
+}
+
+// The buffer remembers which step wrote which of its bytes: the location of
+// its first bytes, then every change of location with the offset where it
+// happened. A failed write is raised at the step whose bytes were the first
+// to be lost, as an unbuffered write would have failed there.
+void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
+  if (!buffer_.empty() && buffer_.size() + line.size() + 2 > buffer_.capacity()) {
+    Flush();
+  }
+  AtStep(location, [&] {
+    if (buffer_.empty()) {
+      pendingLocation_ = location;
+      laterLocations_.clear();
+    } else if (location !=
+               (laterLocations_.empty() ? pendingLocation_ : laterLocations_.back().second)) {
+      laterLocations_.emplace_back(buffer_.size(), location);
+    }
+    buffer_.insert(buffer_.end(), line.begin(), line.end());
+    buffer_.push_back('\r');
+    buffer_.push_back('\n');
+  });
+}
+
+FailureLocation TextWriter::LocationOfByte(std::size_t offset) const {
+  FailureLocation location = pendingLocation_;
+  for (const auto& [start, later] : laterLocations_) {
+    if (start > offset) {
+      break;
+    }
+    location = later;
+  }
+  return location;
+}
+
+void TextWriter::Flush() {
+  if (buffer_.empty()) {
+    return;
+  }
+  int error = 0;
+  const std::size_t written = WriteAll(fd_, buffer_.data(), buffer_.size(), error);
+  const bool lost = written < buffer_.size();
+  const FailureLocation location = lost ? LocationOfByte(written) : pendingLocation_;
+  // What could not be written is lost either way; keeping it would only have
+  // the destructor try again.
+  buffer_.clear();
+  laterLocations_.clear();
+  if (lost) {
+    RaiseHostError(error, {}, location);
+  }
+}
+
+void TextWriter::Close(FailureLocation location) {
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && close(fd) != 0) {
+    RaiseHostError(errno, {}, location);
+  }
+}
+
+void DeleteFile(const std::string& name, FailureLocation location) {
+  AtStep(location, [&] {
+    const std::string hostPath = ResolveHostPath(name);
+    if (unlink(hostPath.c_str()) != 0) {
+      RaiseHostError(errno, hostPath, location);
+    }
+  });
+}
+
+void RenameFile(const std::string& from, const std::string& to, FailureLocation location) {
+  AtStep(location, [&] {
+    const std::string hostFrom = ResolveHostPath(from);
+    // A bare new name stays in the directory of the file it renames.
+    const std::string hostTo =
+        to.find('/') == std::string::npos && from.find('/') != std::string::npos
+            ? ResolveHostPath(std::string(DirectoryPart(from)) + '/' + to)
+            : ResolveHostPath(to);
+    if (rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
+      const int error = errno;
+      struct stat info {};
+      const bool sourceExists = lstat(hostFrom.c_str(), &info) == 0;
+      RaiseHostError(error, sourceExists ? hostTo : hostFrom, location);
+    }
+  });
+}
+
+std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location) {
+  return AtStep(location, [&] {
+    std::vector<std::string> names;
+    const std::string_view filePattern = LastComponent(pattern);
+    const std::string directory =
+        filePattern.size() == pattern.size() ? "." : ResolveHostPath(DirectoryPart(pattern));
+    DIR* const dir = opendir(directory.c_str());
+    if (dir == nullptr) {
+      if (errno == ENOENT || errno == ENOTDIR) {
+        return names;
+      }
+      RaiseHostError(errno, directory, location);
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, closedir);
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') {
+        continue;
+      }
+      std::string name = FromHost(entry->d_name);
+      if (!MatchesDosPattern(name, filePattern)) {
+        continue;
+      }
+      struct stat info {};
+      if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+        names.push_back(std::move(name));
+      }
+    }
+    return names;
+  });
+}
+
+}  // namespace rosta::platform

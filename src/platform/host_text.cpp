@@ -1,0 +1,37 @@
+#include "platform/host_text.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstring>
+
+#include "text/cp850.h"
+
+namespace rosta::platform {
+
+namespace {
+
+// Set once at start-up, before any text crosses the boundary; the locale is
+// the process's own, so its answer is process-wide too.
+bool hostUsesUtf8 = false;
+
+}  // namespace
+
+void InitHostText() {
+  std::setlocale(LC_CTYPE, "");
+  hostUsesUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+bool HostUsesUtf8() {
+  return hostUsesUtf8;
+}
+
+std::string ToHost(std::string_view cp850) {
+  return hostUsesUtf8 ? text::Utf8FromCp850(cp850) : std::string(cp850);
+}
+
+std::string FromHost(std::string_view host) {
+  return hostUsesUtf8 ? text::Cp850FromUtf8(host) : std::string(host);
+}
+
+}  // namespace rosta::platform
