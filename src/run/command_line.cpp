@@ -1,0 +1,134 @@
+#include "run/command_line.h"
+
+#include <array>
+
+#include "run/error_log.h"
+#include "run/error_trap.h"
+#include "run/run_end.h"
+#include "run/screens.h"
+#include "run/setting_rules.h"
+#include "util/failure_locations.h"
+#include "util/text_ops.h"
+
+namespace rosta::run {
+
+namespace {
+
+constexpr std::string_view kAnySeries = ".*";
+constexpr std::string_view kWorkFileEnding = "WRK";
+constexpr std::string_view kConfigKeyword = "CFG=";
+constexpr std::string_view kDefaultConfigName = "ROSTA.CFG";
+// Words 1 and 2 name the files; options follow.
+constexpr std::size_t kFileWordCount = 2;
+
+// The option words in the order they are tested. Only the sort keyword
+// differs between the editions, so the table is made for the edition's one.
+auto CommandRules(std::string_view sortKeyword) {
+  return std::to_array<SettingRule>({
+      {Match::Whole, "NOADMIN", SetFlag<&RunOptions::skipAdmin, true>},
+      {Match::Whole, "ADMIN", SetFlag<&RunOptions::skipAdmin, false>},
+      {Match::Whole, "NOPOINT", SetFlag<&RunOptions::skipPoints, true>},
+      {Match::Whole, "POINT", SetFlag<&RunOptions::skipPoints, false>},
+      {Match::Whole, "NOPVT", SetFlag<&RunOptions::skipPrivate, true>},
+      {Match::Whole, "PVT", SetFlag<&RunOptions::skipPrivate, false>},
+      {Match::Whole, "NODOWN", SetFlag<&RunOptions::skipDown, true>},
+      {Match::Whole, "DOWN", SetFlag<&RunOptions::skipDown, false>},
+      {Match::Prefix, kNetKeyword, TakeNetFilter},
+      {Match::Prefix, "/A", TakeColumnOrder},
+      {Match::Prefix, "/B", TakeColumnOrder},
+      {Match::Prefix, "/L", TakeColumnOrder},
+      {Match::Prefix, "/O", TakeColumnOrder},
+      {Match::Prefix, "/T", TakeColumnOrder},
+      {Match::Prefix, "/V", TakeColumnOrder},
+      {Match::Whole, "NOHOLD", SetFlag<&RunOptions::skipHold, true>},
+      {Match::Whole, "HOLD", SetFlag<&RunOptions::skipHold, false>},
+      {Match::Whole, "NOPHDR", SetFlag<&RunOptions::stripPhonePrefix, true>},
+      {Match::Whole, "PHDR", SetFlag<&RunOptions::stripPhonePrefix, false>},
+      {Match::Whole, "NOSPL", SetFlag<&RunOptions::skipSpecialFlags, true>},
+      {Match::Whole, "SPL", SetFlag<&RunOptions::skipSpecialFlags, false>},
+      {Match::Whole, sortKeyword, SetFlag<&RunOptions::sortOutput, true>},
+      {Match::Whole, "NODATE", SetFlag<&RunOptions::omitDateHeader, true>},
+      {Match::Whole, "DATE", SetFlag<&RunOptions::omitDateHeader, false>},
+      // Taken before the configuration file was read.
+      {Match::Prefix, kConfigKeyword, AcceptUnchanged},
+  });
+}
+
+}  // namespace
+
+CommandWords SplitCommandWords(std::string_view commandTail) {
+  const std::string upper = util::UpperCaseAscii(commandTail);
+  CommandWords words;
+  std::string_view rest = upper;
+  for (auto blank = rest.find(' '); blank != std::string_view::npos; blank = rest.find(' ')) {
+    words.emplace_back(rest.substr(0, blank));
+    rest.remove_prefix(blank + 1);
+  }
+  words.emplace_back(rest);
+  return words;
+}
+
+void TakeFileWords(const CommandWords& words, RunOptions& options) {
+  std::string_view series = words.at(0);
+  if (series.ends_with(kAnySeries)) {
+    series.remove_suffix(kAnySeries.size());
+  }
+  options.inputBase = std::string(series);
+  options.outputName = words.at(1);
+}
+
+void CheckOutputName(RunContext& run) {
+  // Names ending in WRK are the program's own: its work files and its log.
+  if (util::UpperCaseAscii(run.options.outputName).ends_with(kWorkFileEnding)) {
+    RefuseOutputName(run);
+  }
+}
+
+void TakeConfigName(const CommandWords& words, RunOptions& options) {
+  if (words.size() <= kFileWordCount) {
+    return;
+  }
+  for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
+    if (words[i].starts_with(kConfigKeyword)) {
+      options.configName = words[i].substr(kConfigKeyword.size());
+    }
+  }
+  if (options.configName.empty()) {
+    options.configName = kDefaultConfigName;
+  }
+}
+
+bool ApplyOptions(const CommandWords& words, RunOptions& options,
+                  const text::MessageCatalogue& messages) {
+  const auto rules = CommandRules(messages.Text(text::KwSort));
+  for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
+    if (!ApplyFirstMatch(rules, words[i], options)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void RefuseMissingCommandLine(RunContext& run) {
+  run.console.Write(run.messages.Text(text::MsgMissingCommandLine));
+  run.console.EndRow();
+  AppendLogEntry(run, {run.messages.Text(text::LogMissingCommandLine)}, HeaderOrder::Edition,
+                 {loc::kMissingCommandLineLogHeader, loc::kMissingCommandLineLogSecond});
+  ShowUsageScreen(run);
+}
+
+void RefuseIllegalCommandLine(RunContext& run, std::string_view commandTail) {
+  run.console.Write(run.messages.Text(text::MsgIllegalCommandLine));
+  run.console.Write(commandTail);
+  run.console.EndRow();
+  const std::string quoted = run.messages.Text(text::LogCommandLineQuoteOpen) +
+                             std::string(commandTail) +
+                             run.messages.Text(text::LogCommandLineQuoteClose);
+  AppendLogEntry(run, {run.messages.Text(text::LogIllegalCommandLine), quoted},
+                 HeaderOrder::Edition,
+                 {loc::kIllegalCommandLineLogHeader, loc::kIllegalCommandLineLogSecond,
+                  loc::kIllegalCommandLineLogThird});
+  ShowUsageScreen(run);
+}
+
+}  // namespace rosta::run

@@ -1,0 +1,152 @@
+#include "run/config_file.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "run/error_log.h"
+#include "run/run_end.h"
+#include "run/setting_rules.h"
+#include "util/failure_locations.h"
+#include "util/number.h"
+#include "util/text_ops.h"
+
+namespace rosta::run {
+
+namespace {
+
+constexpr std::string_view kDefaultConfigName = "ROSTA.CFG";
+constexpr std::string_view kFallbackConfigName = "TOVRAK.CFG";
+constexpr char kCommentMark = ';';
+constexpr std::string_view kFaultyLineIndent = "    ";
+
+bool WidthInRange(long long width, int maximum) {
+  return width >= std::numeric_limits<std::int16_t>::min() && width != 0 && width <= maximum;
+}
+
+// A width is the number that begins the argument; no number reads as 0.
+// Negative widths pass here; the listing decides what they mean.
+template <std::int16_t RunOptions::*field, int maximum>
+bool SetWidth(std::string_view line, RunOptions& options) {
+  const long long width = util::LeadingWholeNumber(util::SkipKeyword(line)).value_or(0);
+  if (!WidthInRange(width, maximum)) {
+    return false;
+  }
+  options.*field = static_cast<std::int16_t>(width);
+  return true;
+}
+
+// The argument may be empty; a list that is full refuses the line.
+template <std::vector<std::string> RunOptions::*list>
+bool AppendToList(std::string_view line, RunOptions& options) {
+  std::string argument = util::SkipKeyword(line);
+  if ((options.*list).size() >= RunOptions::kListCapacity) {
+    return false;
+  }
+  (options.*list).push_back(std::move(argument));
+  return true;
+}
+
+// The keywords in the order they are tested: the three-letter forms first,
+// so that only the first three characters of such a line decide.
+constexpr auto kConfigRules = std::to_array<SettingRule>({
+    {Match::Prefix, "ADR", SetWidth<&RunOptions::addressWidth, 20>},
+    {Match::Prefix, "BBS", SetWidth<&RunOptions::bbsNameWidth, 50>},
+    {Match::Prefix, "LOC", SetWidth<&RunOptions::locationWidth, 20>},
+    {Match::Prefix, "SYS", SetWidth<&RunOptions::operatorWidth, 25>},
+    {Match::Prefix, "TEL", SetWidth<&RunOptions::phoneWidth, 20>},
+    {Match::Prefix, "INC", AppendToList<&RunOptions::includeList>},
+    {Match::Prefix, "EXC", AppendToList<&RunOptions::excludeList>},
+    {Match::Whole, "NOADMIN", SetFlag<&RunOptions::skipAdmin, true>},
+    {Match::Whole, "NOPOINT", SetFlag<&RunOptions::skipPoints, true>},
+    {Match::Whole, "NOPVT", SetFlag<&RunOptions::skipPrivate, true>},
+    {Match::Whole, "NODOWN", SetFlag<&RunOptions::skipDown, true>},
+    {Match::Whole, "NOSUM", AcceptUnchanged},
+    {Match::Prefix, kNetKeyword, TakeNetFilter},
+    {Match::Prefix, "/A", TakeColumnOrder},
+    {Match::Prefix, "/B", TakeColumnOrder},
+    {Match::Prefix, "/T", TakeColumnOrder},
+    {Match::Prefix, "/L", TakeColumnOrder},
+    {Match::Prefix, "/O", TakeColumnOrder},
+    {Match::Prefix, "/V", TakeColumnOrder},
+    {Match::Whole, "NOHOLD", SetFlag<&RunOptions::skipHold, true>},
+    {Match::Whole, "NOPHDR", SetFlag<&RunOptions::stripPhonePrefix, true>},
+    {Match::Whole, "NOSPL", SetFlag<&RunOptions::skipSpecialFlags, true>},
+    {Match::Whole, "NODATE", SetFlag<&RunOptions::omitDateHeader, true>},
+    {Match::Whole, "OUTPUT=OVERWRITE", SetFlag<&RunOptions::overwriteOutput, true>},
+});
+
+// The default name falls back to TOVRAK.CFG when no ROSTA.CFG is in the
+// current directory; a name given on the command line is used as it is.
+void ChooseConfigFile(RunOptions& options) {
+  if (options.configName != kDefaultConfigName) {
+    return;
+  }
+  for (const std::string& name :
+       platform::ListMatchingFiles(options.configName, loc::kListConfigFile)) {
+    if (util::UpperCaseAscii(name) == kDefaultConfigName) {
+      return;
+    }
+  }
+  options.configName = kFallbackConfigName;
+}
+
+bool IsComment(std::string_view line) {
+  return line.starts_with(kCommentMark);
+}
+
+void ShowFaultyLine(RunContext& run, std::string_view lineAsRead) {
+  platform::Console& console = run.console;
+  console.EndRow();
+  console.Write(run.messages.Text(text::MsgIllegalConfigParameters));
+  console.EndRow();
+  console.EndRow();
+  console.Write(run.messages.Text(text::MsgFaultyLineFollows));
+  console.EndRow();
+  console.Write(kFaultyLineIndent);
+  console.Write(lineAsRead);
+  console.EndRow();
+}
+
+// This entry puts the month first in both editions.
+[[noreturn]] void LogFaultyLineAndEnd(RunContext& run, std::string_view lineAsRead) {
+  const std::string quoted = run.messages.Text(text::LogFaultyLineQuoteOpen) +
+                             std::string(lineAsRead) +
+                             run.messages.Text(text::LogFaultyLineQuoteClose);
+  AppendLogEntry(run, {run.messages.Text(text::LogIllegalConfigParameter), quoted},
+                 HeaderOrder::MonthFirst);
+  EndRun();
+}
+
+}  // namespace
+
+void ReadConfiguration(RunContext& run) {
+  ChooseConfigFile(run.options);
+  platform::TextReader file(run.options.configName, loc::kOpenConfig);
+  std::string line;
+  while (!file.AtEnd(loc::kConfigEndTest)) {
+    file.ReadLine(line, loc::kReadConfigLine);
+    if (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options)) {
+      continue;
+    }
+    // The file is closed before the log is written.
+    ShowFaultyLine(run, line);
+    file.Close(loc::kConfigEndTest);
+    LogFaultyLineAndEnd(run, line);
+  }
+  file.Close(loc::kConfigEndTest);
+}
+
+bool ApplyConfigLine(std::string_view line, RunOptions& options) {
+  return ApplyFirstMatch(kConfigRules, line, options);
+}
+
+void RefuseConfigLine(RunContext& run, std::string_view lineAsRead) {
+  ShowFaultyLine(run, lineAsRead);
+  LogFaultyLineAndEnd(run, lineAsRead);
+}
+
+}  // namespace rosta::run

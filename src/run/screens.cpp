@@ -1,0 +1,125 @@
+#include "run/screens.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "run/run_end.h"
+
+namespace rosta::run {
+
+namespace {
+
+constexpr int kFileNameColumn = 25;
+constexpr int kColumnNameColumn = 20;
+constexpr std::string_view kDefaultColumnOrder = "/ABL";
+
+struct SettingNotice {
+  bool RunOptions::*setting;
+  text::MsgId notice;
+};
+
+// The notices of the settings that are on, in the order they are shown.
+constexpr std::array<SettingNotice, 9> kSettingNotices = {{
+    {&RunOptions::skipAdmin, text::MsgNoAdmin},
+    {&RunOptions::skipPoints, text::MsgNoPoints},
+    {&RunOptions::skipPrivate, text::MsgNoPrivate},
+    {&RunOptions::skipDown, text::MsgNoDown},
+    {&RunOptions::netFilterOn, text::MsgNetOnlyStart},
+    {&RunOptions::skipHold, text::MsgNoHold},
+    {&RunOptions::stripPhonePrefix, text::MsgNoPhonePrefix},
+    {&RunOptions::skipSpecialFlags, text::MsgNoSpecialFlags},
+    {&RunOptions::omitDateHeader, text::MsgNoDateHeader},
+}};
+
+void WriteRow(platform::Console& console, std::string_view text) {
+  console.Write(text);
+  console.EndRow();
+}
+
+void WriteRows(platform::Console& console, const std::vector<std::string>& rows) {
+  for (const std::string& row : rows) {
+    WriteRow(console, row);
+  }
+}
+
+void ShowBanner(const RunContext& run) {
+  WriteRow(run.console, run.messages.Text(text::MsgBannerTitle));
+  run.console.EndRow();
+  WriteRow(run.console, run.messages.Text(text::MsgBannerSubtitle));
+  run.console.EndRow();
+}
+
+void ShowFileNames(const RunContext& run) {
+  platform::Console& console = run.console;
+  console.Write(run.messages.Text(text::MsgInputFiles));
+  platform::GoToColumn(console, kFileNameColumn);
+  WriteRow(console, run.options.inputNewest);
+  platform::GoToColumn(console, kFileNameColumn);
+  WriteRow(console, run.options.inputPrevious);
+  console.Write(run.messages.Text(text::MsgOutputFile));
+  platform::GoToColumn(console, kFileNameColumn);
+  WriteRow(console, run.options.outputName);
+}
+
+void ShowSettingNotices(const RunContext& run) {
+  for (const SettingNotice& entry : kSettingNotices) {
+    if (!(run.options.*entry.setting)) {
+      continue;
+    }
+    run.console.Write(run.messages.Text(entry.notice));
+    // The net notice holds the net between its two texts.
+    if (entry.setting == &RunOptions::netFilterOn) {
+      run.console.Write(run.options.netFilter);
+      run.console.Write(run.messages.Text(text::MsgNetOnlyEnd));
+    }
+    run.console.EndRow();
+  }
+}
+
+// Every column letter after the slash is named, twice if given twice; other
+// characters are skipped. The names line up at one column.
+void ShowColumnOrder(const RunContext& run) {
+  run.console.Write(run.messages.Text(text::MsgOutputOrder));
+  if (run.messages.endRowAfterOutputOrder) {
+    run.console.EndRow();
+  }
+  const std::string_view letters = std::string_view(run.options.columnOrder).substr(1);
+  for (const char letter : letters) {
+    if (const std::string* name = run.messages.ColumnName(letter)) {
+      platform::GoToColumn(run.console, kColumnNameColumn);
+      WriteRow(run.console, *name);
+    }
+  }
+}
+
+}  // namespace
+
+void ShowSettingsScreen(RunContext& run) {
+  run.console.ClearScreen();
+  ShowBanner(run);
+  ShowFileNames(run);
+  run.console.EndRow();
+  ShowSettingNotices(run);
+  run.console.EndRow();
+  if (run.options.columnOrder.empty()) {
+    run.options.columnOrder = kDefaultColumnOrder;
+  }
+  ShowColumnOrder(run);
+  if (run.options.overwriteOutput) {
+    WriteRow(run.console, run.messages.Text(text::MsgOverwrite));
+  }
+  run.console.EndRow();
+}
+
+void ShowUsageScreen(RunContext& run) {
+  run.console.EndRow();
+  WriteRows(run.console, run.messages.usageRows);
+  if (run.console.WaitForKey() != platform::Key::Escape) {
+    WriteRows(run.console, run.messages.optionRows);
+    run.console.EndRow();
+  }
+  EndRun();
+}
+
+}  // namespace rosta::run

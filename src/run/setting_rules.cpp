@@ -1,0 +1,40 @@
+#include "run/setting_rules.h"
+
+#include <string>
+
+namespace rosta::run {
+
+namespace {
+
+bool Matches(const SettingRule& rule, std::string_view text) {
+  return rule.match == Match::Whole ? text == rule.keyword : text.starts_with(rule.keyword);
+}
+
+}  // namespace
+
+bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
+                     RunOptions& options) {
+  for (const SettingRule& rule : rules) {
+    if (Matches(rule, text)) {
+      return rule.apply(text, options);
+    }
+  }
+  return false;
+}
+
+bool AcceptUnchanged(std::string_view, RunOptions&) {
+  return true;
+}
+
+bool TakeNetFilter(std::string_view text, RunOptions& options) {
+  options.netFilterOn = true;
+  options.netFilter = std::string(text.substr(kNetKeyword.size()));
+  return true;
+}
+
+bool TakeColumnOrder(std::string_view text, RunOptions& options) {
+  options.columnOrder = std::string(text);
+  return true;
+}
+
+}  // namespace rosta::run

@@ -1,0 +1,45 @@
+// The rules that turn a command word or a configuration line into a setting.
+// A rule tests the text whole or by its beginning; a table of rules is tried
+// in its order and the first rule that matches applies. The command line and
+// the configuration file are each such a table.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "run/run_options.h"
+
+namespace rosta::run {
+
+enum class Match { Whole, Prefix };
+
+inline constexpr std::string_view kNetKeyword = "NET=";
+
+// Applies the matched text (the whole word or line) to the settings; false
+// when the text is illegal for the rule that matched it.
+using ApplyRule = bool (*)(std::string_view text, RunOptions& options);
+
+struct SettingRule {
+  Match match;
+  std::string_view keyword;
+  ApplyRule apply;
+};
+
+// False when no rule matches, or when the first rule that matches refuses.
+bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
+                     RunOptions& options);
+
+template <bool RunOptions::*flag, bool value>
+bool SetFlag(std::string_view, RunOptions& options) {
+  options.*flag = value;
+  return true;
+}
+
+// A word that is known but changes nothing here.
+bool AcceptUnchanged(std::string_view text, RunOptions& options);
+// "NET=" and the net after it, which may be empty.
+bool TakeNetFilter(std::string_view text, RunOptions& options);
+// A column order is taken whole; its readers skip what is no column letter.
+bool TakeColumnOrder(std::string_view text, RunOptions& options);
+
+}  // namespace rosta::run
