@@ -13,5 +13,7 @@ namespace rosta::platform {
 
 // The console of this process on standard output and standard input.
 std::unique_ptr<Console> MakeHostConsole();
+// The same console over other descriptors: keys from inFd, text to outFd.
+std::unique_ptr<Console> MakeConsole(int inFd, int outFd);
 
 }  // namespace rosta::platform
