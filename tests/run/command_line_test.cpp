@@ -1,0 +1,270 @@
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/config_file.h"
+#include "run/run_end.h"
+#include "settings_fixture.h"
+#include "support/temp_dir.h"
+
+namespace rosta::run {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+TEST(SplitCommandWords, CutsAtEverySingleBlankAndUpperCases) {
+  const struct {
+    const char* tail;
+    CommandWords words;
+  } cases[] = {
+      {"nodelist out.txt", {"NODELIST", "OUT.TXT"}},
+      {"nodelist  out.txt", {"NODELIST", "", "OUT.TXT"}},
+      {"nodelist out.txt ", {"NODELIST", "OUT.TXT", ""}},
+      {"nodelist", {"NODELIST"}},
+      {"a\tb c", {"A\tB", "C"}},
+      {"Nodelist cfg=Mon.cfg \x82", {"NODELIST", "CFG=MON.CFG", "\x82"}},
+      {"", {""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCommandWords(c.tail), c.words) << c.tail;
+  }
+}
+
+TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
+  const struct {
+    const char* tail;
+    const char* inputBase;
+    const char* outputName;
+  } cases[] = {
+      {"nodelist out.txt", "NODELIST", "OUT.TXT"},
+      {"NODELIST.* OUT", "NODELIST", "OUT"},
+      {"NODELIST.075 OUT", "NODELIST.075", "OUT"},
+      {"NODELIST* OUT", "NODELIST*", "OUT"},
+      {"A.*.* OUT", "A.*", "OUT"},
+      {"/fido/nl/NODELIST.* c:\\out.txt", "/FIDO/NL/NODELIST", "C:\\OUT.TXT"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    TakeFileWords(SplitCommandWords(c.tail), options);
+    EXPECT_EQ(options.inputBase, c.inputBase) << c.tail;
+    EXPECT_EQ(options.outputName, c.outputName) << c.tail;
+  }
+}
+
+TEST(CheckOutputName, RefusesANameEndingInWrkOnly) {
+  const struct {
+    const char* outputName;
+    bool refused;
+  } cases[] = {
+      {"OUT.WRK", true}, {"out.Wrk", true},  {"OUTWRK", true},    {"WRK", true}, {"OUT.TXT", false},
+      {"WR", false},     {"WRK.TXT", false}, {"OUT.WRKS", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    TestRun test(text::EnglishCatalogue());
+    test.run.options.outputName = c.outputName;
+    if (c.refused) {
+      EXPECT_THROW(CheckOutputName(test.run), RunEnd) << c.outputName;
+      EXPECT_TRUE(testing::FileExists("ERROR.WRK")) << c.outputName;
+    } else {
+      EXPECT_NO_THROW(CheckOutputName(test.run)) << c.outputName;
+      EXPECT_EQ(test.screen.Rows(), std::vector<std::string>{""}) << c.outputName;
+    }
+  }
+}
+
+TEST(TakeConfigName, TheLastCfgWordFromTheThirdOnWins) {
+  const struct {
+    const char* tail;
+    const char* configName;
+  } cases[] = {
+      {"n o", "ROSTA.CFG"},
+      {"n o cfg=my.cfg", "MY.CFG"},
+      {"n o CFG=A.CFG NOADMIN CFG=B.CFG", "B.CFG"},
+      {"n o CFG=A.CFG CFG=", "ROSTA.CFG"},
+      {"n o CFG=", "ROSTA.CFG"},
+      {"n o CFG= CFG=A.CFG", "A.CFG"},
+      {"n o cfg=c:\\fido\\my.cfg", "C:\\FIDO\\MY.CFG"},
+      {"n o cfg=/home/fido/Rosta.cfg", "/HOME/FIDO/ROSTA.CFG"},
+      {"n o CFG=TOVRAK.CFG", "TOVRAK.CFG"},
+      {"CFG=X.CFG o", "ROSTA.CFG"},
+      {"n CFG=X.CFG", "ROSTA.CFG"},
+      {"n o XCFG=X.CFG", "ROSTA.CFG"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    TakeConfigName(SplitCommandWords(c.tail), options);
+    EXPECT_EQ(options.configName, c.configName) << c.tail;
+  }
+}
+
+TEST(ApplyOptions, SwitchesInWordOrderSoThatLaterWordsWin) {
+  const struct {
+    const char* tail;
+    bool RunOptions::*flag;
+    bool value;
+  } cases[] = {
+      {"n o NOPVT PVT", &RunOptions::skipPrivate, false},
+      {"n o PVT NOPVT", &RunOptions::skipPrivate, true},
+      {"n o noadmin", &RunOptions::skipAdmin, true},
+      {"n o NOADMIN ADMIN", &RunOptions::skipAdmin, false},
+      {"n o NOPOINT", &RunOptions::skipPoints, true},
+      {"n o NOPOINT POINT", &RunOptions::skipPoints, false},
+      {"n o NODOWN", &RunOptions::skipDown, true},
+      {"n o NODOWN DOWN", &RunOptions::skipDown, false},
+      {"n o NOHOLD", &RunOptions::skipHold, true},
+      {"n o NOHOLD HOLD", &RunOptions::skipHold, false},
+      {"n o NOPHDR", &RunOptions::stripPhonePrefix, true},
+      {"n o NOPHDR PHDR", &RunOptions::stripPhonePrefix, false},
+      {"n o NOSPL", &RunOptions::skipSpecialFlags, true},
+      {"n o NOSPL SPL", &RunOptions::skipSpecialFlags, false},
+      {"n o NODATE", &RunOptions::omitDateHeader, true},
+      {"n o NODATE DATE", &RunOptions::omitDateHeader, false},
+      {"n o NET=", &RunOptions::netFilterOn, true},
+      {"n o CFG=X.CFG", &RunOptions::skipAdmin, false},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_TRUE(ApplyOptions(SplitCommandWords(c.tail), options, text::EnglishCatalogue()))
+        << c.tail;
+    EXPECT_EQ(options.*c.flag, c.value) << c.tail;
+  }
+}
+
+TEST(ApplyOptions, TakesColumnOrderAndNetWordsAsTyped) {
+  const struct {
+    const char* tail;
+    const char* columnOrder;
+    const char* netFilter;
+  } cases[] = {
+      {"n o /tav", "/TAV", ""},           {"n o /axq", "/AXQ", ""},
+      {"n o /VTOLBA", "/VTOLBA", ""},     {"n o /A /b", "/B", ""},
+      {"n o /l;x", "/L;X", ""},           {"n o net=2:5", "", "2:5"},
+      {"n o NET=2:5 NET=1:1", "", "1:1"}, {"n o NET=2:5/3", "", "2:5/3"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_TRUE(ApplyOptions(SplitCommandWords(c.tail), options, text::EnglishCatalogue()))
+        << c.tail;
+    EXPECT_EQ(options.columnOrder, c.columnOrder) << c.tail;
+    EXPECT_EQ(options.netFilter, c.netFilter) << c.tail;
+  }
+}
+
+TEST(ApplyOptions, RefusesAWordThatIsNoOption) {
+  for (const char* tail : {"n o ", "n o  NOADMIN", "n o XYZ", "n o NOADMIN2", "n o /x", "n o /",
+                           "n o NET", "n o OUTPUT=OVERWRITE", "n o NOSUM", "n o ADR 5",
+                           "n o INC 2:5", "n o NOADMIN\t", "n o CFG"}) {
+    RunOptions options;
+    EXPECT_FALSE(ApplyOptions(SplitCommandWords(tail), options, text::EnglishCatalogue())) << tail;
+  }
+}
+
+TEST(ApplyOptions, TheSortWordIsTheEditions) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* tail;
+    bool legal;
+  } cases[] = {
+      {text::EnglishCatalogue(), "n o SORT", true}, {text::EnglishCatalogue(), "n o sort", true},
+      {text::EnglishCatalogue(), "n o TRI", false}, {text::FrenchCatalogue(), "n o TRI", true},
+      {text::FrenchCatalogue(), "n o tri", true},   {text::FrenchCatalogue(), "n o SORT", false},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    EXPECT_EQ(ApplyOptions(SplitCommandWords(c.tail), options, c.messages), c.legal) << c.tail;
+    EXPECT_EQ(options.sortOutput, c.legal) << c.tail;
+  }
+}
+
+TEST(ApplyOptions, TwoWordsLeaveEverySetting) {
+  RunOptions options;
+  options.skipAdmin = true;
+  options.columnOrder = "/B";
+  EXPECT_TRUE(ApplyOptions(SplitCommandWords("n o"), options, text::EnglishCatalogue()));
+  EXPECT_TRUE(options.skipAdmin);
+  EXPECT_EQ(options.columnOrder, "/B");
+  EXPECT_FALSE(options.sortOutput);
+}
+
+TEST(ApplyOptions, OverridesTheConfigurationFile) {
+  TempDir dir;
+  testing::WriteFileBytes("ROSTA.CFG", testing::CrLfLines({"NOPOINT", "NOPHDR", "NOPVT", "/BA"}));
+  TestRun test(text::EnglishCatalogue());
+  ReadConfiguration(test.run);
+  ASSERT_TRUE(
+      ApplyOptions(SplitCommandWords("n o POINT PHDR /tv"), test.run.options, test.run.messages));
+  EXPECT_FALSE(test.run.options.skipPoints);
+  EXPECT_FALSE(test.run.options.stripPhonePrefix);
+  EXPECT_TRUE(test.run.options.skipPrivate);
+  EXPECT_EQ(test.run.options.columnOrder, "/TV");
+}
+
+// The usage screen that follows a refusal, without a key to wait for.
+std::vector<std::string> UsageWithOptions(const text::MessageCatalogue& messages) {
+  std::vector<std::string> rows{""};
+  rows.insert(rows.end(), messages.usageRows.begin(), messages.usageRows.end());
+  rows.insert(rows.end(), messages.optionRows.begin(), messages.optionRows.end());
+  rows.insert(rows.end(), {"", ""});
+  return rows;
+}
+
+void ExpectRefusal(const TestRun& test, const RunEnd& end, const std::string& consoleRow,
+                   const std::string& log) {
+  EXPECT_EQ(end.exitStatus, kExitRefusedOrFailed);
+  std::vector<std::string> rows{consoleRow};
+  const auto usage = UsageWithOptions(test.run.messages);
+  rows.insert(rows.end(), usage.begin(), usage.end());
+  EXPECT_EQ(test.screen.Rows(), rows);
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"), log);
+}
+
+TEST(RefuseMissingCommandLine, ShowsLogsAndShowsTheUsage) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* consoleRow;
+    const char* log;
+  } cases[] = {
+      {text::EnglishCatalogue(), "Missing command line!",
+       "March 15 1996  14:03:59\r\n   Missing command line\r\n"},
+      {text::FrenchCatalogue(), "Ligne de commande manquante!",
+       "15 Mars 1996  14:03:59\r\n   Ligne de commande manquante\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    TestRun test(c.messages);
+    const RunEnd end = ExpectRunEnd([&] { RefuseMissingCommandLine(test.run); });
+    ExpectRefusal(test, end, Cp850(c.consoleRow), Cp850(c.log));
+  }
+}
+
+TEST(RefuseIllegalCommandLine, ShowsAndLogsTheTailAsTyped) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* tail;
+    const char* consoleRow;
+    const char* log;
+  } cases[] = {
+      {text::EnglishCatalogue(), "nodelist  out.txt", "Illegal command line: nodelist  out.txt",
+       "March 15 1996  14:03:59\r\n   Illegal command line\r\n   - `nodelist  out.txt'\r\n"},
+      {text::EnglishCatalogue(), "NodeList out.txt ", "Illegal command line: NodeList out.txt ",
+       "March 15 1996  14:03:59\r\n   Illegal command line\r\n   - `NodeList out.txt '\r\n"},
+      {text::FrenchCatalogue(), "nodelist out.txt sort",
+       "Ligne de commande illégale: nodelist out.txt sort",
+       "15 Mars 1996  14:03:59\r\n   Ligne de commande illégale\r\n"
+       "   - `nodelist out.txt sort'\r\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    TestRun test(c.messages);
+    const RunEnd end = ExpectRunEnd([&] { RefuseIllegalCommandLine(test.run, c.tail); });
+    ExpectRefusal(test, end, Cp850(c.consoleRow), Cp850(c.log));
+  }
+}
+
+}  // namespace
+}  // namespace rosta::run
