@@ -111,7 +111,8 @@ void ShowFaultyLine(RunContext& run, std::string_view lineAsRead) {
   console.EndRow();
 }
 
-// This entry puts the month first in both editions.
+// Unlike the other entries of the log, this one puts the month first in the
+// French edition too.
 [[noreturn]] void LogFaultyLineAndEnd(RunContext& run, std::string_view lineAsRead) {
   const std::string quoted = run.messages.Text(text::LogFaultyLineQuoteOpen) +
                              std::string(lineAsRead) +
@@ -132,7 +133,7 @@ void ReadConfiguration(RunContext& run) {
     if (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options)) {
       continue;
     }
-    // The file is closed before the log is written.
+    // Shown, then closed, then logged: the log is written with no other file open.
     ShowFaultyLine(run, line);
     file.Close(loc::kConfigEndTest);
     LogFaultyLineAndEnd(run, line);
