@@ -1,0 +1,384 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/command_tail.h"
+#include "platform/screen_model.h"
+#include "platform/terminal_console.h"
+#include "platform_test_support.h"
+
+namespace rosta::platform {
+namespace {
+
+using Script = std::function<void(Console&)>;
+
+TEST(ScreenModel, WritesOverwriteAndTabsFollowTheConsoleRule) {
+  struct Case {
+    const char* what;
+    Script script;
+    std::vector<std::string> rows;
+    int column;
+  };
+  const Case cases[] = {
+      {"writing moves right", [](Console& c) { c.Write("ABC"); }, {"ABC"}, 4},
+      {"overwrite keeps the rest",
+       [](Console& c) {
+         c.Write("Processing line 12  ");
+         c.MoveToColumn(1);
+         c.Write("Line 13  ");
+       },
+       {"Line 13  g line 12  "},
+       10},
+      {"beyond the end pads",
+       [](Console& c) {
+         c.Write("AB");
+         c.MoveToColumn(6);
+         c.Write("X");
+       },
+       {"AB   X"},
+       7},
+      {"moving writes nothing", [](Console& c) { c.MoveToColumn(15); }, {""}, 15},
+      {"ending a row",
+       [](Console& c) {
+         c.Write("A");
+         c.EndRow();
+         c.Write("B");
+       },
+       {"A", "B"},
+       2},
+      {"tab left of the column",
+       [](Console& c) {
+         c.Write("Input files:");
+         GoToColumn(c, 25);
+         c.Write("N");
+       },
+       {"Input files:            N"},
+       26},
+      {"tab at the column",
+       [](Console& c) {
+         c.Write("1234");
+         GoToColumn(c, 5);
+         c.Write("N");
+       },
+       {"1234N"},
+       6},
+      {"tab right of the column",
+       [](Console& c) {
+         c.Write("123456");
+         GoToColumn(c, 3);
+         c.Write("N");
+       },
+       {"123456", "  N"},
+       4},
+      {"tab far right", [](Console& c) { GoToColumn(c, 120); }, {std::string(119, ' ')}, 120},
+      {"clearing",
+       [](Console& c) {
+         c.Write("A");
+         c.EndRow();
+         c.Write("B");
+         c.ClearScreen();
+       },
+       {""},
+       1},
+  };
+  for (const Case& c : cases) {
+    ScreenModel screen;
+    c.script(screen);
+    EXPECT_EQ(screen.Rows(), c.rows) << c.what;
+    EXPECT_EQ(screen.Column(), c.column) << c.what;
+  }
+}
+
+TEST(ScreenModel, KeysComeFromTheQueueAndAreCounted) {
+  ScreenModel screen;
+  screen.QueueKey(Key::Escape);
+  EXPECT_EQ(screen.WaitForKey(), Key::Escape);
+  EXPECT_EQ(screen.WaitForKey(), Key::Other);
+  EXPECT_EQ(screen.KeysWaitedFor(), 2);
+}
+
+// Everything a descriptor gives until its writers are gone.
+std::string DrainAll(int fd) {
+  std::string bytes;
+  char block[4096];
+  ssize_t n;
+  while ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)) {
+    if (n > 0) {
+      bytes.append(block, static_cast<std::size_t>(n));
+    }
+  }
+  return bytes;
+}
+
+std::string RedirectedOutput(const Script& script) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  std::string output;
+  std::thread reader([&] { output = DrainAll(ends[0]); });
+  {
+    const auto console = MakeConsole(-1, ends[1]);
+    script(*console);
+  }
+  close(ends[1]);
+  reader.join();
+  close(ends[0]);
+  return output;
+}
+
+TEST(RedirectedConsole, WritesEachRowOnceWithItsFinalContent) {
+  struct Case {
+    const char* what;
+    Script script;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"progress row",
+       [](Console& c) {
+         c.ClearScreen();
+         for (int i = 1; i <= 1000; ++i) {
+           c.MoveToColumn(1);
+           c.Write("Processing line " + std::to_string(i) + "  ");
+         }
+         c.EndRow();
+         c.Write("Compiling done.");
+         c.EndRow();
+       },
+       "Processing line 1000  \nCompiling done.\n"},
+      {"unfinished last row", [](Console& c) { c.Write("Processing time:  0:42"); },
+       "Processing time:  0:42\n"},
+      {"empty rows",
+       [](Console& c) {
+         c.EndRow();
+         c.EndRow();
+       },
+       "\n\n"},
+      {"cleared text kept",
+       [](Console& c) {
+         c.Write("before");
+         c.ClearScreen();
+         c.Write("after");
+         c.EndRow();
+       },
+       "before\nafter\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = RedirectedOutput(c.script);
+    EXPECT_EQ(output, c.output) << c.what;
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << c.what;
+  }
+}
+
+TEST(RedirectedConsole, ShowsCodePage850AsUtf8OnAUtf8Locale) {
+  const testing::Utf8Host utf8;
+  EXPECT_EQ(RedirectedOutput([](Console& c) {
+              c.Write(
+                  "Compilation termin\x82"
+                  "e.");
+            }),
+            "Compilation termin\xC3\xA9"
+            "e.\n");
+}
+
+TEST(RedirectedConsole, KeysFromAPipeNeverWait) {
+  struct Case {
+    std::string input;
+    Key key;
+  };
+  const Case cases[] = {
+      {"\x1b", Key::Escape}, {"x", Key::Other}, {"", Key::Other}, {"\x1b[A", Key::Escape}};
+  for (const Case& c : cases) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+    close(ends[1]);
+    const int devNull = open("/dev/null", O_WRONLY);
+    EXPECT_EQ(MakeConsole(ends[0], devNull)->WaitForKey(), c.key) << c.input;
+    close(devNull);
+    close(ends[0]);
+  }
+}
+
+// A pseudo-terminal whose master side the test reads and types into.
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    EXPECT_EQ(grantpt(master_), 0);
+    EXPECT_EQ(unlockpt(master_), 0);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave_, 0);
+    reader_ = std::thread([this] { output_ = DrainAll(master_); });
+  }
+  ~Pty() {
+    Output();
+    close(master_);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  int Slave() const { return slave_; }
+  termios Mode() const {
+    termios mode{};
+    tcgetattr(slave_, &mode);
+    return mode;
+  }
+  // Types once the terminal has left its line mode, as a person would.
+  std::thread TypeWhenRaw(std::string keys) {
+    return std::thread([this, keys] {
+      while ((Mode().c_lflag & (ICANON | ECHO)) != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    });
+  }
+  // What the terminal was sent; its slave side is closed first.
+  const std::string& Output() {
+    CloseSlave();
+    if (reader_.joinable()) {
+      reader_.join();
+    }
+    return output_;
+  }
+
+ private:
+  void CloseSlave() {
+    if (slave_ >= 0) {
+      close(slave_);
+      slave_ = -1;
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::thread reader_;
+  std::string output_;
+};
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(TerminalConsole, CoalescesRewritesAndAlwaysDrawsTheLastState) {
+  Pty pty;
+  const auto started = std::chrono::steady_clock::now();
+  {
+    const auto console = MakeConsole(pty.Slave(), pty.Slave());
+    console->ClearScreen();
+    for (int i = 1; i <= 200000; ++i) {
+      console->MoveToColumn(1);
+      console->Write("Processing line " + std::to_string(i) + "  ");
+    }
+    console->EndRow();
+    console->Write("Processing time:  0:42");
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const std::string& output = pty.Output();
+  EXPECT_EQ(output.rfind("\x1b[2J\x1b[H", 0), 0u);
+  EXPECT_NE(output.find("\rProcessing line 200000  \x1b[K\r"), std::string::npos);
+  EXPECT_NE(output.find("\rProcessing time:  0:42\x1b[K\r"), std::string::npos)
+      << "the unfinished row is drawn at the end";
+  EXPECT_LE(static_cast<double>(CountOf(output, "\rProcessing line")), 40 * seconds + 3);
+}
+
+TEST(TerminalConsole, ShowsTheCursorWhereTheProgramLeftIt) {
+  Pty pty;
+  std::thread typist = pty.TypeWhenRaw("x");
+  {
+    const auto console = MakeConsole(pty.Slave(), pty.Slave());
+    console->Write("Line 7  ");
+    console->MoveToColumn(3);
+    console->WaitForKey();
+  }
+  typist.join();
+  EXPECT_NE(pty.Output().find("\rLine 7  \x1b[K\r\x1b[2C"), std::string::npos);
+}
+
+TEST(TerminalConsole, ReadsKeysInRawModeAndRestoresTheTerminal) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    Key key;
+  };
+  const Case cases[] = {
+      {"Esc", "\x1b", Key::Escape}, {"cursor up", "\x1b[A", Key::Other},
+      {"F1", "\x1bOP", Key::Other}, {"a letter", "q", Key::Other},
+      {"Enter", "\r", Key::Other},
+  };
+  for (const Case& c : cases) {
+    Pty pty;
+    const termios before = pty.Mode();
+    std::thread typist = pty.TypeWhenRaw(c.typed);
+    const Key key = MakeConsole(pty.Slave(), pty.Slave())->WaitForKey();
+    typist.join();
+    EXPECT_EQ(key, c.key) << c.what;
+    const termios after = pty.Mode();
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << c.what;
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]) << c.what;
+    EXPECT_EQ(pty.Output().find(c.typed.back()), std::string::npos) << c.what << " was echoed";
+  }
+}
+
+TEST(TerminalConsole, RestoresTheTerminalWhenStoppedWhileWaiting) {
+  for (const int signalNumber : {SIGINT, SIGTERM}) {
+    Pty pty;
+    const termios before = pty.Mode();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      MakeConsole(pty.Slave(), pty.Slave())->WaitForKey();
+      _exit(0);
+    }
+    while ((pty.Mode().c_lflag & ICANON) != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(child, signalNumber);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
+    EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag) << signalNumber;
+  }
+}
+
+TEST(CommandTail, JoinsTheWordsAsDosGaveThem) {
+  struct Case {
+    std::vector<const char*> argv;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {{"rosta"}, ""},
+      {{"rosta", "NODELIST", "NEWS.TXT"}, "NODELIST NEWS.TXT"},
+      {{"rosta", "  nodelist", "news.txt  "}, "nodelist news.txt  "},
+      {{"rosta", "", "", "X"}, "X"},
+      {{"rosta", "A B", "C"}, "A B C"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadCommandTail(static_cast<int>(c.argv.size()), c.argv.data()), c.tail);
+  }
+}
+
+TEST(CommandTail, ArgumentsBecomeCodePage850OnAUtf8Locale) {
+  const testing::Utf8Host utf8;
+  const char* argv[] = {"rosta-fr", "NODELIST", "R\xC3\x89SUM\xC3\x89.TXT"};
+  EXPECT_EQ(ReadCommandTail(3, argv), "NODELIST R\x90SUM\x90.TXT");
+}
+
+}  // namespace
+}  // namespace rosta::platform

@@ -1,0 +1,153 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_names.h"
+#include "platform/files.h"
+#include "platform_test_support.h"
+#include "support/temp_dir.h"
+
+namespace rosta::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CrLfLines;
+using testing::FileExists;
+using testing::ReadAllLines;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each file holds its own spelling, so a test sees which file was opened.
+void MakeFiles(const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    fs::create_directories(fs::path(name).parent_path().empty() ? "."
+                                                                : fs::path(name).parent_path());
+    WriteFileBytes(name, CrLfLines({name}));
+  }
+}
+
+TEST(DosNames, OpenWithoutRegardToLetterCaseExactSpellingFirst) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string opened;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"nodelist.075"}, "NODELIST.075", "nodelist.075"},
+      {{"Fido/Lists/nodelist.075"}, "FIDO/LISTS/NODELIST.075", "Fido/Lists/nodelist.075"},
+      {{"rosta.cfg"}, "./ROSTA.CFG", "rosta.cfg"},
+      {{"nodelist.075", "NODELIST.075"}, "NODELIST.075", "NODELIST.075"},
+      {{"nodelist.075", "NODELIST.075"}, "nodelist.075", "nodelist.075"},
+      {{"fido/a.txt", "FIDO/A.TXT"}, "FIDO/a.txt", "FIDO/A.TXT"},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    MakeFiles(c.files);
+    EXPECT_EQ(ReadAllLines(c.opened), std::vector<std::string>{c.expected}) << c.opened;
+    EXPECT_EQ(ReadAllLines((dir.Path() / c.opened).string()), std::vector<std::string>{c.expected})
+        << "absolute " << c.opened;
+  }
+}
+
+TEST(DosNames, NewFileTakesTheProgramsSpellingInTheDirectoryFound) {
+  const TempDir dir;
+  fs::create_directory("fido");
+  WriteFileBytes("error.wrk", "old\r\n");
+  {
+    TextWriter log("ERROR.WRK", WriteMode::Append, 1);
+    log.WriteLine("new", 2);
+    log.Close(3);
+    TextWriter report("FIDO/REPORT.TXT", WriteMode::Create, 1);
+    report.Close(3);
+  }
+  EXPECT_EQ(ReadFileBytes("error.wrk"), "old\r\nnew\r\n");
+  EXPECT_FALSE(FileExists("ERROR.WRK"));
+  EXPECT_TRUE(FileExists("fido/REPORT.TXT"));
+  EXPECT_FALSE(FileExists("FIDO"));
+}
+
+TEST(DosNames, PatternsMatchAsOnDos) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"NODELIST.068", "NODELIST.*", true},
+      {"nodelist.068", "NODELIST.*", true},
+      {"NODELIST", "NODELIST.*", true},
+      {"NODELISTX.068", "NODELIST.*", false},
+      {"NODELIST.068.BAK", "NODELIST.*", true},
+      {"TEMP01.WRK", "TEMP*.WRK", true},
+      {"TEMP.WRK", "TEMP*.WRK", true},
+      {"TEMP01.WRKX", "TEMP*.WRK", false},
+      {"ERROR.WRK", "TEMP*.WRK", false},
+      {"ANY", "*", true},
+      {"ANY", "*.*", true},
+      {"A?C", "A?C", true},
+      {"ABC", "A?C", false},
+      {"ROSTA.CFG", "rosta.cfg", true},
+      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAC", "*A*A*A*A*A*A*A*A*A*B", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesDosPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+  }
+}
+
+TEST(DosNames, ListingsGiveRegularVisibleFilesByBareName) {
+  const TempDir dir;
+  MakeFiles({"NODELIST.068", "nodelist.075", "NODELIST", "NODELISTX.068", ".NODELIST.001",
+             "fido/NODELIST.100", "fido/other.txt"});
+  fs::create_directory("NODELIST.DIR");
+  fs::create_symlink("NODELIST.068", "NODELIST.069");
+  fs::create_symlink("NODELIST.DIR", "NODELIST.070");
+
+  EXPECT_EQ(Sorted(ListMatchingFiles("NODELIST.*", 1)),
+            (std::vector<std::string>{"NODELIST", "NODELIST.068", "NODELIST.069", "nodelist.075"}));
+  EXPECT_EQ(ListMatchingFiles("FIDO/NODELIST.*", 1), std::vector<std::string>{"NODELIST.100"});
+  EXPECT_EQ(ListMatchingFiles((dir.Path() / "FIDO/*.TXT").string(), 1),
+            std::vector<std::string>{"other.txt"});
+  EXPECT_TRUE(ListMatchingFiles("MISSING/NODELIST.*", 1).empty());
+  EXPECT_TRUE(ListMatchingFiles("NODELIST.068/X.*", 1).empty());
+  EXPECT_TRUE(ListMatchingFiles("NOTHING.*", 1).empty());
+}
+
+TEST(DosNames, RenameAndDeleteFindTheirFilesAndKeepTheNewNameInItsDirectory) {
+  const TempDir dir;
+  MakeFiles({"temp04.wrk", "temp01.wrk", "fido/A.TXT"});
+  RenameFile("TEMP04.WRK", "TEMP01.WRK", 1);
+  EXPECT_EQ(ReadAllLines("temp01.wrk"), std::vector<std::string>{"temp04.wrk"});
+  EXPECT_FALSE(FileExists("TEMP01.WRK")) << "the existing spelling is the file meant";
+
+  RenameFile("FIDO/A.TXT", "B.TXT", 1);
+  EXPECT_TRUE(FileExists("fido/B.TXT"));
+
+  DeleteFile("TEMP01.WRK", 1);
+  EXPECT_FALSE(FileExists("temp01.wrk"));
+}
+
+TEST(DosNames, FileNamesCrossTheHostBoundaryInUtf8) {
+  const TempDir dir;
+  const testing::Utf8Host utf8;
+  const std::string cp850Name = "CAF\x90.TXT";  // É in code page 850
+  {
+    TextWriter writer(cp850Name, WriteMode::Create, 1);
+    writer.WriteLine("x", 2);
+    writer.Close(3);
+  }
+  EXPECT_TRUE(FileExists("CAF\xC3\x89.TXT"));
+  EXPECT_EQ(ListMatchingFiles("CAF*", 1), std::vector<std::string>{cp850Name});
+  EXPECT_EQ(ReadAllLines("caf\x90.txt"), std::vector<std::string>{"x"});
+}
+
+}  // namespace
+}  // namespace rosta::platform

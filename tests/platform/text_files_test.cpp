@@ -1,0 +1,200 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "platform_test_support.h"
+#include "support/temp_dir.h"
+
+namespace rosta::platform {
+namespace {
+
+using testing::CrLfLines;
+using testing::FailureOf;
+using testing::ReadAllLines;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+TEST(TextReader, EndsLinesAndTheFileAsDosDid) {
+  const std::string longLine(64 * 1024 - 1, 'a');  // its CR LF straddles two reads
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone", "one\rtwo\r", {"one", "two"}},
+      {"LF alone", "one\ntwo\n", {"one", "two"}},
+      {"mixed ends", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"empty lines kept", "\r\n\r\nx\r\n", {"", "", "x"}},
+      {"last line without end", "one\r\ntwo", {"one", "two"}},
+      {"empty file", "", {}},
+      {"only the mark", "\x1A", {}},
+      {"mark after a line",
+       "one\r\n\x1A"
+       "after\r\n",
+       {"one"}},
+      {"mark inside a line", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+      {"mark after CR", "one\r\x1A\ntwo", {"one"}},
+      {"line end across reads", longLine + "\r\nb", {longLine, "b"}},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    WriteFileBytes("IN.TXT", c.bytes);
+    EXPECT_EQ(ReadAllLines("IN.TXT"), c.lines) << c.what;
+  }
+}
+
+TEST(TextReader, AtEndAgreesWithReadLine) {
+  const TempDir dir;
+  WriteFileBytes("IN.TXT",
+                 "a\r\n\r\nb\x1A"
+                 "c");
+  TextReader reader("IN.TXT", 1);
+  std::string line;
+  std::vector<std::string> lines;
+  while (!reader.AtEnd(2)) {
+    ASSERT_TRUE(reader.ReadLine(line, 3));
+    lines.push_back(line);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_FALSE(reader.ReadLine(line, 3));
+  EXPECT_TRUE(reader.AtEnd(2));
+}
+
+TEST(TextReader, ReadsNothingAfterTheMark) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string bytes = "one\r\n\x1A";
+  ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  // The writer stays open: a reader that looked past the mark would wait.
+  auto lines = std::async(std::launch::async,
+                          [&] { return ReadAllLines("/dev/fd/" + std::to_string(ends[0])); });
+  const bool done = lines.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  close(ends[1]);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(lines.get(), std::vector<std::string>{"one"});
+  close(ends[0]);
+}
+
+TEST(TextReader, ReusesTheCallersLine) {
+  const TempDir dir;
+  WriteFileBytes("IN.TXT", CrLfLines({"a fairly long first line", "b", "c"}));
+  TextReader reader("IN.TXT", 1);
+  std::string line;
+  ASSERT_TRUE(reader.ReadLine(line, 2));
+  const char* const storage = line.data();
+  while (reader.ReadLine(line, 2)) {
+    EXPECT_EQ(line.data(), storage);
+  }
+}
+
+TEST(TextWriter, EndsEveryLineInCrLfAndAppendsOrCreates) {
+  const TempDir dir;
+  {
+    TextWriter writer("OUT.TXT", WriteMode::Create, 1);
+    writer.WriteLine("first", 2);
+    writer.WriteLine("", 2);
+    writer.Close(3);
+  }
+  EXPECT_EQ(ReadFileBytes("OUT.TXT"), "first\r\n\r\n");
+  {
+    TextWriter writer("OUT.TXT", WriteMode::Append, 1);
+    writer.WriteLine("more", 2);
+    writer.Close(3);
+  }
+  EXPECT_EQ(ReadFileBytes("OUT.TXT"), "first\r\n\r\nmore\r\n");
+  {
+    TextWriter writer("OUT.TXT", WriteMode::Create, 1);
+    writer.WriteLine("anew", 2);
+    writer.Close(3);
+  }
+  EXPECT_EQ(ReadFileBytes("OUT.TXT"), "anew\r\n");
+  {
+    TextWriter writer("LOG.TXT", WriteMode::Append, 1);
+    writer.WriteLine("created", 2);
+    writer.Close(3);
+  }
+  EXPECT_EQ(ReadFileBytes("LOG.TXT"), "created\r\n");
+}
+
+TEST(TextWriter, KeepsLinesLongerThanItsBlockAndWritesOnDestruction) {
+  const TempDir dir;
+  const std::string huge(200 * 1024, 'x');
+  {
+    TextWriter writer("OUT.TXT", WriteMode::Create, 1);
+    writer.WriteLine("a", 2);
+    writer.WriteLine(huge, 2);
+    writer.WriteLine("b", 2);
+  }
+  EXPECT_EQ(ReadFileBytes("OUT.TXT"), CrLfLines({"a", huge, "b"}));
+}
+
+TEST(TextWriter, FullDiskIsRaisedAtTheWriteWhoseDataWasLost) {
+  const std::string line(1000, 'x');
+  {
+    TextWriter writer("/dev/full", WriteMode::Append, 1);
+    writer.WriteLine(line, 7502);
+    const auto failure = FailureOf([&] {
+      for (int i = 0; i < 200; ++i) {
+        writer.WriteLine(line, 7550);
+      }
+    });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->type, failure_type::kDiskFull);
+    EXPECT_EQ(failure->location, 7502);
+  }
+  {
+    TextWriter writer("/dev/full", WriteMode::Append, 1);
+    writer.WriteLine(line, 7550);
+    const auto failure = FailureOf([&] { writer.Close(7730); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->type, failure_type::kDiskFull);
+    EXPECT_EQ(failure->location, 7550);
+  }
+  {
+    TextWriter writer("/dev/full", WriteMode::Append, 1);
+    writer.WriteLine(line, 1550);
+    const auto failure = FailureOf([&] { writer.Flush(); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->location, 1550);
+    EXPECT_FALSE(FailureOf([&] { writer.Close(1252); }).has_value()) << "nothing left to lose";
+  }
+}
+
+// A size limit lets the disk fill in the middle of a block, as a real one does.
+TEST(TextWriter, DiskFillingMidBlockIsRaisedAtTheStepThatWroteTheFirstLostByte) {
+  const TempDir dir;
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = previous;
+  limited.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const auto failure = FailureOf([] {
+    TextWriter writer("OUT.TXT", WriteMode::Create, 1);
+    writer.WriteLine(std::string(48, 'h'), 7505);  // 50 bytes that fit
+    writer.WriteLine(std::string(48, 'a'), 7550);  // 50 bytes that fit
+    writer.WriteLine(std::string(48, 'b'), 7630);  // lost
+    writer.Close(7730);
+  });
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->type, failure_type::kDiskFull);
+  EXPECT_EQ(failure->location, 7630);
+  EXPECT_EQ(ReadFileBytes("OUT.TXT").size(), 100u);
+}
+
+}  // namespace
+}  // namespace rosta::platform
