@@ -104,11 +104,11 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
   std::size_t written = 0;
   while (written < size) {
     const ssize_t n = write(fd, data + written, size - written);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      error = errno;
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;  // a device that takes nothing would loop forever
       return written;
     }
     written += static_cast<std::size_t>(n);
@@ -261,14 +261,14 @@ void TextWriter::Flush() {
     return;
   }
   int error = 0;
-  const std::size_t written = WriteAll(fd_, buffer_.data(), buffer_.size(), error);
-  const bool lost = written < buffer_.size();
-  const FailureLocation location = lost ? LocationOfByte(written) : pendingLocation_;
+  const std::size_t size = buffer_.size();
+  const std::size_t written = WriteAll(fd_, buffer_.data(), size, error);
+  const FailureLocation location = LocationOfByte(written);
   // What could not be written is lost either way; keeping it would only have
   // the destructor try again.
   buffer_.clear();
   laterLocations_.clear();
-  if (lost) {
+  if (written < size) {
     RaiseHostError(error, {}, location);
   }
 }
