@@ -15,8 +15,9 @@ namespace rosta::convert {
 // What the conversion of one nodelist works with; the buffers are reused from
 // line to line so that no line allocates.
 struct Conversion {
-  Conversion(const run::RunOptions& options, NetPosition& position, platform::TextWriter& workFile)
-      : options(options), position(position), workFile(workFile) {}
+  Conversion(const run::RunOptions& runOptions, NetPosition& netPosition,
+             platform::TextWriter& openWorkFile)
+      : options(runOptions), position(netPosition), workFile(openWorkFile) {}
 
   const run::RunOptions& options;
   NetPosition& position;
