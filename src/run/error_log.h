@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "run/run_context.h"
+#include "util/failure_locations.h"
 
 namespace rosta::run {
 
@@ -22,5 +24,18 @@ std::string LogHeaderLine(const RunContext& run, HeaderOrder order);
 void AppendLogEntry(const RunContext& run, std::initializer_list<std::string_view> lines,
                     HeaderOrder order = HeaderOrder::Edition,
                     std::initializer_list<FailureLocation> locations = {});
+
+// One entry written step by step, for the paths that show their console
+// rows between the lines of their entry: opening writes the header.
+class LogEntry {
+ public:
+  LogEntry(const RunContext& run, HeaderOrder order,
+           FailureLocation location = loc::kAppendErrorLog);
+  void WriteLine(std::string_view line, FailureLocation location = loc::kAppendErrorLog);
+  void Close(FailureLocation location = loc::kAppendErrorLog);
+
+ private:
+  platform::TextWriter file_;
+};
 
 }  // namespace rosta::run

@@ -2,6 +2,8 @@
 // and the refusal paths that end a run with their own messages.
 #pragma once
 
+#include <string>
+
 #include "platform/failure.h"
 #include "run/run_context.h"
 
@@ -12,6 +14,9 @@ enum class TrapOutcome { EndRun, ShowProcessingTime };
 // Shows and logs the failure as the trap decides, and says how the run goes
 // on. A failure while the trap is busy ends the run at once.
 TrapOutcome HandleFailure(RunContext& run, const Failure& failure);
+
+// "Type 53 error found at location 1070 ", in the edition's words.
+std::string FailureLine(const text::MessageCatalogue& messages, const Failure& failure);
 
 [[noreturn]] void RefuseInputNotFound(RunContext& run);
 [[noreturn]] void RefuseNoSecondFile(RunContext& run);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run/run_context.h"
 
@@ -16,6 +17,19 @@ int DayOfYear(const std::string& dateText);
 std::optional<int> ExtensionNumber(const std::string& fileName);
 // The order key of a candidate: last year's files count below this year's.
 int DayKey(int extensionNumber, int dayOfYear);
+
+struct NodelistPick {
+  int extensionNumber;
+  int dayKey;
+};
+
+// The two greatest day keys among the candidates of a listing; on a tie the
+// file listed first wins. A pick is missing when there are too few.
+struct NodelistPair {
+  std::optional<NodelistPick> newest;
+  std::optional<NodelistPick> previous;
+};
+NodelistPair ChooseNodelistPair(const std::vector<std::string>& names, int dayOfYear);
 
 // Sets inputNewest and inputPrevious, or refuses the run.
 void FindNodelists(RunContext& run);

@@ -1,0 +1,132 @@
+#include "run/error_trap.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "run/error_log.h"
+#include "run/pass_over.h"
+#include "run/run_end.h"
+#include "run/screens.h"
+#include "util/failure_locations.h"
+#include "util/text_ops.h"
+
+namespace rosta::run {
+
+namespace {
+
+// The steps that write the error log. A failure there cannot be logged, so
+// it ends the run at once instead of trying the log again.
+constexpr std::array<FailureLocation, 6> kLogSteps = {
+    loc::kIllegalCommandLineLogHeader, loc::kIllegalCommandLineLogSecond,
+    loc::kIllegalCommandLineLogThird,  loc::kMissingCommandLineLogHeader,
+    loc::kMissingCommandLineLogSecond, loc::kAppendErrorLog};
+
+bool IsLogStep(FailureLocation location) {
+  return std::find(kLogSteps.begin(), kLogSteps.end(), location) != kLogSteps.end();
+}
+
+void WriteRow(RunContext& run, std::string_view text) {
+  run.console.Write(text);
+  run.console.EndRow();
+}
+
+void WriteMessageRow(RunContext& run, text::MsgId id) {
+  WriteRow(run, run.messages.Text(id));
+}
+
+// The last word of a run whose failure cannot be reported the usual way:
+// the failure line alone on the console, and nothing more is tried.
+TrapOutcome EndAtOnce(RunContext& run, const Failure& failure) {
+  WriteRow(run, FailureLine(run.messages, failure));
+  return TrapOutcome::EndRun;
+}
+
+TrapOutcome ReportConfigNotFound(RunContext& run) {
+  WriteMessageRow(run, text::MsgConfigNotFound);
+  AppendLogEntry(run, {run.messages.Text(text::LogConfigNotFound)});
+  return TrapOutcome::EndRun;
+}
+
+TrapOutcome ReportOutOfMemory(RunContext& run) {
+  WriteMessageRow(run, text::MsgOutOfMemory1);
+  WriteMessageRow(run, text::MsgOutOfMemory2);
+  WriteMessageRow(run, text::MsgOutOfMemory3);
+  AppendLogEntry(run, {run.messages.Text(text::LogOutOfMemory)});
+  return TrapOutcome::ShowProcessingTime;
+}
+
+TrapOutcome ReportGeneralFailure(RunContext& run, const Failure& failure) {
+  const std::string line = FailureLine(run.messages, failure);
+  LogEntry entry(run, HeaderOrder::Edition);
+  WriteRow(run, line);
+  entry.WriteLine(line);
+  entry.Close();
+  return TrapOutcome::EndRun;
+}
+
+// The decisions in the order they are tested; the first that applies holds.
+TrapOutcome Decide(RunContext& run, const Failure& failure) {
+  if (failure.location == loc::kOpenConfig) {
+    return ReportConfigNotFound(run);
+  }
+  // The closing steps of the report are passed over where they fail, so
+  // one that arrives here has nothing left to do but the processing time.
+  if (IsPassedOver(failure.location)) {
+    return TrapOutcome::ShowProcessingTime;
+  }
+  if (failure.type == failure_type::kOutOfMemory) {
+    return ReportOutOfMemory(run);
+  }
+  return ReportGeneralFailure(run, failure);
+}
+
+}  // namespace
+
+std::string FailureLine(const text::MessageCatalogue& messages, const Failure& failure) {
+  std::string line = messages.Text(text::MsgFailureType);
+  util::AppendConsoleNumber(line, failure.type);
+  line += messages.Text(text::MsgFailureLocation);
+  util::AppendConsoleNumber(line, failure.location);
+  return line;
+}
+
+TrapOutcome HandleFailure(RunContext& run, const Failure& failure) {
+  if (IsLogStep(failure.location)) {
+    return EndAtOnce(run, failure);
+  }
+  // The trap is busy from here on: whatever fails now ends the run.
+  try {
+    return Decide(run, failure);
+  } catch (const Failure& whileBusy) {
+    return EndAtOnce(run, whileBusy);
+  } catch (const std::bad_alloc&) {
+    return EndAtOnce(run, Failure{failure_type::kOutOfMemory, loc::kUnnamedStep});
+  }
+}
+
+void RefuseInputNotFound(RunContext& run) {
+  WriteMessageRow(run, text::MsgInputNotFound);
+  AppendLogEntry(run, {run.messages.Text(text::LogInputNotFound)});
+  ShowUsageScreen(run);
+}
+
+void RefuseNoSecondFile(RunContext& run) {
+  WriteMessageRow(run, text::MsgNoSecondFile);
+  AppendLogEntry(run, {run.messages.Text(text::LogNoSecondFile)});
+  EndRun();
+}
+
+void RefuseOutputName(RunContext& run) {
+  LogEntry entry(run, HeaderOrder::Edition);
+  WriteMessageRow(run, text::MsgIllegalOutputName);
+  if (run.messages.logsIllegalOutputName) {
+    entry.WriteLine(run.messages.Text(text::MsgIllegalOutputName));
+  }
+  WriteMessageRow(run, text::MsgWorkFilesInternal);
+  entry.WriteLine(run.messages.Text(text::LogWorkFileAsOutput));
+  entry.Close();
+  EndRun();
+}
+
+}  // namespace rosta::run

@@ -1,0 +1,91 @@
+#include "run/error_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/platform_test_support.h"
+#include "settings_fixture.h"
+#include "support/temp_dir.h"
+
+namespace rosta::run {
+namespace {
+
+using testing::CrLfLines;
+using testing::FailureOf;
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+TEST(LogHeaderLine, PutsDayAndMonthInTheEditionsOrderUnlessMonthFirstIsAsked) {
+  struct Case {
+    const text::MessageCatalogue& messages;
+    HeaderOrder order;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {text::EnglishCatalogue(), HeaderOrder::Edition, "November 05 1996  14:03:59"},
+      {text::EnglishCatalogue(), HeaderOrder::MonthFirst, "November 05 1996  14:03:59"},
+      {text::FrenchCatalogue(), HeaderOrder::Edition, "05 Novembre 1996  14:03:59"},
+      {text::FrenchCatalogue(), HeaderOrder::MonthFirst, "Novembre 05 1996  14:03:59"},
+  };
+  for (const Case& c : cases) {
+    TestRun test(c.messages);
+    test.clock.Set("11-05-1996", "14:03:59", 0.0);
+    EXPECT_EQ(LogHeaderLine(test.run, c.order), c.expected);
+  }
+}
+
+TEST(AppendLogEntry, AppendsEachEntryBehindTheOlderOnesWithCrLfLines) {
+  TempDir dir;
+  TestRun test(text::EnglishCatalogue());
+  test.clock.Set("11-05-1996", "14:03:59", 0.0);
+  AppendLogEntry(test.run, {"   Input file not found"});
+  test.clock.Set("11-06-1996", "09:00:01", 0.0);
+  AppendLogEntry(test.run, {"   Illegal command line", "   - `x'"});
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
+            CrLfLines({"November 05 1996  14:03:59", "   Input file not found",
+                       "November 06 1996  09:00:01", "   Illegal command line", "   - `x'"}));
+}
+
+TEST(AppendLogEntry, FrenchMonthNamesAreWrittenAsCodePage850Bytes) {
+  TempDir dir;
+  TestRun test(text::FrenchCatalogue());
+  test.clock.Set("08-01-1996", "07:08:09", 0.0);
+  AppendLogEntry(test.run, {Cp850("   Manque de mémoire")});
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
+            CrLfLines({"01 Ao\x96t 1996  07:08:09", "   Manque de m\x82moire"}));
+}
+
+TEST(AppendLogEntry, AFailingLogIsReportedAtTheStepThatLostTheText) {
+  struct Case {
+    const char* what;
+    bool logIsDirectory;  // otherwise the log is a full disk
+    std::initializer_list<FailureLocation> locations;
+    Failure expected;
+  };
+  const Case cases[] = {
+      {"no locations: the log's own step", true, {}, {75, loc::kAppendErrorLog}},
+      {"cannot be opened", true, {20051, 20052}, {75, 20051}},
+      {"header lost on a full disk", false, {20001, 20002, 20003}, {61, 20001}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.logIsDirectory) {
+      std::filesystem::create_directory("ERROR.WRK");
+    } else {
+      std::filesystem::create_symlink("/dev/full", "ERROR.WRK");
+    }
+    TestRun test(text::EnglishCatalogue());
+    const auto failure = FailureOf([&] {
+      AppendLogEntry(test.run, {"   one", "   two"}, HeaderOrder::Edition, c.locations);
+    });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->type, c.expected.type);
+    EXPECT_EQ(failure->location, c.expected.location);
+  }
+}
+
+}  // namespace
+}  // namespace rosta::run

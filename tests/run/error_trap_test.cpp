@@ -1,0 +1,177 @@
+#include "run/error_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings_fixture.h"
+#include "support/temp_dir.h"
+
+namespace rosta::run {
+namespace {
+
+using testing::CrLfLines;
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+constexpr const char* kHeader = "March 15 1996  14:03:59";
+constexpr const char* kProgressRow = "Processing line 12   ";
+
+std::vector<std::string> Rows(std::initializer_list<const char*> rows) {
+  return {rows.begin(), rows.end()};
+}
+
+TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
+  struct Case {
+    Failure failure;
+    TrapOutcome outcome;
+    std::vector<std::string> rows;  // behind the progress row the cursor stood on
+    std::vector<std::string> logLines;
+  };
+  const Case cases[] = {
+      {{53, 6000},
+       TrapOutcome::EndRun,
+       Rows({"Processing line 12   Configuration file not found!"}),
+       Rows({kHeader, "   Configuration file not found"})},
+      // The configuration file's location decides before memory does.
+      {{7, 6000},
+       TrapOutcome::EndRun,
+       Rows({"Processing line 12   Configuration file not found!"}),
+       Rows({kHeader, "   Configuration file not found"})},
+      {{75, 7740}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
+      {{53, 7700}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
+      {{53, 7710}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
+      {{61, 7730}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
+      {{7, 7730}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
+      {{7, 8050},
+       TrapOutcome::ShowProcessingTime,
+       Rows({"Processing line 12   ROSTA has run out of memory;  it needs at least 534k",
+             "(547,000) bytes to run.  Please remove a few TSR's and", "try running it again."}),
+       Rows({kHeader, "   Out of memory"})},
+      {{53, 1070},
+       TrapOutcome::EndRun,
+       Rows({"Processing line 12   Type 53 error found at location 1070 "}),
+       Rows({kHeader, "Type 53 error found at location 1070 "})},
+      {{5, 10040},
+       TrapOutcome::EndRun,
+       Rows({"Processing line 12   Type 5 error found at location 10040 "}),
+       Rows({kHeader, "Type 5 error found at location 10040 "})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.failure.type << " at " << c.failure.location);
+    TempDir dir;
+    TestRun test(text::EnglishCatalogue());
+    test.screen.Write(kProgressRow);
+    EXPECT_EQ(HandleFailure(test.run, c.failure), c.outcome);
+    std::vector<std::string> rows = test.screen.Rows();
+    if (rows.size() > 1 && rows.back().empty()) {
+      rows.pop_back();
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), c.logLines.empty() ? "" : CrLfLines(c.logLines));
+  }
+}
+
+TEST(HandleFailure, WritesTheFrenchFailureLineAndHeaderInCodePage850) {
+  TempDir dir;
+  TestRun test(text::FrenchCatalogue());
+  test.clock.Set("02-29-1996", "23:59:58", 0.0);
+  EXPECT_EQ(HandleFailure(test.run, {53, 1070}), TrapOutcome::EndRun);
+  const std::string line = Cp850("Erreur de type 53 trouvée à la référence 1070 ");
+  EXPECT_EQ(test.screen.Rows().front(), line);
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({Cp850("29 Février 1996  23:59:58"), line}));
+}
+
+TEST(HandleFailure, EndsAtOnceWhenTheLogCannotBeWritten) {
+  struct Case {
+    const char* what;
+    Failure failure;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"the general path finds the log unwritable",
+       {53, 1070},
+       "Type 75 error found at location 20100 "},
+      {"the memory path finds the log unwritable",
+       {7, 8050},
+       "Type 75 error found at location 20100 "},
+      {"a refusal could not write its entry",
+       {75, 20051},
+       "Type 75 error found at location 20051 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directory("ERROR.WRK");
+    TestRun test(text::EnglishCatalogue());
+    EXPECT_EQ(HandleFailure(test.run, c.failure), TrapOutcome::EndRun);
+    EXPECT_EQ(test.screen.Rows().back(), "");
+    const std::vector<std::string>& rows = test.screen.Rows();
+    EXPECT_EQ(rows[rows.size() - 2], c.row);
+  }
+}
+
+TEST(Refusals, ShowTheirRowsLogTheirEntryAndEndTheRun) {
+  struct Case {
+    const char* what;
+    const text::MessageCatalogue& messages;
+    void (*refuse)(RunContext&);
+    std::vector<std::string> firstRows;
+    std::vector<std::string> logLines;
+    bool usageFollows;
+  };
+  const Case cases[] = {
+      {"input not found", text::EnglishCatalogue(), RefuseInputNotFound,
+       Rows({"Input file not found!"}), Rows({kHeader, "   Input file not found"}), true},
+      {"no second file", text::EnglishCatalogue(), RefuseNoSecondFile,
+       Rows({"No second file found to compare with!"}),
+       Rows({kHeader, "   No second file found to compare with"}), false},
+      {"output name, English", text::EnglishCatalogue(), RefuseOutputName,
+       Rows({"Illegal output file name: ", "   *.WRK is used internally by the program!"}),
+       Rows({kHeader, "Illegal output file name: ", "*.WRK used as an output file."}), false},
+      {"output name, French",
+       text::FrenchCatalogue(),
+       RefuseOutputName,
+       {Cp850("Nom de fichier de sortie illégal: "),
+        Cp850("   *.WRK est utilisé internement par le logiciel!")},
+       {"15 Mars 1996  14:03:59", Cp850("*.WRK utilisé comme fichier de sortie.")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    TestRun test(c.messages);
+    test.screen.QueueKey(platform::Key::Escape);
+    EXPECT_EQ(ExpectRunEnd([&] { c.refuse(test.run); }).exitStatus, kExitRefusedOrFailed);
+    const std::vector<std::string>& rows = test.screen.Rows();
+    ASSERT_GE(rows.size(), c.firstRows.size());
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + c.firstRows.size()),
+              c.firstRows);
+    EXPECT_EQ(test.screen.KeysWaitedFor(), c.usageFollows ? 1 : 0);
+    if (!c.usageFollows) {
+      EXPECT_EQ(rows.size(), c.firstRows.size() + 1);  // and the cursor's empty row
+    }
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
+    EXPECT_FALSE(FileExists("TEMP01.WRK"));
+  }
+}
+
+TEST(Refusals, TwoInARowLeaveBothEntriesTheOlderFirst) {
+  TempDir dir;
+  {
+    TestRun first(text::EnglishCatalogue());
+    ExpectRunEnd([&] { RefuseNoSecondFile(first.run); });
+  }
+  TestRun second(text::EnglishCatalogue());
+  second.clock.Set("03-15-1996", "14:04:10", 0.0);
+  HandleFailure(second.run, {53, 1070});
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
+            CrLfLines({kHeader, "   No second file found to compare with",
+                       "March 15 1996  14:04:10", "Type 53 error found at location 1070 "}));
+}
+
+}  // namespace
+}  // namespace rosta::run
