@@ -73,6 +73,13 @@ inline constexpr FailureLocation kDeleteSecondAfterSort = 7420;
 inline constexpr FailureLocation kRenameSecondAfterSort = 7430;
 // The final merge of a sort whose passes left the file out of order (our own).
 // SORT-MERGE-LOCATIONS: the sort's own steps go here.
+inline constexpr FailureLocation kOpenSortedRuns = 7440;  // once per run merged at a time
+inline constexpr FailureLocation kReadSortedRunLine = 7445;
+inline constexpr FailureLocation kCreateMergeScratch = 7450;
+inline constexpr FailureLocation kWriteMergedLine = 7455;
+inline constexpr FailureLocation kCloseMergeFiles = 7460;
+inline constexpr FailureLocation kDeleteAfterMerge = 7465;
+inline constexpr FailureLocation kRenameAfterMerge = 7470;
 
 // Comparison.
 inline constexpr FailureLocation kOpenComparisonFiles = 8013;

@@ -1,0 +1,29 @@
+// The pieces of the external sort that the tests look at on their own: the
+// sort key, its order and the sort of one block. SortWorkFile (phases.h)
+// runs them over a whole file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "run/run_state.h"
+#include "util/spinner.h"
+
+namespace rosta::compare {
+
+// The sort key of a line: capital letters folded to small ones, the
+// accented capitals of code page 850 that have a small form included.
+std::string LowerCaseFold(std::string_view text);
+
+// Whether the key of one line sorts before the key of another: byte by byte,
+// unsigned, a proper prefix first. Folds as it goes, so it makes no copy.
+bool FoldedKeyLess(std::string_view left, std::string_view right);
+
+// Sorts entries 1 to count of a table by their keys, with a diminishing-gap
+// insertion sort, turning the spinner once per exchange. True when it
+// exchanged any two lines.
+bool SortBlock(run::BlockTable& table, int count, platform::Console& console,
+               util::SpinnerPhase& spinner);
+
+}  // namespace rosta::compare

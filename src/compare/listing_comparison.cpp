@@ -1,0 +1,197 @@
+// The comparison: passes over the first listing, one sequence per block of
+// it, and in each sequence one series per block of what is left of the
+// second listing. Matched lines are marked in both tables and never written
+// back, so the work files shrink to the lines only one listing has; the
+// passes go on until one finds no match.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compare/block_index.h"
+#include "compare/phases.h"
+#include "compare/work_files.h"
+#include "util/failure_locations.h"
+#include "util/spinner.h"
+#include "util/text_ops.h"
+
+namespace rosta::compare {
+
+namespace {
+
+// What a matched line is replaced by in both tables.
+constexpr std::string_view kMatchedMarker = "\xFF";
+
+struct Comparison {
+  explicit Comparison(run::RunContext& context)
+      : run(context), firstGroups(run::BlockCapacity + 1) {}
+
+  run::RunContext& run;
+  BlockIndex index;
+  // The index group of each line of the first block in the current series.
+  std::vector<int> firstGroups;
+  std::optional<platform::TextReader> first;
+  std::optional<platform::TextReader> second;
+  std::string line;  // a line being copied through
+  int pass = 0;
+  int sequence = 0;
+  int series = 0;
+  int firstCount = 0;   // lines in BlockA
+  int secondCount = 0;  // lines in BlockB
+  int matchCount = 0;   // in the current sequence
+  bool passMatched = false;
+};
+
+void ShowRow(run::RunContext& run, text::MsgId id) {
+  run.console.Write(run.messages.Text(id));
+  run.console.EndRow();
+}
+
+void ShowSeriesRow(Comparison& c) {
+  const text::MessageCatalogue& messages = c.run.messages;
+  std::string row = messages.Text(text::MsgComparePass);
+  util::AppendConsoleNumber(row, c.pass);
+  row += messages.Text(text::MsgSequence);
+  util::AppendConsoleNumber(row, c.sequence);
+  row += messages.Text(text::MsgSeries);
+  util::AppendConsoleNumber(row, c.series);
+  c.run.console.Write(row);
+  c.run.console.EndRow();
+}
+
+void MarkMatched(std::string& entry) {
+  entry.assign(1, kMatchedMarker.front());
+}
+
+// Looks for each line of the first block in the second block: from entry 1,
+// except right after a match, when the next line is looked for only after
+// its predecessor's partner. The spinner turns as the search starts and once
+// for every line looked up.
+void SearchSeries(Comparison& c) {
+  run::BlockTable& blockA = c.run.blockA;
+  run::BlockTable& blockB = c.run.blockB;
+  c.index.Build(blockB, c.secondCount);
+  // Every line is placed in the index before any entry of the second block
+  // is marked, while the index can still read the block's texts.
+  for (int i = 1; i <= c.firstCount; ++i) {
+    c.firstGroups[i] =
+        blockA[i] == kMatchedMarker ? BlockIndex::kNoGroup : c.index.GroupOf(blockA[i]);
+  }
+  util::AdvanceSpinner(c.run.console, c.run.spinner);
+  int from = 1;
+  for (int i = 1; i <= c.firstCount && c.matchCount < run::BlockCapacity; ++i) {
+    util::AdvanceSpinner(c.run.console, c.run.spinner);
+    const int group = c.firstGroups[i];
+    const int partner = group == BlockIndex::kNoGroup ? 0 : c.index.TakeFirstFrom(group, from);
+    if (partner == 0) {
+      from = 1;
+      continue;
+    }
+    MarkMatched(blockA[i]);
+    MarkMatched(blockB[partner]);
+    ++c.matchCount;
+    c.passMatched = true;
+    from = partner + 1;
+  }
+}
+
+void WriteUnmatched(platform::TextWriter& output, run::BlockTable& table, int count,
+                    FailureLocation location) {
+  for (int p = 1; p <= count; ++p) {
+    if (table[p] != kMatchedMarker) {
+      output.WriteLine(table[p], location);
+    }
+  }
+  ClearBlock(table);
+}
+
+// Copies what is left of the second listing, unexamined, after a first
+// block that found all its partners.
+void CopyRest(Comparison& c, platform::TextWriter& output) {
+  ShowRow(c.run, text::MsgDumpingRest);
+  c.run.console.Write(c.run.messages.Text(text::MsgDumping));
+  while (c.second->ReadLine(c.line, loc::kReadRestLine)) {
+    output.WriteLine(c.line, loc::kWriteRestLine);
+    util::AdvanceSpinner(c.run.console, c.run.spinner);
+  }
+  c.run.console.EndRow();
+}
+
+// One series: the next block of the second listing against the sequence's
+// block; its unmatched lines go on to TEMP05.WRK. False once the second
+// listing has no block left for this sequence.
+bool RunSeries(Comparison& c) {
+  ShowRow(c.run, text::MsgLoadingSecondFile);
+  c.secondCount = FillBlock(*c.second, c.run.blockB, run::BlockCapacity, loc::kReadSecondIntoBlock);
+  bool secondEnded = c.secondCount < run::BlockCapacity;
+  ++c.series;
+  ShowSeriesRow(c);
+  c.run.console.Write(c.run.messages.Text(text::MsgComparing));
+  SearchSeries(c);
+
+  c.run.console.EndRow();
+  ShowRow(c.run, text::MsgOutputtingToTemporaryFile);
+  ShowRow(c.run, text::MsgFile2);
+  platform::TextWriter output(kSecondScratchFile, platform::WriteMode::Append,
+                              loc::kOpenSecondScratch);
+  WriteUnmatched(output, c.run.blockB, c.secondCount, loc::kWriteSecondBlockLine);
+  if (c.matchCount == run::BlockCapacity) {
+    CopyRest(c, output);
+    secondEnded = true;
+  }
+  output.Close(loc::kCloseSecondScratch);
+  return !secondEnded;
+}
+
+// One sequence: a block of the first listing against every block of what is
+// left of the second. False once the first listing has ended.
+bool RunSequence(Comparison& c) {
+  ShowRow(c.run, text::MsgLoadingFirstFile);
+  c.firstCount = FillBlock(*c.first, c.run.blockA, run::BlockCapacity, loc::kReadFirstIntoBlock);
+  c.series = 0;
+  c.matchCount = 0;
+  while (RunSeries(c)) {
+  }
+
+  ShowRow(c.run, text::MsgFile1);
+  platform::TextWriter output(kFirstScratchFile, platform::WriteMode::Append,
+                              loc::kOpenFirstScratch);
+  WriteUnmatched(output, c.run.blockA, c.firstCount, loc::kWriteFirstBlockLine);
+  output.Close(loc::kCloseFirstScratch);
+
+  c.second->Close(loc::kEndSequence);
+  c.second.reset();
+  platform::DeleteFile(kSecondWorkFile, loc::kEndSequence);
+  platform::RenameFile(kSecondScratchFile, kSecondWorkFile, loc::kEndSequence);
+  c.second.emplace(kSecondWorkFile, loc::kReopenSecond);
+  return c.firstCount == run::BlockCapacity;
+}
+
+// One pass over the whole first listing; true when it found a match.
+bool RunPass(Comparison& c) {
+  c.passMatched = false;
+  c.first.emplace(kFirstWorkFile, loc::kOpenComparisonFiles);
+  c.second.emplace(kSecondWorkFile, loc::kOpenComparisonFiles);
+  c.sequence = 1;
+  while (RunSequence(c)) {
+    ++c.sequence;
+  }
+  c.first->Close(loc::kClosePassFiles);
+  c.second->Close(loc::kClosePassFiles);
+  c.first.reset();
+  c.second.reset();
+  platform::DeleteFile(kFirstWorkFile, loc::kDeleteFirstAfterPass);
+  platform::RenameFile(kFirstScratchFile, kFirstWorkFile, loc::kRenameFirstAfterPass);
+  return c.passMatched;
+}
+
+}  // namespace
+
+void CompareListings(run::RunContext& run) {
+  Comparison comparison(run);
+  do {
+    ++comparison.pass;
+  } while (RunPass(comparison));
+}
+
+}  // namespace rosta::compare

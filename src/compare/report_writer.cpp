@@ -1,0 +1,87 @@
+// The report: a header, the lines only the newest listing has, the lines
+// only the previous one has, and a closing line. The result files are
+// deleted once the report holds them.
+#include <string>
+
+#include "compare/phases.h"
+#include "compare/work_files.h"
+#include "run/pass_over.h"
+#include "util/dates.h"
+#include "util/failure_locations.h"
+
+namespace rosta::compare {
+
+namespace {
+
+constexpr std::string_view kBlankLine = " ";
+
+// "Compiled from NODELIST.066 and NODELIST.059 on March 07 1997 at 09:05",
+// with the edition's words and order of day and month.
+std::string ReportHeader(const run::RunContext& run) {
+  const text::MessageCatalogue& messages = run.messages;
+  const std::string hoursAndMinutes = run.clock.TimeText().substr(0, 5);
+  return messages.Text(text::MsgCompiledFrom) + run.options.inputNewest +
+         messages.Text(text::MsgAnd) + run.options.inputPrevious + messages.Text(text::MsgOn) +
+         util::HeaderDate(run.clock, messages, messages.dateOrder) + messages.Text(text::MsgAt) +
+         hoursAndMinutes;
+}
+
+void CopyLines(platform::TextReader& input, platform::TextWriter& report, FailureLocation read,
+               FailureLocation write) {
+  std::string line;
+  while (input.ReadLine(line, read)) {
+    report.WriteLine(line, write);
+  }
+}
+
+}  // namespace
+
+void WriteReport(run::RunContext& run) {
+  const text::MessageCatalogue& messages = run.messages;
+  platform::TextReader newSystems(kFirstWorkFile, loc::kOpenFirstForReport);
+  platform::TextWriter report(
+      run.options.outputName,
+      run.options.overwriteOutput ? platform::WriteMode::Create : platform::WriteMode::Append,
+      loc::kOpenReport);
+  run.console.EndRow();
+  run.console.Write(messages.Text(text::MsgWritingOutputFile));
+  run.console.EndRow();
+
+  report.WriteLine(kBlankLine, loc::kWriteReportFirstLine);
+  if (!run.options.omitDateHeader) {
+    const std::string header = ReportHeader(run);
+    report.WriteLine(header, loc::kWriteReportHeader);
+    report.WriteLine(std::string(header.size(), '='), loc::kWriteReportRule);
+    report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterHeader);
+  }
+  report.WriteLine(messages.Text(text::MsgCompiledBy), loc::kWriteReportCompiledBy);
+  report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterCompiledBy);
+  report.WriteLine(messages.Text(text::MsgNewSystems), loc::kWriteReportFirstTitle);
+  report.WriteLine(kBlankLine, loc::kWriteReportFirstTitle);
+  CopyLines(newSystems, report, loc::kReadFirstForReport, loc::kWriteFirstToReport);
+  newSystems.Close(loc::kCloseFirstAfterReport);
+
+  platform::TextReader goneSystems(kSecondWorkFile, loc::kOpenSecondForReport);
+  report.WriteLine(kBlankLine, loc::kWriteReportSecondTitle);
+  report.WriteLine(messages.Text(text::MsgSystemsNoLonger), loc::kWriteReportSecondTitle);
+  report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterSecondTitle);
+  CopyLines(goneSystems, report, loc::kReadSecondForReport, loc::kWriteSecondToReport);
+  // Everything copied must be on disk before the result files go: a full
+  // disk then fails the run while they still exist.
+  report.Flush();
+
+  run::PassOver(loc::kCloseSecondAfterReport,
+                [&] { goneSystems.Close(loc::kCloseSecondAfterReport); });
+  run::PassOver(loc::kDeleteSecondAfterReport,
+                [] { platform::DeleteFile(kSecondWorkFile, loc::kDeleteSecondAfterReport); });
+  run::PassOver(loc::kDeleteFirstAfterReport,
+                [] { platform::DeleteFile(kFirstWorkFile, loc::kDeleteFirstAfterReport); });
+
+  report.WriteLine(kBlankLine, loc::kWriteReportClosingBlank);
+  report.WriteLine(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);
+  // The close is passed over when it fails; the lines must not be lost with it.
+  report.Flush();
+  run::PassOver(loc::kCloseReport, [&] { report.Close(loc::kCloseReport); });
+}
+
+}  // namespace rosta::compare

@@ -1,0 +1,74 @@
+// A run of one edition on a screen model and a fixed clock (March 07 1997,
+// 09:05:41) in a fresh current directory, with the work files written and
+// read as lists of lines, for the tests of the comparison, the sort and the
+// report.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/screen_model.h"
+#include "run/run_context.h"
+#include "support/temp_dir.h"
+#include "text/cp850.h"
+#include "text/messages.h"
+
+namespace rosta::compare {
+
+using Lines = std::vector<std::string>;
+
+struct CompareRun {
+  explicit CompareRun(const text::MessageCatalogue& messages = text::EnglishCatalogue())
+      : run(screen, clock, messages) {
+    run.blockA = run::MakeBlockTable();
+    run.blockB = run::MakeBlockTable();
+  }
+
+  testing::TempDir directory;
+  platform::ScreenModel screen;
+  platform::FixedClock clock{"03-07-1997", "09:05:41", 0.0};
+  run::RunContext run;
+};
+
+inline void WriteLines(const std::string& name, const Lines& lines) {
+  testing::WriteFileBytes(name, testing::CrLfLines(lines));
+}
+
+// The lines of a file, which must all end in CR LF.
+inline Lines ReadLines(const std::string& name) {
+  const std::string bytes = testing::ReadFileBytes(name);
+  Lines lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+    lines.push_back(bytes.substr(begin, end - begin));
+  }
+  EXPECT_EQ(begin, bytes.size()) << name << " ends without CR LF";
+  return lines;
+}
+
+inline bool TableIsEmpty(const run::BlockTable& table) {
+  return std::all_of(table.begin(), table.end(), [](const std::string& e) { return e.empty(); });
+}
+
+// Expected texts are written readably and compared as the program's bytes.
+inline std::string Cp850(std::string_view utf8) {
+  return text::Cp850FromUtf8(utf8);
+}
+
+// The rows of a screen that begin with a text.
+inline Lines RowsBeginning(const platform::ScreenModel& screen, std::string_view prefix) {
+  Lines rows;
+  for (const std::string& row : screen.Rows()) {
+    if (row.starts_with(prefix)) {
+      rows.push_back(row);
+    }
+  }
+  return rows;
+}
+
+}  // namespace rosta::compare

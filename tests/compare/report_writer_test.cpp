@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compare/phases.h"
+#include "compare/work_files.h"
+#include "compare_fixture.h"
+#include "platform/failure.h"
+#include "util/failure_locations.h"
+
+namespace rosta::compare {
+namespace {
+
+const std::string kReport = "REPORT.TXT";
+
+void SetNames(run::RunOptions& options) {
+  options.inputNewest = "NODELIST.066";
+  options.inputPrevious = "NODELIST.059";
+  options.outputName = kReport;
+}
+
+Lines Report(CompareRun& test, const Lines& onlyFirst, const Lines& onlySecond) {
+  SetNames(test.run.options);
+  WriteLines(kFirstWorkFile, onlyFirst);
+  WriteLines(kSecondWorkFile, onlySecond);
+  WriteReport(test.run);
+  EXPECT_FALSE(testing::FileExists(kFirstWorkFile));
+  EXPECT_FALSE(testing::FileExists(kSecondWorkFile));
+  return ReadLines(kReport);
+}
+
+const std::string kCompiledBy =
+    "Compiled by ROSTA version 1.00, " + std::string(text::kMakersNotice);
+const std::string kHeader = "Compiled from NODELIST.066 and NODELIST.059 on March 07 1997 at 09:05";
+
+TEST(WriteReport, ListsBothSectionsUnderTheHeader) {
+  CompareRun test;
+  const std::string withCp850Bytes = "2:1/3 Caf\x82 \xFF";
+  EXPECT_EQ(Report(test, {"2:1/1 New", "2:1/2 Changed"}, {"2:1/2 Before", withCp850Bytes}),
+            (Lines{" ", kHeader, std::string(kHeader.size(), '='), " ", kCompiledBy, " ",
+                   "     New systems in the net:", " ", "2:1/1 New", "2:1/2 Changed", " ",
+                   "     Systems no longer in the net:", " ", "2:1/2 Before", withCp850Bytes, " ",
+                   "<End of file>"}));
+  EXPECT_EQ(test.screen.Rows(), (Lines{"", "Writing output file...", ""}));
+}
+
+TEST(WriteReport, WithoutDifferencesHoldsOnlyTheFrame) {
+  const struct {
+    const char* name;
+    bool omitDateHeader;
+    Lines head;
+  } cases[] = {
+      {"with the date", false, {" ", kHeader, std::string(kHeader.size(), '='), " "}},
+      {"without it", true, {" "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompareRun test;
+    test.run.options.omitDateHeader = c.omitDateHeader;
+    Lines expected = c.head;
+    for (const char* line : {kCompiledBy.c_str(), " ", "     New systems in the net:", " ", " ",
+                             "     Systems no longer in the net:", " ", " ", "<End of file>"}) {
+      expected.push_back(line);
+    }
+    EXPECT_EQ(Report(test, {}, {}), expected);
+  }
+}
+
+TEST(WriteReport, AppendsOrOverwrites) {
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwrite" : "append");
+    CompareRun test;
+    test.run.options.overwriteOutput = overwrite;
+    test.run.options.omitDateHeader = true;
+    WriteLines(kReport, {"an older report"});
+    const Lines report = Report(test, {"new"}, {});
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.front(), overwrite ? " " : "an older report");
+    EXPECT_EQ(report.size(), overwrite ? 11u : 12u);
+    EXPECT_EQ(report.back(), "<End of file>");
+  }
+}
+
+TEST(WriteReport, HeadsTheReportWithTheEditionsDateAndARuleOfItsLength) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* date;
+    const char* time;
+    const char* header;
+  } cases[] = {
+      {text::EnglishCatalogue(), "05-05-1997", "09:05:07",
+       "Compiled from NODELIST.066 and NODELIST.059 on May 05 1997 at 09:05"},
+      {text::EnglishCatalogue(), "09-30-1997", "23:59:59",
+       "Compiled from NODELIST.066 and NODELIST.059 on September 30 1997 at 23:59"},
+      {text::FrenchCatalogue(), "08-01-1997", "00:00:00",
+       "Compilé utilisant NODELIST.066 et NODELIST.059 le 01 Août 1997 à 00:00"},
+      {text::FrenchCatalogue(), "03-07-1997", "09:05:41",
+       "Compilé utilisant NODELIST.066 et NODELIST.059 le 07 Mars 1997 à 09:05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    CompareRun test(c.messages);
+    test.clock.Set(c.date, c.time, 0.0);
+    const Lines report = Report(test, {}, {});
+    ASSERT_GE(report.size(), 5u);
+    const std::string header = Cp850(c.header);
+    EXPECT_EQ(report[1], header);
+    EXPECT_EQ(report[2], std::string(header.size(), '='));
+  }
+}
+
+TEST(WriteReport, ShowsTheFrenchTexts) {
+  CompareRun test(text::FrenchCatalogue());
+  test.run.options.omitDateHeader = true;
+  EXPECT_EQ(
+      Report(test, {"n"}, {"g"}),
+      (Lines{" ", Cp850("Compilé par ROSTA version 1.00, ") + std::string(text::kMakersNotice), " ",
+             Cp850("     Nouveaux systèmes du réseau:"), " ", "n", " ",
+             Cp850("     Systèmes sortis du réseau:"), " ", "g", " ", "<End of file>"}));
+  EXPECT_EQ(test.screen.Rows(),
+            (Lines{"", Cp850("Ecriture du fichier de sortie en cours..."), ""}));
+}
+
+TEST(WriteReport, AFullDiskFailsAtTheFirstLineLostAndKeepsTheResultFiles) {
+  CompareRun test;
+  SetNames(test.run.options);
+  test.run.options.outputName = "/dev/full";
+  WriteLines(kFirstWorkFile, {"new"});
+  WriteLines(kSecondWorkFile, {"gone"});
+  try {
+    WriteReport(test.run);
+    ADD_FAILURE() << "the report was taken as written";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.type, failure_type::kDiskFull);
+    EXPECT_EQ(failure.location, loc::kWriteReportFirstLine);
+  }
+  EXPECT_EQ(ReadLines(kFirstWorkFile), Lines{"new"});
+  EXPECT_EQ(ReadLines(kSecondWorkFile), Lines{"gone"});
+}
+
+TEST(WriteReport, FailsAtItsStepWhenAFileCannotBeOpened) {
+  const struct {
+    const char* name;
+    bool firstExists;
+    bool secondExists;
+    const char* outputName;
+    FailureLocation location;
+  } cases[] = {
+      {"no first result file", false, true, "REPORT.TXT", loc::kOpenFirstForReport},
+      {"a missing directory", true, true, "NOWHERE/REPORT.TXT", loc::kOpenReport},
+      {"no second result file", true, false, "REPORT.TXT", loc::kOpenSecondForReport},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompareRun test;
+    SetNames(test.run.options);
+    test.run.options.outputName = c.outputName;
+    if (c.firstExists) {
+      WriteLines(kFirstWorkFile, {});
+    }
+    if (c.secondExists) {
+      WriteLines(kSecondWorkFile, {});
+    }
+    try {
+      WriteReport(test.run);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.location, c.location);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rosta::compare
