@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "compare/phases.h"
+#include "compare/progress_rows.h"
 #include "compare/work_files.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
@@ -93,11 +94,6 @@ struct PassResult {
   // no block begins below the key on which the block before it ended.
   bool inOrder = true;
 };
-
-void ShowRow(run::RunContext& run, text::MsgId id) {
-  run.console.Write(run.messages.Text(id));
-  run.console.EndRow();
-}
 
 void ReplaceResult(const SortFiles& files, FailureLocation deleteLocation,
                    FailureLocation renameLocation) {

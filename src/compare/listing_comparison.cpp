@@ -10,6 +10,7 @@
 
 #include "compare/block_index.h"
 #include "compare/phases.h"
+#include "compare/progress_rows.h"
 #include "compare/work_files.h"
 #include "util/failure_locations.h"
 #include "util/spinner.h"
@@ -41,11 +42,6 @@ struct Comparison {
   int matchCount = 0;   // in the current sequence
   bool passMatched = false;
 };
-
-void ShowRow(run::RunContext& run, text::MsgId id) {
-  run.console.Write(run.messages.Text(id));
-  run.console.EndRow();
-}
 
 void ShowSeriesRow(Comparison& c) {
   const text::MessageCatalogue& messages = c.run.messages;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compare/phases.h"
+#include "compare/progress_rows.h"
 #include "compare/work_files.h"
 #include "run/pass_over.h"
 #include "util/dates.h"
@@ -44,8 +45,7 @@ void WriteReport(run::RunContext& run) {
       run.options.overwriteOutput ? platform::WriteMode::Create : platform::WriteMode::Append,
       loc::kOpenReport);
   run.console.EndRow();
-  run.console.Write(messages.Text(text::MsgWritingOutputFile));
-  run.console.EndRow();
+  ShowRow(run, text::MsgWritingOutputFile);
 
   report.WriteLine(kBlankLine, loc::kWriteReportFirstLine);
   if (!run.options.omitDateHeader) {

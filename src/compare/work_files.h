@@ -1,5 +1,7 @@
-// The scratch files of the comparison, the sort and the report, and the
-// moving of line blocks between them and the two line tables.
+// The work files that the comparison, the sort and the report hand on to
+// each other, and the moving of line blocks between them and the two line
+// tables. A block goes with its count of lines, so no line of a file, even an
+// empty one, can cut a block short.
 #pragma once
 
 #include <string>

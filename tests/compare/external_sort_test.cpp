@@ -197,6 +197,37 @@ TEST(SortWorkFile, KeepsEqualKeysOfDifferentBlocksInTheirOrderWhenItMerges) {
   EXPECT_EQ(Sorted(test, lines), expected);
 }
 
+// Lines whose keys are equal in every block, told apart by the letter case
+// of their first five letters, which spells the block's number.
+std::string LineOfBlock(int block, int offset) {
+  std::string line = "abcde " + std::to_string(10000 + offset);
+  for (int bit = 0; bit < 5; ++bit) {
+    if ((block >> bit) & 1) {
+      line[bit] = static_cast<char>(line[bit] - 'a' + 'A');
+    }
+  }
+  return line;
+}
+
+TEST(SortWorkFile, MergesMoreBlocksThanItJoinsAtOnceKeepingEqualKeysInOrder) {
+  constexpr int kBlocks = 17;
+  Lines lines;
+  for (int block = 0; block < kBlocks; ++block) {
+    for (int offset = 0; offset < 3000; ++offset) {
+      lines.push_back(LineOfBlock(block, offset));
+    }
+  }
+  Lines expected;
+  for (int offset = 0; offset < 3000; ++offset) {
+    for (int block = 0; block < kBlocks; ++block) {
+      expected.push_back(LineOfBlock(block, offset));
+    }
+  }
+  CompareRun test;
+  EXPECT_EQ(Sorted(test, lines), expected);
+  EXPECT_EQ(BlocksPerPass(test.screen), std::vector<int>{kBlocks + 1});
+}
+
 TEST(SortWorkFile, SortsALongReversedFileCompletely) {
   CompareRun test;
   EXPECT_EQ(Sorted(test, Numbered(40000, true)), Numbered(40000, false));
