@@ -1,0 +1,236 @@
+// Running the built programs as a user would: with standard input and output
+// redirected (a batch job), or on a pseudo-terminal that the test types on.
+// Every wait has a time limit, so a program that hangs fails its test.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace rosta::testing {
+
+inline constexpr const char* kEnglishProgram = ROSTA_EN_PROGRAM;
+inline constexpr const char* kFrenchProgram = ROSTA_FR_PROGRAM;
+inline constexpr std::chrono::seconds kProgramTimeLimit{60};
+
+// The environment of this process with the locale set for the child.
+inline std::vector<std::string> ChildEnvironment(const std::string& locale) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    if (!variable.starts_with("LC_") && !variable.starts_with("LANG=")) {
+      environment.push_back(variable);
+    }
+  }
+  environment.push_back("LANG=" + locale);
+  environment.push_back("LC_ALL=" + locale);
+  return environment;
+}
+
+// Replaces the child with the program; never returns.
+[[noreturn]] inline void ExecProgram(const std::string& program,
+                                     const std::vector<std::string>& args,
+                                     const std::string& locale) {
+  std::vector<std::string> argStore{program};
+  argStore.insert(argStore.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argStore) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  std::vector<std::string> envStore = ChildEnvironment(locale);
+  std::vector<char*> envp;
+  for (std::string& variable : envStore) {
+    envp.push_back(variable.data());
+  }
+  envp.push_back(nullptr);
+  execve(program.c_str(), argv.data(), envp.data());
+  _exit(127);
+}
+
+// Reads what is there within the time left; false once the writer is gone.
+inline bool ReadSome(int fd, std::string& into, std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) {
+    throw std::runtime_error("the program took too long");
+  }
+  pollfd watched{fd, POLLIN, 0};
+  if (poll(&watched, 1, static_cast<int>(left.count())) <= 0) {
+    return true;
+  }
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) {
+    return false;
+  }
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+inline int ExitStatusOf(pid_t child) {
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct ProgramResult {
+  int exitStatus;
+  std::string output;  // standard output and standard error, as written
+};
+
+// Standard input from /dev/null, standard output and error into a pipe.
+inline ProgramResult RunRedirected(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& locale = "C.UTF-8") {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) {
+    throw std::runtime_error("no pipe");
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, STDIN_FILENO);
+    dup2(pipeFds[1], STDOUT_FILENO);
+    dup2(pipeFds[1], STDERR_FILENO);
+    close(pipeFds[0]);
+    ExecProgram(program, args, locale);
+  }
+  close(pipeFds[1]);
+  ProgramResult result{0, {}};
+  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+  try {
+    while (ReadSome(pipeFds[0], result.output, deadline)) {
+    }
+  } catch (...) {
+    kill(child, SIGKILL);
+    ExitStatusOf(child);
+    close(pipeFds[0]);
+    throw;
+  }
+  close(pipeFds[0]);
+  result.exitStatus = ExitStatusOf(child);
+  return result;
+}
+
+// Reads what arrives within a short wait; false when nothing did.
+inline bool ReadAvailable(int fd, std::string& into, int waitMilliseconds) {
+  pollfd watched{fd, POLLIN, 0};
+  if (poll(&watched, 1, waitMilliseconds) <= 0 || (watched.revents & POLLIN) == 0) {
+    return false;
+  }
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) {
+    return false;
+  }
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
+// A program on a pseudo-terminal of its own: its standard input, output and
+// error. The test keeps the terminal's other side open to read its modes.
+class TerminalSession {
+ public:
+  TerminalSession(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& locale = "C.UTF-8") {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+      throw std::runtime_error("no pseudo-terminal");
+    }
+    const std::string slaveName = ptsname(master_);
+    observer_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    initialModes_ = Modes();
+    child_ = fork();
+    if (child_ == 0) {
+      setsid();
+      const int slave = open(slaveName.c_str(), O_RDWR);
+      dup2(slave, STDIN_FILENO);
+      dup2(slave, STDOUT_FILENO);
+      dup2(slave, STDERR_FILENO);
+      close(master_);
+      close(observer_);
+      ExecProgram(program, args, locale);
+    }
+  }
+  ~TerminalSession() {
+    if (!ended_) {
+      kill(child_, SIGKILL);
+      ExitStatusOf(child_);
+    }
+    close(observer_);
+    close(master_);
+  }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Reads until the output holds the text; false when the program ended first.
+  bool ReadUntil(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+    while (output_.find(text) == std::string::npos) {
+      if (!ReadAvailable(master_, output_, kWaitMilliseconds) && Ended()) {
+        return output_.find(text) != std::string::npos;
+      }
+      CheckTime(deadline);
+    }
+    return true;
+  }
+  void Type(const std::string& keys) {
+    if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      throw std::runtime_error("cannot type");
+    }
+  }
+  // Waits for the end of the program, reads the rest, gives the exit status.
+  int Finish() {
+    const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+    while (!Ended()) {
+      ReadAvailable(master_, output_, kWaitMilliseconds);
+      CheckTime(deadline);
+    }
+    while (ReadAvailable(master_, output_, kWaitMilliseconds)) {
+    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+  }
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(observer_, &modes);
+    return modes;
+  }
+  const termios& InitialModes() const { return initialModes_; }
+  const std::string& Output() const { return output_; }
+
+ private:
+  static constexpr int kWaitMilliseconds = 50;
+
+  bool Ended() {
+    if (!ended_ && waitpid(child_, &status_, WNOHANG) == child_) {
+      ended_ = true;
+    }
+    return ended_;
+  }
+  static void CheckTime(std::chrono::steady_clock::time_point deadline) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the program took too long");
+    }
+  }
+
+  int master_ = -1;
+  int observer_ = -1;
+  pid_t child_ = -1;
+  bool ended_ = false;
+  int status_ = 0;
+  termios initialModes_{};
+  std::string output_;
+};
+
+}  // namespace rosta::testing

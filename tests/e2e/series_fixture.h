@@ -1,0 +1,57 @@
+// A small nodelist series for the whole-run tests, written into the current
+// directory: the newest list adds a node and drops another, so the report
+// has one line in each section.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "text/cp850.h"
+
+namespace rosta::testing {
+
+inline constexpr const char* kNewSystem = "Brand New BBS";
+inline constexpr const char* kGoneSystem = "Going Away BBS";
+inline constexpr const char* kKeptSystem = "Old Timer BBS";
+
+// Names as given (lower case finds the same files); the nodelists end with
+// the end-of-file mark, as published ones do.
+inline void WriteSmallSeries(const std::string& previous = "NODELIST.068",
+                             const std::string& newest = "NODELIST.075",
+                             const std::string& config = "ROSTA.CFG") {
+  const std::string head =
+      CrLfLines({";A Test nodelist", ";A", "Zone,2,Zone_Two,Town,Zed_Zimmer,49-1-555,9600,CM,XA",
+                 "Host,100,Host_Net,Town,Hal_Host,49-1-556,9600,XA",
+                 ",1,Old_Timer_BBS,Town,Ann_Alt,49-2-555,9600,XA,V32"});
+  WriteFileBytes(previous,
+                 head + CrLfLines({",2,Going_Away_BBS,Town,Bob_Bye,49-3-555,2400,XA"}) + "\x1A");
+  WriteFileBytes(newest,
+                 head +
+                     CrLfLines({text::Cp850FromUtf8(
+                         ",3,Brand_New_BBS,Bourg-l\u00e9,Cid_Neu,49-4-555,14400,XA,V32B")}) +
+                     "\x1A");
+  WriteFileBytes(config, CrLfLines({"; settings of the tests", "BBS 20"}));
+}
+
+// True when a work file of the program is left in the current directory.
+inline bool AnyWorkFileLeft() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= 8 && (name.starts_with("TEMP") || name.starts_with("temp")) &&
+        (name.ends_with(".WRK") || name.ends_with(".wrk"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+inline std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace rosta::testing

@@ -1,0 +1,112 @@
+// Whole runs of the built programs on a small series, as a batch job runs
+// them: standard input not a terminal, standard output into a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/program_runner.h"
+#include "e2e/series_fixture.h"
+#include "support/temp_dir.h"
+
+namespace rosta::testing {
+namespace {
+
+TEST(WholeRun, ComparesTheSeriesAndLeavesOnlyTheReport) {
+  struct Case {
+    const char* program;
+    const char* compilingDone;  // as the console shows it on a UTF-8 locale
+    std::string newTitle;       // as the report holds it, in code page 850
+  };
+  const Case cases[] = {
+      {kEnglishProgram, "Compiling done.", "New systems"},
+      {kFrenchProgram, "Compilation termin\u00e9e.",
+       text::Cp850FromUtf8("Nouveaux syst\u00e8mes du r\u00e9seau:")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    TempDir dir;
+    WriteSmallSeries();
+    const ProgramResult result = RunRedirected(c.program, {"nodelist", "out.txt"});
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    const std::string report = ReadFileBytes("OUT.TXT");
+    EXPECT_NE(report.find(c.newTitle), std::string::npos) << report;
+    EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
+    EXPECT_NE(report.find(kGoneSystem), std::string::npos) << report;
+    EXPECT_EQ(report.find(kKeptSystem), std::string::npos) << report;
+    EXPECT_NE(report.find(text::Cp850FromUtf8("Bourg-l\u00e9")), std::string::npos) << report;
+    EXPECT_FALSE(FileExists("ERROR.WRK"));
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_NE(result.output.find(c.compilingDone), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Processing time:  0:"), std::string::npos) << result.output;
+  }
+}
+
+TEST(WholeRun, RedirectedOutputHoldsEachRowOnceWithoutEscapes) {
+  TempDir dir;
+  WriteSmallSeries();
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "OUT.TXT"});
+  ASSERT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(result.output.find('\r'), std::string::npos);
+  // Both nodelists have six lines: one final progress row each.
+  EXPECT_EQ(CountOf(result.output, "Processing line"), 2u) << result.output;
+  EXPECT_EQ(CountOf(result.output, "Processing line 6   \n"), 2u) << result.output;
+}
+
+TEST(WholeRun, FindsTheSeriesAndConfigurationWhateverTheirLetterCase) {
+  struct Case {
+    const char* previous;
+    const char* newest;
+    const char* config;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"nodelist.068", "nodelist.075", "rosta.cfg", {"nodelist", "out.txt"}},
+      {"NodeList.068", "NODELIST.075", "Rosta.Cfg", {"NODELIST.*", "Out.Txt"}},
+      {"fido/nodelist.068",
+       "fido/nodelist.075",
+       "fido.cfg",
+       {"FIDO/NODELIST", "out.txt", "cfg=fido.cfg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newest);
+    TempDir dir;
+    std::filesystem::create_directory("fido");
+    WriteSmallSeries(c.previous, c.newest, c.config);
+    const ProgramResult result = RunRedirected(kEnglishProgram, c.args);
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_NE(ReadFileBytes("OUT.TXT").find(kNewSystem), std::string::npos);
+    EXPECT_FALSE(AnyWorkFileLeft());
+  }
+}
+
+TEST(WholeRun, TheExampleSeriesRuns) {
+  const std::filesystem::path examples =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+  TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+    std::filesystem::copy_file(entry.path(), entry.path().filename());
+  }
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "REPORT.TXT", "SORT"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const std::string report = ReadFileBytes("REPORT.TXT");
+  EXPECT_NE(report.find("Fog Horn Online"), std::string::npos) << report;
+  EXPECT_NE(report.find("River Bend BBS"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Lighthouse BBS"), std::string::npos) << report;
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
+TEST(WholeRun, AReportThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  WriteSmallSeries();
+  std::filesystem::create_symlink("/dev/full", "FULL.TXT");
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "full.txt"});
+  EXPECT_EQ(result.exitStatus, 1) << result.output;
+  EXPECT_NE(result.output.find("Type 61 error found at location"), std::string::npos)
+      << result.output;
+  EXPECT_NE(ReadFileBytes("ERROR.WRK").find("Type 61 error found at location"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rosta::testing
