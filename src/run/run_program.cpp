@@ -36,7 +36,7 @@ void WriteRow(platform::Console& console, std::string_view text) {
   console.EndRow();
 }
 
-// Step 2: the clock first, so that the processing time has its start even
+// The clock first, so that the processing time has its start even
 // when the tables cannot be had.
 void StartRun(RunContext& run) {
   run.state.startSeconds = static_cast<float>(run.clock.SecondsSinceMidnight());
@@ -48,7 +48,7 @@ void StartRun(RunContext& run) {
   }
 }
 
-// Steps 4 to 9: the settings, from the command line, the nodelists found and
+// The settings, from the command line, the nodelists found and
 // the configuration file; any of them may refuse the run.
 void TakeSettings(RunContext& run, std::string_view commandTail) {
   if (commandTail.empty()) {
@@ -78,7 +78,7 @@ void ConvertBothNodelists(RunContext& run) {
   WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
 }
 
-// Steps 2 to 16: everything up to the processing time.
+// Everything up to the processing time.
 void RunPhases(RunContext& run, std::string_view commandTail) {
   StartRun(run);
   TakeSettings(run, commandTail);
