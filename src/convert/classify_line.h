@@ -22,6 +22,9 @@ struct Conversion {
   const run::RunOptions& options;
   NetPosition& position;
   platform::TextWriter& workFile;
+  std::string address;
+  std::string name;
+  std::string pointNumber;
   std::string listingLine;
 };
 

@@ -1,0 +1,153 @@
+#include "convert/classify_line.h"
+
+#include <array>
+
+#include "convert/fields.h"
+#include "convert/listing_line.h"
+#include "util/failure_locations.h"
+#include "util/text_ops.h"
+
+namespace rosta::convert {
+namespace {
+
+// Which part of the position an entry's number field stands for.
+enum class NumberRole { kNode, kNet, kZone, kPoint };
+
+struct KindRule {
+  std::string_view keyword;  // compared exactly, as many characters as it has
+  EntryKind kind;
+  std::size_t removed;  // the keyword and the character after it
+  FailureLocation removalStep;
+  NumberRole role;
+  bool run::RunOptions::*skip;  // the kind filter; null when the kind is always listed
+  // Marked kinds take and mark their name before their filter applies; the
+  // others are filtered before their name is taken.
+  std::string_view marker;
+  FailureLocation nameCutStep;
+};
+
+using run::RunOptions;
+
+constexpr std::array kKindRules{
+    KindRule{",", EntryKind::kNode, 1, loc::kUnnamedStep, NumberRole::kNode, nullptr, "",
+             loc::kCutEntryName},
+    KindRule{"Hold", EntryKind::kHold, 5, loc::kRemoveHold, NumberRole::kNode,
+             &RunOptions::skipHold, " (Hold)", loc::kCutHoldName},
+    KindRule{"Hub", EntryKind::kHub, 4, loc::kRemoveHub, NumberRole::kNode, &RunOptions::skipAdmin,
+             "", loc::kCutEntryName},
+    KindRule{"Host", EntryKind::kHost, 5, loc::kRemoveHost, NumberRole::kNet,
+             &RunOptions::skipAdmin, "", loc::kCutEntryName},
+    KindRule{"Pvt", EntryKind::kPvt, 4, loc::kRemovePvt, NumberRole::kNode,
+             &RunOptions::skipPrivate, " (Pvt)", loc::kCutPvtName},
+    KindRule{"Down", EntryKind::kDown, 5, loc::kRemoveDown, NumberRole::kNode,
+             &RunOptions::skipDown, " (Down)", loc::kCutDownName},
+    KindRule{"Region", EntryKind::kRegion, 7, loc::kRemoveRegion, NumberRole::kNet,
+             &RunOptions::skipAdmin, "", loc::kCutEntryName},
+    KindRule{"Zone", EntryKind::kZone, 5, loc::kRemoveZone, NumberRole::kZone,
+             &RunOptions::skipAdmin, "", loc::kCutEntryName},
+    KindRule{"Point", EntryKind::kPoint, 6, loc::kRemovePoint, NumberRole::kPoint,
+             &RunOptions::skipPoints, "", loc::kCutEntryName},
+};
+
+const KindRule* FindKindRule(std::string_view line) {
+  for (const KindRule& rule : kKindRules) {
+    if (line.starts_with(rule.keyword)) {
+      return &rule;
+    }
+  }
+  return nullptr;
+}
+
+// Moves the position by the entry's number field and composes the entry's
+// address. Every entry moves the position, whether it is listed or not.
+void PlaceEntry(NumberRole role, std::string_view number, Conversion& conversion) {
+  NetPosition& position = conversion.position;
+  std::string_view point = "0";
+  switch (role) {
+    case NumberRole::kNode:
+      AssignFieldText(position.node, number);
+      break;
+    case NumberRole::kNet:
+      AssignFieldText(position.net, number);
+      position.node = "0";
+      break;
+    case NumberRole::kZone:
+      AssignFieldText(position.zone, number);
+      position.net = position.zone;
+      position.node = "0";
+      break;
+    case NumberRole::kPoint:
+      AssignFieldText(conversion.pointNumber, number);
+      point = conversion.pointNumber;
+      break;
+  }
+  ComposeAddress(conversion.address, position.zone, position.net, position.node, point);
+}
+
+bool SkippedByKind(const KindRule& rule, const RunOptions& options) {
+  return rule.skip != nullptr && options.*rule.skip;
+}
+
+// The name field, cut so that the name and its marker fit the name width.
+void TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
+  const int length = conversion.options.bbsNameWidth - static_cast<int>(rule.marker.size());
+  AssignFieldText(conversion.name, util::CutText(TakeField(rest), length, rule.nameCutStep));
+  conversion.name += rule.marker;
+}
+
+bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view address) {
+  for (const std::string& prefix : prefixes) {
+    if (address.starts_with(prefix)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The exclusions always win; the inclusions only let an address past the net
+// filter.
+bool PassesAddressFilters(std::string_view address, const RunOptions& options) {
+  if (MatchesAny(options.excludeList, address)) {
+    return false;
+  }
+  if (MatchesAny(options.includeList, address)) {
+    return true;
+  }
+  return !options.netFilterOn || address.starts_with(options.netFilter);
+}
+
+void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conversion) {
+  if (line.size() < rule.removed) {
+    Raise(failure_type::kImpossibleLength, rule.removalStep);
+  }
+  std::string_view rest = line.substr(rule.removed);
+  PlaceEntry(rule.role, TakeField(rest), conversion);
+  const bool marked = !rule.marker.empty();
+  if (!marked && SkippedByKind(rule, conversion.options)) {
+    return;
+  }
+  TakeName(rule, rest, conversion);
+  if (marked && SkippedByKind(rule, conversion.options)) {
+    return;
+  }
+  if (!PassesAddressFilters(conversion.address, conversion.options)) {
+    return;
+  }
+  BuildListingLine(NodeEntry{rule.kind, conversion.address, conversion.name, rest}, conversion);
+}
+
+}  // namespace
+
+bool ClassifyLine(std::string_view line, Conversion& conversion) {
+  if (line.starts_with(';')) {
+    return true;
+  }
+  const KindRule* rule = FindKindRule(line);
+  if (rule == nullptr) {
+    return false;
+  }
+  ConvertEntry(*rule, line, conversion);
+  return true;
+}
+
+}  // namespace rosta::convert

@@ -1,0 +1,23 @@
+// The speed column and the service flags of an entry, read from what is left
+// of its line after the telephone: the speed field and the flags.
+#pragma once
+
+#include <string_view>
+
+namespace rosta::convert {
+
+struct ModemSpeed {
+  // Empty, or one of 1200 2400 4800 9600 14.4 16.8 19.2 21.6 28.8 33.6.
+  std::string_view speed;
+  bool fax = false;
+  bool qwk = false;
+  bool plk = false;
+};
+
+// Reads every comma-separated field of the remainder in line order, each
+// compared whole and exactly. 1200, 2400 and 4800 set the speed outright; the
+// modem flags only ever raise it. Every field is read however many there are,
+// so a flag listed late in a long line still counts.
+ModemSpeed DeriveSpeed(std::string_view remainder);
+
+}  // namespace rosta::convert
