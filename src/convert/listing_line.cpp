@@ -93,13 +93,14 @@ void AppendServiceMarkers(std::string& line, const ModemSpeed& speed) {
 
 }  // namespace
 
+std::string_view ColumnLetters(const std::string& columnOrder) {
+  return columnOrder.empty() ? kDefaultColumnLetters : std::string_view(columnOrder).substr(1);
+}
+
 void ComposeListingLine(const NodeEntry& entry, const run::RunOptions& options, std::string& line) {
   const ListedFields fields = TakeListedFields(entry.rest, options);
-  const std::string_view letters = options.columnOrder.empty()
-                                       ? kDefaultColumnLetters
-                                       : std::string_view(options.columnOrder).substr(1);
   line.clear();
-  for (const char letter : letters) {
+  for (const char letter : ColumnLetters(options.columnOrder)) {
     AppendLetterColumn(line, letter, entry, fields, options);
   }
   if (!options.skipSpecialFlags) {

@@ -1,0 +1,255 @@
+// Arbitrary bytes as a nodelist under settings drawn from the same bytes:
+// every line is read by the file reading rules and classified, and each
+// outcome must be an answer with a well-formed listing line, or a Failure
+// of the conversion's own steps. Anything else stops the fuzzer.
+//
+// Input: 8 setting bytes, one line of filter words (net filter, inclusion,
+// exclusion, separated by blanks), then the nodelist.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "convert/classify_line.h"
+#include "convert/listing_line.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "run/run_options.h"
+#include "util/failure_locations.h"
+
+namespace {
+
+using rosta::Failure;
+using rosta::convert::ClassifyLine;
+using rosta::convert::Conversion;
+using rosta::convert::NetPosition;
+using rosta::run::RunOptions;
+
+constexpr std::size_t kSettingBytes = 8;
+constexpr std::string_view kColumnLetters = "ABLOTV";
+constexpr std::string_view kOrderLetters = "ABLOTVX?";
+constexpr std::array kKeywords{",",    "Hold",   "Hub",  "Host", "Pvt",
+                               "Down", "Region", "Zone", "Point"};
+constexpr std::array kConversionSteps{
+    rosta::loc::kRemoveHub,   rosta::loc::kRemoveHost,   rosta::loc::kRemovePvt,
+    rosta::loc::kRemoveDown,  rosta::loc::kRemoveRegion, rosta::loc::kRemoveZone,
+    rosta::loc::kRemoveHold,  rosta::loc::kRemovePoint,  rosta::loc::kCutPvtName,
+    rosta::loc::kCutDownName, rosta::loc::kCutHoldName,  rosta::loc::kCutLocation,
+    rosta::loc::kCutOperator, rosta::loc::kCutTelephone, rosta::loc::kCutEntryName,
+    rosta::loc::kTakeField};
+constexpr std::array<std::string_view, 3> kMarkers{" FAX", " QWK", " PLK"};
+
+[[noreturn]] void Fault(const char* what, std::string_view line) {
+  std::fprintf(stderr, "conversion fault: %s\nline: [%.*s]\n", what, static_cast<int>(line.size()),
+               line.data());
+  std::abort();
+}
+
+// Small widths, negative ones included, so that cuts fail as well as pass.
+std::int16_t Width(std::uint8_t byte) {
+  return static_cast<std::int16_t>(static_cast<int>(byte % 40) - 4);
+}
+
+std::string ColumnOrder(std::uint8_t shape, std::uint8_t letters) {
+  if (shape % 8 == 0) {
+    return "";  // stands for /ABL
+  }
+  std::string order = "/";
+  order += kColumnLetters[letters % kColumnLetters.size()];
+  for (int extra = shape % 8 - 1; extra > 0; --extra) {
+    letters = static_cast<std::uint8_t>(letters * 31 + 7);
+    order += kOrderLetters[letters % kOrderLetters.size()];
+  }
+  return order;
+}
+
+RunOptions OptionsFrom(const std::uint8_t* bytes, std::string_view filterLine) {
+  RunOptions options;
+  options.skipAdmin = bytes[0] & 1;
+  options.skipPoints = bytes[0] & 2;
+  options.skipPrivate = bytes[0] & 4;
+  options.skipDown = bytes[0] & 8;
+  options.skipHold = bytes[0] & 16;
+  options.netFilterOn = bytes[0] & 32;
+  options.stripPhonePrefix = bytes[0] & 64;
+  options.skipSpecialFlags = bytes[0] & 128;
+  options.addressWidth = Width(bytes[1]);
+  options.bbsNameWidth = Width(bytes[2]);
+  options.locationWidth = Width(bytes[3]);
+  options.operatorWidth = Width(bytes[4]);
+  options.phoneWidth = Width(bytes[5]);
+  options.columnOrder = ColumnOrder(bytes[6], bytes[7]);
+  const std::size_t first = filterLine.find(' ');
+  options.netFilter = filterLine.substr(0, first);
+  if (first != std::string_view::npos) {
+    const std::string_view others = filterLine.substr(first + 1);
+    const std::size_t second = others.find(' ');
+    options.includeList.emplace_back(others.substr(0, second));
+    if (second != std::string_view::npos) {
+      options.excludeList.emplace_back(others.substr(second + 1));
+    }
+  }
+  return options;
+}
+
+bool KnownKind(std::string_view line) {
+  return line.starts_with(';') || std::any_of(kKeywords.begin(), kKeywords.end(),
+                                              [&](auto word) { return line.starts_with(word); });
+}
+
+void TakeExactly(std::string_view& rest, std::size_t length, std::string_view line) {
+  if (rest.size() < length + 1 || rest[length] != ' ') {
+    Fault("a column is not its width and a blank", line);
+  }
+  rest.remove_prefix(length + 1);
+}
+
+void CheckSpeedColumn(std::string_view& rest, std::string_view line) {
+  static constexpr std::array<std::string_view, 10> kSpeeds{"1200", "2400", "4800", "9600", "14.4",
+                                                            "16.8", "19.2", "21.6", "28.8", "33.6"};
+  const bool shown = std::any_of(kSpeeds.begin(), kSpeeds.end(),
+                                 [&](auto speed) { return rest.starts_with(speed); });
+  TakeExactly(rest, shown ? 4 : 0, line);
+}
+
+// After the columns come only the service markers, each at most once and in
+// their order, and none when they are skipped.
+void CheckMarkers(std::string_view rest, const RunOptions& options, std::string_view line) {
+  if (options.skipSpecialFlags && !rest.empty()) {
+    Fault("service markers despite skipSpecialFlags", line);
+  }
+  for (std::string_view marker : kMarkers) {
+    if (rest.starts_with(marker)) {
+      rest.remove_prefix(marker.size());
+    }
+  }
+  if (!rest.empty()) {
+    Fault("the line ends with something other than the service markers", line);
+  }
+}
+
+// Every column has its width and one blank; only the address may be longer,
+// so a line with an address column is checked for its least length only.
+void CheckListingLine(std::string_view listing, const RunOptions& options, std::string_view line) {
+  if (listing.find_first_of("\r\n") != std::string_view::npos) {
+    Fault("a listing line holds a line end", line);
+  }
+  const std::string_view letters = rosta::convert::ColumnLetters(options.columnOrder);
+  if (letters.find('A') != std::string_view::npos) {
+    const std::size_t least = static_cast<std::size_t>(std::max<int>(options.addressWidth, 0)) + 1;
+    if (listing.size() < least) {
+      Fault("a line is shorter than its address column", line);
+    }
+    return;
+  }
+  std::string_view rest = listing;
+  for (const char letter : letters) {
+    switch (letter) {
+      case 'B':
+        TakeExactly(rest, static_cast<std::size_t>(options.bbsNameWidth), line);
+        break;
+      case 'L':
+        TakeExactly(rest, static_cast<std::size_t>(options.locationWidth), line);
+        break;
+      case 'O':
+        TakeExactly(rest, static_cast<std::size_t>(options.operatorWidth), line);
+        break;
+      case 'T':
+        TakeExactly(rest, static_cast<std::size_t>(options.phoneWidth), line);
+        break;
+      case 'V':
+        CheckSpeedColumn(rest, line);
+        break;
+      default:
+        break;
+    }
+  }
+  CheckMarkers(rest, options, line);
+}
+
+void CheckFailure(const Failure& failure, std::string_view line) {
+  if (failure.type != rosta::failure_type::kImpossibleLength ||
+      std::find(kConversionSteps.begin(), kConversionSteps.end(), failure.location) ==
+          kConversionSteps.end()) {
+    Fault("a failure that is not one of the conversion's own", line);
+  }
+}
+
+void ClassifyAndCheck(std::string_view line, Conversion& conversion) {
+  conversion.listingLine.clear();
+  bool recognised = false;
+  try {
+    recognised = ClassifyLine(line, conversion);
+  } catch (const Failure& failure) {
+    CheckFailure(failure, line);
+    return;
+  }
+  if (recognised != KnownKind(line)) {
+    Fault("the line was recognised wrongly", line);
+  }
+  if (!conversion.listingLine.empty()) {
+    CheckListingLine(conversion.listingLine, conversion.options, line);
+  }
+}
+
+// The nodelist goes through a real file so that the reading rules apply. It
+// lies in memory where the host offers it: rewriting a file on a disk costs
+// a flush per input and slows the fuzzer a hundredfold.
+class NodelistFile {
+ public:
+  NodelistFile() : path_(ScratchDirectory() / ("rosta-fuzz-" + std::to_string(getpid()))) {}
+  ~NodelistFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  std::string Write(std::string_view bytes) const {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path_.string();
+  }
+
+ private:
+  static std::filesystem::path ScratchDirectory() {
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    return std::filesystem::is_directory(memory, error) ? memory
+                                                        : std::filesystem::temp_directory_path();
+  }
+
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kSettingBytes) {
+    return -1;
+  }
+  static const NodelistFile nodelistFile;
+  static rosta::platform::TextWriter workFile("/dev/null", rosta::platform::WriteMode::Create, 1);
+  const std::string_view input(reinterpret_cast<const char*>(data) + kSettingBytes,
+                               size - kSettingBytes);
+  const std::size_t filterEnd = std::min(input.find('\n'), input.size());
+  const RunOptions options = OptionsFrom(data, input.substr(0, filterEnd));
+  const std::string_view nodelist = input.substr(std::min(filterEnd + 1, input.size()));
+
+  NetPosition position;
+  Conversion conversion(options, position, workFile);
+  rosta::platform::TextReader reader(nodelistFile.Write(nodelist), 2);
+  std::string line;
+  while (!reader.AtEnd(3)) {
+    reader.ReadLine(line, 4);
+    if (!line.empty()) {
+      ClassifyAndCheck(line, conversion);
+    }
+  }
+  reader.Close(5);
+  return 0;
+}

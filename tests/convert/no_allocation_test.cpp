@@ -1,0 +1,75 @@
+// Counts the allocations of the whole test program, so that a test can show
+// that converting a line allocates nothing once the buffers have grown.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "conversion_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return memory;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+  std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+  std::free(memory);
+}
+
+namespace rosta::convert {
+namespace {
+
+TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
+  const std::vector<std::string> nodelist = {
+      ";A comment",
+      "Zone,2,Zone_Two,Somewhere,Coordinator,-Unpublished-,300",
+      "Region,24,Region_24,Elsewhere_Far_Away,Someone_Long_Named,49-30-123,9600,V32B,XA",
+      "Host,320,\"The Host\",Paris,Jean_Dupont,+1-613-555-0199,9600,V34,UFAX",
+      ",5,Node_Five_With_A_Name_Longer_Than_The_Column,Lyon,Op,+33-4-55,2400,MNP,UQWK,UPLK",
+      "Pvt,6,A_Private_System_Named_At_Length,Lyon,Op,-Unpublished-,9600,HST",
+      "Point,12345,Point,Lyon,Op,-Unpublished-,300",
+      "Unknown line",
+  };
+  const run::RunOptions options = [] {
+    run::RunOptions filtered;
+    filtered.columnOrder = "/ABLOTV";
+    filtered.stripPhonePrefix = true;
+    filtered.netFilterOn = true;
+    filtered.netFilter = "2:";
+    filtered.includeList = {"1:153/"};
+    filtered.excludeList = {"2:320/9"};
+    return filtered;
+  }();
+  testing::TempDir dir;
+  NetPosition position;
+  platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
+  Conversion conversion(options, position, workFile);
+  for (const std::string& line : nodelist) {
+    ClassifyLine(line, conversion);
+  }
+  const long before = allocations.load();
+  ASSERT_GT(before, 0) << "the counter counts nothing";
+  for (int round = 0; round < 100; ++round) {
+    for (const std::string& line : nodelist) {
+      ClassifyLine(line, conversion);
+    }
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+  workFile.Close(2);
+}
+
+}  // namespace
+}  // namespace rosta::convert
