@@ -16,9 +16,13 @@ std::string_view TakeField(std::string_view& rest) {
 }
 
 void AppendFieldText(std::string& out, std::string_view field, Quotes quotes) {
+  const std::size_t start = out.size();
+  out += field;
   const bool blankQuotes = quotes == Quotes::kBlank;
-  for (const char c : field) {
-    out += (c == '_' || (blankQuotes && c == '"')) ? ' ' : c;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i] == '_' || (blankQuotes && out[i] == '"')) {
+      out[i] = ' ';
+    }
   }
 }
 

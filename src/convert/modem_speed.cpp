@@ -55,8 +55,11 @@ constexpr std::array kSpeedTexts{
 };
 
 const SpeedRow* FindSpeedRow(std::string_view field) {
+  // Most flags of a real nodelist are not in the table: the first character
+  // turns them away before any full comparison.
   for (const SpeedRow& row : kSpeedTable) {
-    if (row.field == field) {
+    if (row.field.size() == field.size() && row.field.front() == field.front() &&
+        row.field == field) {
       return &row;
     }
   }
