@@ -22,9 +22,6 @@ namespace rosta::run {
 
 namespace {
 
-constexpr std::string_view kWorkFilePattern = "TEMP*.WRK";
-constexpr std::string_view kFirstWorkFile = "TEMP01.WRK";
-constexpr std::string_view kSecondWorkFile = "TEMP02.WRK";
 constexpr std::string_view kProgressGap = "  ";
 constexpr float kSecondsPerMinute = 60.0f;
 constexpr float kSecondsPerDay = 86400.0f;
@@ -158,7 +155,7 @@ int RunProgram(platform::Console& console, const platform::Clock& clock,
 
 void CleanWorkFiles() {
   for (const std::string& name :
-       platform::ListMatchingFiles(std::string(kWorkFilePattern), loc::kTestWorkFiles)) {
+       platform::ListMatchingFiles(kWorkFilePattern, loc::kTestWorkFiles)) {
     platform::DeleteFile(name, loc::kDeleteWorkFiles);
   }
 }
@@ -168,7 +165,7 @@ void ConvertNodelist(RunContext& run, int fileNumber, const std::string& nodelis
   run.state.lineCounter = 0;
   const bool first = fileNumber == 1;
   platform::TextReader nodelist(nodelistName, loc::kOpenNodelist);
-  platform::TextWriter workFile(std::string(first ? kFirstWorkFile : kSecondWorkFile),
+  platform::TextWriter workFile(first ? kFirstWorkFile : kSecondWorkFile,
                                 platform::WriteMode::Create,
                                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
   convert::Conversion conversion(run.options, run.position, workFile);

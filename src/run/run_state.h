@@ -14,6 +14,14 @@ inline constexpr int BlockCapacity = 3000;
 // entry marks the end of the data.
 using BlockTable = std::vector<std::string>;
 
+// The work files through which the phases hand on their results; every
+// TEMP*.WRK is the run's own and is deleted before the conversion.
+inline const std::string kWorkFilePattern = "TEMP*.WRK";
+inline const std::string kFirstWorkFile = "TEMP01.WRK";      // the newest listing
+inline const std::string kSecondWorkFile = "TEMP02.WRK";     // the previous listing
+inline const std::string kFirstScratchFile = "TEMP04.WRK";   // new content of TEMP01.WRK
+inline const std::string kSecondScratchFile = "TEMP05.WRK";  // new content of TEMP02.WRK
+
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
 }
