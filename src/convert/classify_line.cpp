@@ -1,6 +1,9 @@
 #include "convert/classify_line.h"
 
 #include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/fields.h"
 #include "convert/listing_line.h"
@@ -28,6 +31,7 @@ struct KindRule {
 
 using run::RunOptions;
 
+// A node line begins with its comma, so removing it never fails.
 constexpr std::array kKindRules{
     KindRule{",", EntryKind::kNode, 1, loc::kUnnamedStep, NumberRole::kNode, nullptr, "",
              loc::kCutEntryName},

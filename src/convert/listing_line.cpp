@@ -1,5 +1,8 @@
 #include "convert/listing_line.h"
 
+#include <string>
+#include <string_view>
+
 #include "convert/classify_line.h"
 #include "convert/fields.h"
 #include "convert/modem_speed.h"
@@ -43,12 +46,12 @@ ListedFields TakeListedFields(std::string_view rest, const run::RunOptions& opti
   return fields;
 }
 
+// The text, blanks up to the width (a negative width adds none), and the
+// blank that ends every column.
 void AppendColumn(std::string& line, std::string_view text, int width, Quotes quotes) {
-  const std::size_t start = line.size();
   AppendFieldText(line, text, quotes);
-  const std::size_t written = line.size() - start;
-  if (width > 0 && written < static_cast<std::size_t>(width)) {
-    line.append(static_cast<std::size_t>(width) - written, ' ');
+  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+    line.append(static_cast<std::size_t>(width) - text.size(), ' ');
   }
   line += ' ';
 }
