@@ -59,6 +59,17 @@ inline std::vector<std::string> ChildEnvironment(const std::string& locale) {
   _exit(127);
 }
 
+// Appends what one read gives; false once the writer is gone.
+inline bool AppendRead(int fd, std::string& into) {
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n <= 0) {
+    return false;
+  }
+  into.append(buffer, static_cast<std::size_t>(n));
+  return true;
+}
+
 // Reads what is there within the time left; false once the writer is gone.
 inline bool ReadSome(int fd, std::string& into, std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -70,13 +81,7 @@ inline bool ReadSome(int fd, std::string& into, std::chrono::steady_clock::time_
   if (poll(&watched, 1, static_cast<int>(left.count())) <= 0) {
     return true;
   }
-  char buffer[4096];
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n <= 0) {
-    return false;
-  }
-  into.append(buffer, static_cast<std::size_t>(n));
-  return true;
+  return AppendRead(fd, into);
 }
 
 inline int ExitStatusOf(pid_t child) {
@@ -129,13 +134,7 @@ inline bool ReadAvailable(int fd, std::string& into, int waitMilliseconds) {
   if (poll(&watched, 1, waitMilliseconds) <= 0 || (watched.revents & POLLIN) == 0) {
     return false;
   }
-  char buffer[4096];
-  const ssize_t n = read(fd, buffer, sizeof buffer);
-  if (n <= 0) {
-    return false;
-  }
-  into.append(buffer, static_cast<std::size_t>(n));
-  return true;
+  return AppendRead(fd, into);
 }
 
 // A program on a pseudo-terminal of its own: its standard input, output and
