@@ -15,24 +15,38 @@ namespace {
 std::atomic<long> allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Out of line, so that a memory checker that stands in for these operators
+// sees every call pair.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   ++allocations;
   if (void* memory = std::malloc(size == 0 ? 1 : size)) {
     return memory;
   }
   throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept {
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
   std::free(memory);
 }
-void operator delete(void* memory, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept {
   std::free(memory);
 }
 
 namespace rosta::convert {
 namespace {
 
+// A memory checker such as valgrind puts its own operators in place of ours.
+bool AllocationsAreCounted() {
+  const long before = allocations.load();
+  // A call of the function itself, which no compiler may leave out.
+  void* volatile probe = ::operator new(1);
+  ::operator delete(probe);
+  return allocations.load() > before;
+}
+
 TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
+  if (!AllocationsAreCounted()) {
+    GTEST_SKIP() << "allocations are not counted under a memory checker";
+  }
   const std::vector<std::string> nodelist = {
       ";A comment",
       "Zone,2,Zone_Two,Somewhere,Coordinator,-Unpublished-,300",
@@ -61,7 +75,6 @@ TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
     ClassifyLine(line, conversion);
   }
   const long before = allocations.load();
-  ASSERT_GT(before, 0) << "the counter counts nothing";
   for (int round = 0; round < 100; ++round) {
     for (const std::string& line : nodelist) {
       ClassifyLine(line, conversion);
