@@ -3,11 +3,12 @@
 # seconds (default 60) with a fixed seed, starting from the committed seed
 # corpus. New inputs go to a scratch corpus in the build directory, so the
 # committed corpus never changes and every run starts from the same place.
+# ROSTA_FUZZ_BUILD names another build directory than build-fuzz.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-build=build-fuzz
+build=${ROSTA_FUZZ_BUILD:-build-fuzz}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DROSTA_FUZZ=ON -DROSTA_TESTS=OFF \
