@@ -68,7 +68,7 @@ bool ValidDay(int day) {
 int main(int argc, char** argv) {
   if (argc != 7 && argc != 8)
     return Usage();
-  rosta::bench::SeriesSpec spec;
+  rosta::bench::SeriesSettings settings;
   const auto entries = ParseNumber<int>(argv[2]);
   const auto seed = ParseNumber<std::uint64_t>(argv[3]);
   const auto share = ParseShare(argv[4]);
@@ -79,16 +79,16 @@ int main(int argc, char** argv) {
       !previous || !ValidDay(*newest) || !ValidDay(*previous) || *newest == *previous || !year) {
     return Usage();
   }
-  spec.entries = *entries;
-  spec.seed = *seed;
-  spec.changeShare = *share;
-  spec.newestDay = *newest;
-  spec.previousDay = *previous;
-  spec.year = *year;
+  settings.entries = *entries;
+  settings.seed = *seed;
+  settings.changeShare = *share;
+  settings.newestDay = *newest;
+  settings.previousDay = *previous;
+  settings.year = *year;
   try {
     const std::filesystem::path dir(argv[1]);
     std::filesystem::create_directories(dir);
-    const rosta::bench::Series series = rosta::bench::GenerateSeries(spec);
+    const rosta::bench::Series series = rosta::bench::GenerateSeries(settings);
     for (const auto* nodelist : {&series.previous, &series.newest}) {
       rosta::bench::WriteNodelist(dir / rosta::bench::NodelistFileName(nodelist->day),
                                   nodelist->lines);
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         "moved\n",
         rosta::bench::NodelistFileName(series.previous.day).c_str(), series.previous.lines.size(),
         rosta::bench::NodelistFileName(series.newest.day).c_str(), series.newest.lines.size(),
-        spec.entries, series.changes.added, series.changes.removed, series.changes.changed,
+        settings.entries, series.changes.added, series.changes.removed, series.changes.changed,
         series.changes.moved);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rosta_generate: %s\n", error.what());

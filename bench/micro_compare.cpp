@@ -80,9 +80,9 @@ std::size_t CountLines(const std::string& name) {
 
 void CompareSeries(benchmark::State& state) {
   const ScratchDirectory directory;
-  rosta::bench::SeriesSpec spec;
-  spec.entries = static_cast<int>(state.range(0));
-  const rosta::bench::Series series = rosta::bench::GenerateSeries(spec);
+  rosta::bench::SeriesSettings settings;
+  settings.entries = static_cast<int>(state.range(0));
+  const rosta::bench::Series series = rosta::bench::GenerateSeries(settings);
 
   NullConsole console;
   const rosta::platform::FixedClock clock("12-21-2026", "12:00:00", 43200);

@@ -13,10 +13,10 @@
 namespace {
 
 void ConvertOneLine(benchmark::State& state, const char* columnOrder) {
-  rosta::bench::SeriesSpec spec;
-  spec.entries = 4000;
-  spec.changeShare = 0;
-  const std::vector<std::string> lines = rosta::bench::GenerateSeries(spec).previous.lines;
+  rosta::bench::SeriesSettings settings;
+  settings.entries = 4000;
+  settings.changeShare = 0;
+  const std::vector<std::string> lines = rosta::bench::GenerateSeries(settings).previous.lines;
 
   rosta::run::RunOptions options;
   options.columnOrder = columnOrder;

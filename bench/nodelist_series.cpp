@@ -694,18 +694,21 @@ std::vector<std::string> Render(const std::vector<Net>& nets, int day, int year,
 
 }  // namespace
 
-Series GenerateSeries(const SeriesSpec& spec) {
-  if (spec.entries < 0 || spec.changeShare < 0 || spec.changeShare > 1) {
+Series GenerateSeries(const SeriesSettings& settings) {
+  if (settings.entries < 0 || settings.changeShare < 0 || settings.changeShare > 1) {
     throw std::invalid_argument("entries must be at least 0 and the change share from 0 to 1");
   }
-  Random random(spec.seed);
-  std::vector<Net> nets = NetworkBuilder(random, spec.entries).Build();
-  const int previousYear = spec.previousDay > spec.newestDay ? spec.year - 1 : spec.year;
+  Random random(settings.seed);
+  std::vector<Net> nets = NetworkBuilder(random, settings.entries).Build();
+  const int previousYear =
+      settings.previousDay > settings.newestDay ? settings.year - 1 : settings.year;
   Series series;
-  series.previous = {spec.previousDay, Render(nets, spec.previousDay, previousYear, spec.seed)};
-  const int each = static_cast<int>(std::lround(spec.entries * spec.changeShare / 4.0));
+  series.previous = {settings.previousDay,
+                     Render(nets, settings.previousDay, previousYear, settings.seed)};
+  const int each = static_cast<int>(std::lround(settings.entries * settings.changeShare / 4.0));
   series.changes = WeekEditor(random, nets).Apply(each);
-  series.newest = {spec.newestDay, Render(nets, spec.newestDay, spec.year, spec.seed)};
+  series.newest = {settings.newestDay,
+                   Render(nets, settings.newestDay, settings.year, settings.seed)};
   return series;
 }
 

@@ -2,7 +2,7 @@
 // number of entries, laid out as a real one is (zones, regions, hosts, hubs,
 // points, private, held and down systems, comments), and the following
 // week's nodelist with a share of its entries added, removed, changed and
-// moved. The same specification always gives the same bytes.
+// moved. The same settings always give the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace rosta::bench {
 
-struct SeriesSpec {
+struct SeriesSettings {
   int entries = 4000;  // entry lines of the first week, every kind counted
   std::uint64_t seed = 1;
   double changeShare = 0.01;  // entries touched by the week, split evenly over the four kinds
@@ -39,7 +39,7 @@ struct Series {
   WeekChanges changes;
 };
 
-Series GenerateSeries(const SeriesSpec& spec);
+Series GenerateSeries(const SeriesSettings& settings);
 
 // NODELIST.ddd
 std::string NodelistFileName(int day);
