@@ -1,10 +1,21 @@
 // An index over the block of the second listing that a comparison series
 // holds: for each text, its entries in ascending order, the matched ones
 // skipped. It finds what a scan of the block would find (the first unmatched
-// entry with the same text at or after a given entry) in logarithmic time, so
-// a series costs about n log n instead of n squared.
+// entry with the same text at or after a given entry).
+//
+// Building it hashes every text once into an open-addressed table and lays
+// the entries of equal texts side by side in entry order, so a series costs
+// about n. A lookup is a probe and, for a text the block holds k times, a
+// binary search among its k entries plus the skip over matched ones (each
+// crossed about once), so even a block of one repeated text stays near
+// n log n. The storage is kept from one series to the next.
+//
+// Given the hashes of the texts a series will look for, the index leaves the
+// other entries out: most blocks of the second listing hold few of the
+// lines of a given block of the first.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,32 +23,70 @@
 
 namespace rosta::compare {
 
+// A set of hashes that may answer yes for a hash it was not given, never no
+// for one it was.
+class HashFilter {
+ public:
+  HashFilter();
+  void Clear();
+  void Add(std::uint64_t hash);
+  bool MayHold(std::uint64_t hash) const;
+
+ private:
+  std::vector<std::uint64_t> bits_;
+};
+
 class BlockIndex {
  public:
   static constexpr int kNoGroup = -1;
 
   BlockIndex();
 
+  // The hash under which the index files a text; a caller that looks the
+  // same text up in many series can work it out once.
+  static std::uint64_t HashOf(std::string_view text);
+
   // Indexes entries 1 to count of a table, none of them matched. The table's
   // texts must stay as they are until every GroupOf of the series is asked.
   void Build(const run::BlockTable& table, int count);
+  // The same, leaving out the entries whose hash the filter does not hold:
+  // only texts the filter holds may then be looked up.
+  void Build(const run::BlockTable& table, int count, const HashFilter& lookedFor);
 
   // The group of the entries holding a text, or kNoGroup when none does.
-  int GroupOf(std::string_view text) const;
+  int GroupOf(std::string_view text) const { return GroupOf(text, HashOf(text)); }
+  // The same, for a text whose HashOf is known.
+  int GroupOf(std::string_view text, std::uint64_t hash) const;
 
   // Marks as matched and returns the first unmatched entry of a group at or
   // after entry `from`; 0 when there is none.
   int TakeFirstFrom(int group, int from);
 
  private:
+  struct Group {
+    std::uint64_t hash = 0;
+    int firstEntry = 0;  // the entry whose text stands for the group
+    int begin = 0;       // its run of slots in order_
+    int end = 0;
+    int tableSlot = 0;  // where the hash table points at it
+  };
+
+  void BuildFrom(const run::BlockTable& table, int count, const HashFilter* lookedFor);
+  int FindSlot(std::string_view text, std::uint64_t hash) const;
+  void ClearTable();
+  void LayOutGroups(int count, int indexed);
   int FirstUnmatchedSlot(int slot);
 
   const run::BlockTable* table_ = nullptr;
-  // Entry numbers ordered by text, equal texts by entry number: each group of
-  // equal texts is a run of slots.
+  // Open addressing, linear probing; a group number per slot, or kNoGroup.
+  // Twice as many slots as a block has lines keeps the probes short.
+  std::vector<int> hashTable_;
+  std::vector<Group> groups_;
+  // The group of each entry, while the index is built; kNoGroup for one
+  // left out.
+  std::vector<int> entryGroup_;
+  // Entry numbers grouped by text, each group in ascending entry order.
   std::vector<int> order_;
-  // For the first slot of a group, the slot after the group's last.
-  std::vector<int> groupEnd_;
   // Per slot, a slot at or after it that may still be unmatched: a slot that
   // names itself is unmatched. The slot past the last stands for none left.
   std::vector<int> nextUnmatched_;

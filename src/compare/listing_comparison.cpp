@@ -3,6 +3,7 @@
 // second listing. Matched lines are marked in both tables and never written
 // back, so the work files shrink to the lines only one listing has; the
 // passes go on until one finds no match.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,14 @@ constexpr std::string_view kMatchedMarker = "\xFF";
 
 struct Comparison {
   explicit Comparison(run::RunContext& context)
-      : run(context), firstGroups(run::BlockCapacity + 1) {}
+      : run(context), firstHashes(run::BlockCapacity + 1), firstGroups(run::BlockCapacity + 1) {}
 
   run::RunContext& run;
   BlockIndex index;
+  // The hash of each line of the first block, worked out once a sequence.
+  std::vector<std::uint64_t> firstHashes;
+  // The same hashes, for the index to leave out what no line looks for.
+  HashFilter firstFilter;
   // The index group of each line of the first block in the current series.
   std::vector<int> firstGroups;
   std::optional<platform::TextReader> first;
@@ -66,12 +71,12 @@ void MarkMatched(std::string& entry) {
 void SearchSeries(Comparison& c) {
   run::BlockTable& blockA = c.run.blockA;
   run::BlockTable& blockB = c.run.blockB;
-  c.index.Build(blockB, c.secondCount);
+  c.index.Build(blockB, c.secondCount, c.firstFilter);
   // Every line is placed in the index before any entry of the second block
   // is marked, while the index can still read the block's texts.
   for (int i = 1; i <= c.firstCount; ++i) {
-    c.firstGroups[i] =
-        blockA[i] == kMatchedMarker ? BlockIndex::kNoGroup : c.index.GroupOf(blockA[i]);
+    c.firstGroups[i] = blockA[i] == kMatchedMarker ? BlockIndex::kNoGroup
+                                                   : c.index.GroupOf(blockA[i], c.firstHashes[i]);
   }
   util::AdvanceSpinner(c.run.console, c.run.spinner);
   int from = 1;
@@ -144,6 +149,11 @@ bool RunSeries(Comparison& c) {
 bool RunSequence(Comparison& c) {
   ShowRow(c.run, text::MsgLoadingFirstFile);
   c.firstCount = FillBlock(*c.first, c.run.blockA, run::BlockCapacity, loc::kReadFirstIntoBlock);
+  c.firstFilter.Clear();
+  for (int i = 1; i <= c.firstCount; ++i) {
+    c.firstHashes[i] = BlockIndex::HashOf(c.run.blockA[i]);
+    c.firstFilter.Add(c.firstHashes[i]);
+  }
   c.series = 0;
   c.matchCount = 0;
   while (RunSeries(c)) {

@@ -9,34 +9,74 @@
 namespace rosta::compare {
 namespace {
 
+// Texts of every length around the hash's word size, which differ from each
+// other in any byte, the last ones included.
+std::string TextNumber(int n) {
+  std::string text(static_cast<std::size_t>(n % 19), 'x');
+  text += std::to_string(n);
+  return text;
+}
+
 TEST(BlockIndex, FindsWhatAScanFromTheEntryWouldFind) {
+  const struct {
+    const char* name;
+    bool filtered;  // built knowing the texts looked for: the even numbers
+  } cases[] = {{"every entry indexed", false}, {"entries nobody looks for left out", true}};
   std::mt19937 random(7);
   const auto below = [&random](int bound) {
     return std::uniform_int_distribution<int>(0, bound - 1)(random);
   };
   BlockIndex index;
-  for (const int count : {0, 1, 2, 17, 3000}) {
-    SCOPED_TRACE("count " + std::to_string(count));
-    run::BlockTable table = run::MakeBlockTable();
-    const int distinct = std::max(1, count / 4);  // so that texts repeat
-    for (int entry = 1; entry <= count; ++entry) {
-      table[entry] = "text " + std::to_string(below(distinct));
-    }
-    std::vector<bool> matched(table.size(), false);
-    index.Build(table, count);
-    for (int lookup = 0; lookup < 4 * count + 4; ++lookup) {
-      const std::string text = "text " + std::to_string(below(distinct + 1));
-      const int from = 1 + below(count + 2);
-      int expected = 0;
-      for (int entry = from; entry <= count && expected == 0; ++entry) {
-        expected = table[entry] == text && !matched[entry] ? entry : 0;
+  for (const auto& c : cases) {
+    for (const int count : {0, 1, 2, 17, 3000}) {
+      SCOPED_TRACE(std::string(c.name) + ", count " + std::to_string(count));
+      run::BlockTable table = run::MakeBlockTable();
+      const int distinct = std::max(1, count / 4);  // so that texts repeat
+      for (int entry = 1; entry <= count; ++entry) {
+        table[entry] = TextNumber(below(distinct));
       }
-      const int group = index.GroupOf(text);
-      const int found = group == BlockIndex::kNoGroup ? 0 : index.TakeFirstFrom(group, from);
-      ASSERT_EQ(found, expected) << text << " from " << from;
-      matched[found] = found != 0;
+      HashFilter lookedFor;
+      for (int n = 0; n <= distinct; n += 2) {
+        lookedFor.Add(BlockIndex::HashOf(TextNumber(n)));
+      }
+      c.filtered ? index.Build(table, count, lookedFor) : index.Build(table, count);
+      std::vector<bool> matched(table.size(), false);
+      for (int lookup = 0; lookup < 4 * count + 4; ++lookup) {
+        const int n = below(distinct + 1);
+        const std::string text = TextNumber(c.filtered ? n / 2 * 2 : n);
+        const int from = 1 + below(count + 2);
+        int expected = 0;
+        for (int entry = from; entry <= count && expected == 0; ++entry) {
+          expected = table[entry] == text && !matched[entry] ? entry : 0;
+        }
+        const int group = index.GroupOf(text);
+        const int found = group == BlockIndex::kNoGroup ? 0 : index.TakeFirstFrom(group, from);
+        ASSERT_EQ(found, expected) << text << " from " << from;
+        matched[found] = found != 0;
+      }
     }
   }
+}
+
+TEST(BlockIndex, ABlockOfOneRepeatedTextIsTakenInEntryOrder) {
+  run::BlockTable table = run::MakeBlockTable();
+  const int count = run::BlockCapacity;
+  for (int entry = 1; entry <= count; ++entry) {
+    table[entry] = "same";
+  }
+  BlockIndex index;
+  index.Build(table, count);
+  const int group = index.GroupOf("same");
+  ASSERT_NE(group, BlockIndex::kNoGroup);
+  EXPECT_EQ(index.GroupOf("other"), BlockIndex::kNoGroup);
+  // From the middle on first, then what is left before it, then nothing.
+  for (int entry = count / 2; entry <= count; ++entry) {
+    ASSERT_EQ(index.TakeFirstFrom(group, count / 2), entry);
+  }
+  for (int entry = 1; entry < count / 2; ++entry) {
+    ASSERT_EQ(index.TakeFirstFrom(group, 1), entry);
+  }
+  EXPECT_EQ(index.TakeFirstFrom(group, 1), 0);
 }
 
 }  // namespace
