@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -154,7 +155,30 @@ bool TextReader::Fill(FailureLocation location) {
   }
   end_ = static_cast<std::size_t>(n);
   physicalEnd_ = n == 0;
+  nextCr_ = FindFromBegin('\r');
+  nextLf_ = FindFromBegin('\n');
+  nextMark_ = FindFromBegin(kEndOfFileMark);
   return n > 0;
+}
+
+std::size_t TextReader::FindFromBegin(char byte) const {
+  const void* const at = std::memchr(buffer_.data() + begin_, byte, end_ - begin_);
+  return at == nullptr ? end_
+                       : static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data());
+}
+
+// The first CR, LF or 1A at or after begin_, or end_. A known position is
+// searched again only once the reading has passed it, so a file whose lines
+// all end in LF is not searched for CR at every line.
+std::size_t TextReader::NextLineEnd() {
+  if (nextCr_ < begin_) {
+    nextCr_ = FindFromBegin('\r');
+  }
+  if (nextLf_ < begin_) {
+    nextLf_ = FindFromBegin('\n');
+  }
+  // The mark is never passed: reading ends there.
+  return std::min({nextCr_, nextLf_, nextMark_});
 }
 
 bool TextReader::AtEnd(FailureLocation location) {
@@ -172,24 +196,22 @@ bool TextReader::ReadLine(std::string& line, FailureLocation location) {
   }
   return AtStep(location, [&] {
     for (;;) {
-      const char* const first = buffer_.data() + begin_;
-      const char* const last = buffer_.data() + end_;
-      const char* const stop = std::find_if(
-          first, last, [](char c) { return c == '\r' || c == '\n' || c == kEndOfFileMark; });
-      line.append(first, stop);
-      begin_ = static_cast<std::size_t>(stop - buffer_.data());
-      if (stop == last) {
+      const std::size_t stop = NextLineEnd();
+      line.append(buffer_.data() + begin_, stop - begin_);
+      begin_ = stop;
+      if (stop == end_) {
         if (!Fill(location)) {
           return true;  // a last line without a line end
         }
         continue;
       }
-      if (*stop == kEndOfFileMark) {
+      const char lineEnd = buffer_[stop];
+      if (lineEnd == kEndOfFileMark) {
         markSeen_ = true;
         return true;
       }
       ++begin_;
-      if (*stop == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
+      if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
         ++begin_;
       }
       return true;
@@ -208,7 +230,7 @@ void TextReader::Close(FailureLocation location) {
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
     const int modeFlags = mode == WriteMode::Create ? O_TRUNC : O_APPEND;
-    buffer_.reserve(kBlockSize);
+    buffer_.resize(kBlockSize);
     laterLocations_.reserve(16);
     fd_ = OpenHost(ResolveHostPath(name), O_WRONLY | O_CREAT | modeFlags, openLocation);
   });
@@ -219,7 +241,7 @@ TextWriter::~TextWriter() {
     return;
   }
   int ignored = 0;
-  WriteAll(fd_, buffer_.data(), buffer_.size(), ignored);
+  WriteAll(fd_, buffer_.data(), used_, ignored);
   close(fd_);
 }
 
@@ -228,21 +250,25 @@ TextWriter::~TextWriter() {
 // happened. A failed write is raised at the step whose bytes were the first
 // to be lost, as an unbuffered write would have failed there.
 void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
-  if (!buffer_.empty() && buffer_.size() + line.size() + 2 > buffer_.capacity()) {
+  const std::size_t size = line.size() + 2;
+  if (used_ + size > buffer_.size()) {
     Flush();
-  }
-  AtStep(location, [&] {
-    if (buffer_.empty()) {
-      pendingLocation_ = location;
-      laterLocations_.clear();
-    } else if (location !=
-               (laterLocations_.empty() ? pendingLocation_ : laterLocations_.back().second)) {
-      laterLocations_.emplace_back(buffer_.size(), location);
+    if (size > buffer_.size()) {
+      AtStep(location, [&] { buffer_.resize(size); });  // a line longer than a block
     }
-    buffer_.insert(buffer_.end(), line.begin(), line.end());
-    buffer_.push_back('\r');
-    buffer_.push_back('\n');
-  });
+  }
+  if (used_ == 0) {
+    pendingLocation_ = location;
+    laterLocations_.clear();
+  } else if (location != lastLocation_) {
+    AtStep(location, [&] { laterLocations_.emplace_back(used_, location); });
+  }
+  lastLocation_ = location;
+  char* const at = buffer_.data() + used_;
+  std::memcpy(at, line.data(), line.size());
+  at[line.size()] = '\r';
+  at[line.size() + 1] = '\n';
+  used_ += size;
 }
 
 FailureLocation TextWriter::LocationOfByte(std::size_t offset) const {
@@ -257,16 +283,16 @@ FailureLocation TextWriter::LocationOfByte(std::size_t offset) const {
 }
 
 void TextWriter::Flush() {
-  if (buffer_.empty()) {
+  if (used_ == 0) {
     return;
   }
   int error = 0;
-  const std::size_t size = buffer_.size();
+  const std::size_t size = used_;
   const std::size_t written = WriteAll(fd_, buffer_.data(), size, error);
   const FailureLocation location = LocationOfByte(written);
   // What could not be written is lost either way; keeping it would only have
   // the destructor try again.
-  buffer_.clear();
+  used_ = 0;
   laterLocations_.clear();
   if (written < size) {
     RaiseHostError(error, {}, location);

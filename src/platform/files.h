@@ -31,11 +31,18 @@ class TextReader {
 
  private:
   bool Fill(FailureLocation location);
+  std::size_t NextLineEnd();
+  std::size_t FindFromBegin(char byte) const;
 
   int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // Where the next CR, LF and 1A at or after begin_ are (end_ when the buffer
+  // holds none), so that each byte is searched for each of them once.
+  std::size_t nextCr_ = 0;
+  std::size_t nextLf_ = 0;
+  std::size_t nextMark_ = 0;
   bool markSeen_ = false;
   bool physicalEnd_ = false;
 };
@@ -61,7 +68,9 @@ class TextWriter {
 
   int fd_ = -1;
   std::vector<char> buffer_;
+  std::size_t used_ = 0;
   FailureLocation pendingLocation_ = 0;
+  FailureLocation lastLocation_ = 0;
   // Where in the buffer the data of a later step begins, and that step.
   std::vector<std::pair<std::size_t, FailureLocation>> laterLocations_;
 };

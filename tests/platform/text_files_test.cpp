@@ -23,8 +23,24 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
+// Numbered lines, enough to fill several reads, each ended as given.
+std::pair<std::string, std::vector<std::string>> NumberedLines(int count,
+                                                               std::string_view lineEnd) {
+  std::pair<std::string, std::vector<std::string>> file;
+  for (int i = 1; i <= count; ++i) {
+    file.second.push_back("line " + std::to_string(i));
+    file.first += file.second.back();
+    file.first += lineEnd;
+  }
+  return file;
+}
+
 TEST(TextReader, EndsLinesAndTheFileAsDosDid) {
-  const std::string longLine(64 * 1024 - 1, 'a');  // its CR LF straddles two reads
+  constexpr std::size_t kRead = 64 * 1024;
+  const std::string longLine(kRead - 1, 'a');  // its CR LF straddles two reads
+  const std::string hugeLine(2 * kRead + 1000, 'h');
+  const auto lfLines = NumberedLines(30000, "\n");
+  const auto crLines = NumberedLines(30000, "\r");
   struct Case {
     const char* what;
     std::string bytes;
@@ -47,6 +63,16 @@ TEST(TextReader, EndsLinesAndTheFileAsDosDid) {
       {"mark inside a line", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
       {"mark after CR", "one\r\x1A\ntwo", {"one"}},
       {"line end across reads", longLine + "\r\nb", {longLine, "b"}},
+      {"lone CR at the end of a read", longLine + "\rb\r\n", {longLine, "b"}},
+      {"line longer than two reads", hugeLine + "\r\nb\r\n", {hugeLine, "b"}},
+      {"mark inside a line longer than a read", hugeLine + "\x1A" + "after\r\n", {hugeLine}},
+      {"mark at the start of a read",
+       std::string(kRead - 2, 'a') + "\r\n\x1A" + "after",
+       {std::string(kRead - 2, 'a')}},
+      {"LF lines before a CR", "a\nb\nc\rd\r\ne", {"a", "b", "c", "d", "e"}},
+      {"CR lines before an LF", "a\rb\rc\nd\r\ne", {"a", "b", "c", "d", "e"}},
+      {"LF lines over many reads", lfLines.first, lfLines.second},
+      {"CR lines over many reads", crLines.first, crLines.second},
   };
   for (const Case& c : cases) {
     const TempDir dir;
@@ -138,6 +164,23 @@ TEST(TextWriter, KeepsLinesLongerThanItsBlockAndWritesOnDestruction) {
     writer.WriteLine("b", 2);
   }
   EXPECT_EQ(ReadFileBytes("OUT.TXT"), CrLfLines({"a", huge, "b"}));
+}
+
+TEST(TextWriter, KeepsEveryByteOfLinesThatFillManyBlocks) {
+  const TempDir dir;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {
+    lines.push_back(std::string(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26)));
+  }
+  {
+    TextWriter writer("OUT.TXT", WriteMode::Create, 1);
+    for (const std::string& line : lines) {
+      writer.WriteLine(line, 2);
+    }
+    writer.Close(3);
+  }
+  EXPECT_EQ(ReadAllLines("OUT.TXT"), lines);
+  EXPECT_EQ(ReadFileBytes("OUT.TXT"), CrLfLines(lines));
 }
 
 TEST(TextWriter, FullDiskIsRaisedAtTheWriteWhoseDataWasLost) {
