@@ -1,15 +1,14 @@
 #include "platform/row_text.h"
 
-#include <algorithm>
-
 namespace rosta::platform {
 
 int WriteAtColumn(std::string& row, int column, std::string_view text) {
   const auto at = static_cast<std::size_t>(column - 1);
-  if (row.size() < at + text.size()) {
-    row.resize(at + text.size(), ' ');
+  const std::size_t after = at + text.size();
+  if (row.size() < after) {
+    row.resize(after, ' ');
   }
-  std::copy(text.begin(), text.end(), row.begin() + static_cast<std::ptrdiff_t>(at));
+  text.copy(row.data() + at, text.size());
   return column + static_cast<int>(text.size());
 }
 

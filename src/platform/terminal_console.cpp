@@ -39,15 +39,20 @@ void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
 }
 
 // The current row and its cursor, shown on a terminal with ANSI sequences or,
-// on any other output, written once as each row ends.
+// on any other output, written once as each row ends. Output is collected and
+// written in few large writes: on a terminal at the redraw pace, since every
+// write wakes the terminal's reader; elsewhere in blocks.
 class HostConsole final : public Console {
  public:
-  HostConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), terminal_(isatty(outFd) != 0) {}
+  HostConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), terminal_(isatty(outFd) != 0) {
+    pending_.reserve(kOutputBlock);
+  }
 
   ~HostConsole() override {
     if (!row_.empty()) {
       EndRow();
     }
+    WritePending();
   }
 
   HostConsole(const HostConsole&) = delete;
@@ -55,85 +60,116 @@ class HostConsole final : public Console {
 
   void ClearScreen() override {
     if (terminal_) {
-      WriteAllIgnoringErrors(outFd_, "\x1b[2J\x1b[H");
+      pending_ += "\x1b[2J\x1b[H";
     } else if (!row_.empty()) {
       EndRow();  // a log keeps what a screen would have wiped
     }
-    row_.clear();
-    column_ = 1;
-    dirty_ = false;
+    StartRow();
+    Changed();
   }
 
   void Write(std::string_view text) override {
     column_ = WriteAtColumn(row_, column_, text);
+    dirty_ = true;
     Changed();
   }
 
   void EndRow() override {
     if (terminal_) {
       if (dirty_) {
-        Draw("\r\n");
-      } else {
-        WriteAllIgnoringErrors(outFd_, "\r\n");
+        AppendRowDrawing();
       }
+      pending_ += "\r\n";
     } else {
-      output_ = ToHost(row_);
-      output_ += '\n';
-      WriteAllIgnoringErrors(outFd_, output_);
+      pending_ += ToHost(row_);
+      pending_ += '\n';
     }
-    row_.clear();
-    column_ = 1;
-    dirty_ = false;
+    StartRow();
+    if (terminal_) {
+      Changed();
+    } else if (pending_.size() >= kOutputBlock) {
+      WritePending();
+    }
   }
 
   void MoveToColumn(int column) override {
     column_ = column < 1 ? 1 : column;
+    dirty_ = true;
     Changed();
   }
 
   int Column() const override { return column_; }
 
   Key WaitForKey() override {
-    if (dirty_) {
-      Draw("");
+    if (terminal_ && dirty_) {
+      AppendRowDrawing();
+      AppendCursorPlacing();
     }
+    WritePending();
     return ReadKey(inFd_);
   }
 
  private:
+  // Large enough that a long batch run makes few writes.
+  static constexpr std::size_t kOutputBlock = 64 * 1024;
+
+  void StartRow() {
+    row_.clear();
+    column_ = 1;
+    dirty_ = false;
+  }
+
+  // On a terminal, shows what is pending once a redraw is due. The clock is
+  // read at the first change after a redraw, so that output after a quiet
+  // spell is shown at once, and then once in a while.
   void Changed() {
     if (!terminal_) {
       return;
     }
-    const bool firstChange = !dirty_;
-    dirty_ = true;
-    if (!firstChange && ++writesSinceCheck_ < kWritesPerClockCheck) {
+    if (changesSinceCheck_++ != 0 && changesSinceCheck_ < kWritesPerClockCheck) {
       return;
     }
-    writesSinceCheck_ = 0;
+    changesSinceCheck_ = 1;
     const auto now = SteadyClock::now();
-    if (now - lastDraw_ >= kRedrawInterval) {
-      Draw("");
+    if (now - lastRedraw_ < kRedrawInterval) {
+      return;
+    }
+    if (dirty_) {
+      AppendRowDrawing();
+      AppendCursorPlacing();
+    }
+    WritePending();
+    lastRedraw_ = now;
+    changesSinceCheck_ = 0;
+  }
+
+  // Redraws the row in place from its start, erasing what a longer earlier
+  // state left after it; the cursor ends after the row's text.
+  void AppendRowDrawing() {
+    pending_ += '\r';
+    pending_ += ToHost(row_);
+    pending_ += "\x1b[K";
+    dirty_ = false;
+  }
+
+  // Puts the cursor back where the program has it, when that is not after
+  // the row's text.
+  void AppendCursorPlacing() {
+    const std::size_t cursorOffset = static_cast<std::size_t>(column_ - 1);
+    if (cursorOffset == row_.size()) {
+      return;
+    }
+    pending_ += '\r';
+    if (cursorOffset > 0) {
+      pending_ += "\x1b[";
+      pending_ += std::to_string(cursorOffset);
+      pending_ += 'C';
     }
   }
 
-  // Redraws the row in place with one write, the cursor left where the
-  // program has it, then appends what follows.
-  void Draw(std::string_view after) {
-    output_ = '\r';
-    output_ += ToHost(row_);
-    output_ += "\x1b[K";
-    const std::size_t cursorOffset = static_cast<std::size_t>(column_ - 1);
-    if (cursorOffset != row_.size() && after.empty()) {
-      output_ += '\r';
-      if (cursorOffset > 0) {
-        output_ += "\x1b[" + std::to_string(cursorOffset) + "C";
-      }
-    }
-    output_ += after;
-    WriteAllIgnoringErrors(outFd_, output_);
-    lastDraw_ = SteadyClock::now();
-    dirty_ = false;
+  void WritePending() {
+    WriteAllIgnoringErrors(outFd_, pending_);
+    pending_.clear();
   }
 
   int inFd_;
@@ -142,9 +178,9 @@ class HostConsole final : public Console {
   std::string row_;
   int column_ = 1;
   bool dirty_ = false;
-  int writesSinceCheck_ = 0;
-  SteadyClock::time_point lastDraw_{};
-  std::string output_;
+  int changesSinceCheck_ = 0;
+  SteadyClock::time_point lastRedraw_{};
+  std::string pending_;
 };
 
 }  // namespace

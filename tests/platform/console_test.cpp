@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +181,36 @@ TEST(RedirectedConsole, WritesEachRowOnceWithItsFinalContent) {
   }
 }
 
+TEST(RedirectedConsole, WritesRowsInBlocksAndAllOfThemBeforeAKeyWait) {
+  int out[2];
+  int in[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(write(in[1], "x", 1), 1);
+  close(in[1]);
+  std::string rows;
+  {
+    const auto console = MakeConsole(in[0], out[1]);
+    for (int i = 1; i <= 100; ++i) {
+      console->Write("Row " + std::to_string(i));
+      console->EndRow();
+      rows += "Row " + std::to_string(i) + "\n";
+    }
+    pollfd ready{out[0], POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 0), 0) << "a write for every row";
+    console->WaitForKey();
+    ASSERT_EQ(poll(&ready, 1, 1000), 1) << "the rows waited past the key";
+    std::string shown(rows.size(), '\0');
+    ASSERT_EQ(read(out[0], shown.data(), shown.size()), static_cast<ssize_t>(rows.size()));
+    EXPECT_EQ(shown, rows);
+    console->Write("Processing time:  0:42");
+  }
+  close(out[1]);
+  EXPECT_EQ(DrainAll(out[0]), "Processing time:  0:42\n");
+  close(out[0]);
+  close(in[0]);
+}
+
 TEST(RedirectedConsole, ShowsCodePage850AsUtf8OnAUtf8Locale) {
   const testing::Utf8Host utf8;
   EXPECT_EQ(RedirectedOutput([](Console& c) {
@@ -220,7 +251,7 @@ class Pty {
     EXPECT_EQ(unlockpt(master_), 0);
     slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
     EXPECT_GE(slave_, 0);
-    reader_ = std::thread([this] { output_ = DrainAll(master_); });
+    reader_ = std::thread([this] { Drain(); });
   }
   ~Pty() {
     Output();
@@ -244,6 +275,19 @@ class Pty {
       EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     });
   }
+  // Waits until the terminal has been sent a text, at most a second.
+  bool Shows(const std::string& text) {
+    for (int tries = 0; tries < 1000; ++tries) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (output_.find(text) != std::string::npos) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
   // What the terminal was sent; its slave side is closed first.
   const std::string& Output() {
     CloseSlave();
@@ -254,6 +298,16 @@ class Pty {
   }
 
  private:
+  void Drain() {
+    char block[4096];
+    ssize_t n;
+    while ((n = read(master_, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)) {
+      if (n > 0) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        output_.append(block, static_cast<std::size_t>(n));
+      }
+    }
+  }
   void CloseSlave() {
     if (slave_ >= 0) {
       close(slave_);
@@ -264,6 +318,7 @@ class Pty {
   int master_ = -1;
   int slave_ = -1;
   std::thread reader_;
+  std::mutex mutex_;
   std::string output_;
 };
 
@@ -296,6 +351,40 @@ TEST(TerminalConsole, CoalescesRewritesAndAlwaysDrawsTheLastState) {
   EXPECT_NE(output.find("\rProcessing time:  0:42\x1b[K\r"), std::string::npos)
       << "the unfinished row is drawn at the end";
   EXPECT_LE(static_cast<double>(CountOf(output, "\rProcessing line")), 40 * seconds + 3);
+}
+
+// Ended rows wait in the output with the rewrites, but a busy run still shows
+// them at the redraw pace, and a key is never waited for before they are shown.
+TEST(TerminalConsole, ShowsEndedRowsWhileTheRunGoesOnAndBeforeAKeyWait) {
+  Pty pty;
+  std::thread typist;
+  {
+    const auto console = MakeConsole(pty.Slave(), pty.Slave());
+    console->Write("Starting");  // drawn at once, so what follows waits
+    console->MoveToColumn(1);
+    console->Write("Compiling done.");
+    console->EndRow();
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+      for (int turn = 0; turn < 100; ++turn) {
+        console->MoveToColumn(15);
+        console->Write("|");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      shown = pty.Shows("Compiling done.");
+    }
+    EXPECT_TRUE(shown) << "an ended row waited for the end of the run";
+    console->EndRow();
+    console->Write("Hit any key.");
+    console->EndRow();
+    typist = std::thread([&pty] {
+      EXPECT_TRUE(pty.Shows("Hit any key.")) << "the key wait came before its row";
+      pty.TypeWhenRaw("x").join();
+    });
+    console->WaitForKey();
+  }
+  typist.join();
 }
 
 TEST(TerminalConsole, ShowsTheCursorWhereTheProgramLeftIt) {
