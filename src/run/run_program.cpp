@@ -113,16 +113,39 @@ void ShowConversionTitle(RunContext& run, int fileNumber) {
   WriteRow(run.console, run.messages.Text(text::MsgProcessingSecondFile));
 }
 
-// The row of one line read: its label, the counter and two blanks, from
-// column 1 over what the row held. The row text is built in a buffer that
-// every line reuses.
-void ShowLineRow(RunContext& run, text::MsgId label, std::string& row) {
-  row.assign(run.messages.Text(label));
-  util::AppendConsoleNumber(row, run.state.lineCounter);
-  row += kProgressGap;
-  run.console.MoveToColumn(1);
-  run.console.Write(row);
-}
+// The row of one line read: its label, the counter as a console number and
+// two blanks, from column 1 over what the row held. The counter goes up by one
+// a line, so its digits are counted up in place rather than formatted anew.
+class LineRow {
+ public:
+  explicit LineRow(std::string_view label) : text_(label) {
+    util::AppendConsoleNumber(text_, 0);
+    text_ += kProgressGap;
+    lastDigit_ = text_.size() - kProgressGap.size() - 2;
+  }
+
+  void CountOneMore() {
+    std::size_t digit = lastDigit_;
+    while (text_[digit] == '9') {
+      text_[digit] = '0';
+      if (text_[--digit] == ' ') {  // the carry out of the first digit
+        text_.insert(digit + 1, 1, '1');
+        ++lastDigit_;
+        return;
+      }
+    }
+    ++text_[digit];
+  }
+
+  void Show(platform::Console& console) const {
+    console.MoveToColumn(1);
+    console.Write(text_);
+  }
+
+ private:
+  std::string text_;
+  std::size_t lastDigit_;
+};
 
 float WholeMinutes(float elapsedSeconds) {
   return std::floor(elapsedSeconds / kSecondsPerMinute);
@@ -170,14 +193,17 @@ void ConvertNodelist(RunContext& run, int fileNumber, const std::string& nodelis
                                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
   convert::Conversion conversion(run.options, run.position, workFile);
   std::string line;
-  std::string row;
+  LineRow processingRow(run.messages.Text(text::MsgProcessingLine));
+  LineRow lineRow(run.messages.Text(text::MsgLine));
   while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
     ++run.state.lineCounter;
-    ShowLineRow(run, text::MsgProcessingLine, row);
+    processingRow.CountOneMore();
+    lineRow.CountOneMore();
+    processingRow.Show(run.console);
     nodelist.ReadLine(line, loc::kReadNodelistLine);
     // A lone CR never reaches here: the reader takes it for a line end.
     if (line.empty() || !convert::ClassifyLine(line, conversion)) {
-      ShowLineRow(run, text::MsgLine, row);
+      lineRow.Show(run.console);
     }
   }
   workFile.Close(loc::kCloseConversionFiles);

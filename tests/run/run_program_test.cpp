@@ -131,6 +131,49 @@ TEST(ConvertNodelist, RewritesOneProgressRowPerLineAndMarksTheLinesNotUnderstood
   }
 }
 
+// Every text the run writes, in order, beside the screen they make.
+class RecordingScreen final : public platform::Console {
+ public:
+  void ClearScreen() override { screen.ClearScreen(); }
+  void Write(std::string_view text) override {
+    written.emplace_back(text);
+    screen.Write(text);
+  }
+  void EndRow() override { screen.EndRow(); }
+  void MoveToColumn(int column) override { screen.MoveToColumn(column); }
+  int Column() const override { return screen.Column(); }
+  platform::Key WaitForKey() override { return screen.WaitForKey(); }
+
+  platform::ScreenModel screen;
+  std::vector<std::string> written;
+};
+
+TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
+  constexpr int kLines = 10001;
+  const std::vector<int> notUnderstood = {9, 10, 99, 100, 999, 1000, 9999, 10000};
+  std::vector<std::string> nodelist(kLines, kNodeLine);
+  for (const int number : notUnderstood) {
+    nodelist[static_cast<std::size_t>(number - 1)].clear();
+  }
+  std::vector<std::string> expected;
+  for (int number = 1; number <= kLines; ++number) {
+    const std::string counter = " " + std::to_string(number) + "   ";
+    expected.push_back("Processing line" + counter);
+    if (std::find(notUnderstood.begin(), notUnderstood.end(), number) != notUnderstood.end()) {
+      expected.push_back("Line" + counter);
+    }
+  }
+  TempDir dir;
+  WriteFileBytes("NODELIST.001", CrLfLines(nodelist));
+  RecordingScreen console;
+  const platform::FixedClock clock("03-15-1996", "14:03:59", 100.0);
+  RunContext run(console, clock, text::EnglishCatalogue());
+  ConvertNodelist(run, 1, "NODELIST.001");
+  const std::vector<std::string> rows(console.written.begin() + 1, console.written.end());
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(console.screen.CurrentRow(), "Processing line 10001   ");
+}
+
 TEST(ConvertNodelist, AMissingNodelistFailsAtItsOpening) {
   TempDir dir;
   TestRun test(text::EnglishCatalogue());
