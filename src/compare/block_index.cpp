@@ -30,27 +30,45 @@ std::size_t FirstProbe(std::uint64_t hash) {
   return static_cast<std::size_t>(hash >> (64 - kTableBits));
 }
 
-// About twenty bits per line of a block, so that few hashes pass that were
-// not added. The filter takes the low bits of a hash, the table the high ones.
+// About twenty bits per line of a block, so that few texts pass that were
+// not added.
 constexpr int kFilterBits = 16;
 constexpr std::uint64_t kFilterMask = (std::uint64_t{1} << kFilterBits) - 1;
 constexpr std::size_t kFilterWords = std::size_t{1} << (kFilterBits - 6);
 
+// Which bit of the filter stands for a text: its length and its first,
+// middle and last words (the bytes themselves when it is shorter than a word).
+std::uint64_t FilterBit(std::string_view text) {
+  const char* at = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t key = size * kMultiplier;
+  if (size < sizeof(std::uint64_t)) {
+    for (std::size_t offset = 0; offset < size; ++offset) {
+      key = MixWord(key, static_cast<unsigned char>(at[offset]));
+    }
+    return key & kFilterMask;
+  }
+  key = MixWord(key, LoadWord(at));
+  key = MixWord(key, LoadWord(at + (size - sizeof(std::uint64_t)) / 2));
+  key = MixWord(key, LoadWord(at + size - sizeof(std::uint64_t)));
+  return key & kFilterMask;
+}
+
 }  // namespace
 
-HashFilter::HashFilter() : bits_(kFilterWords, 0) {}
+TextFilter::TextFilter() : bits_(kFilterWords, 0) {}
 
-void HashFilter::Clear() {
+void TextFilter::Clear() {
   std::fill(bits_.begin(), bits_.end(), 0);
 }
 
-void HashFilter::Add(std::uint64_t hash) {
-  const std::uint64_t bit = hash & kFilterMask;
+void TextFilter::Add(std::string_view text) {
+  const std::uint64_t bit = FilterBit(text);
   bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
 }
 
-bool HashFilter::MayHold(std::uint64_t hash) const {
-  const std::uint64_t bit = hash & kFilterMask;
+bool TextFilter::MayHold(std::string_view text) const {
+  const std::uint64_t bit = FilterBit(text);
   return (bits_[bit >> 6] >> (bit & 63) & 1) != 0;
 }
 
@@ -85,22 +103,22 @@ void BlockIndex::Build(const run::BlockTable& table, int count) {
   BuildFrom(table, count, nullptr);
 }
 
-void BlockIndex::Build(const run::BlockTable& table, int count, const HashFilter& lookedFor) {
+void BlockIndex::Build(const run::BlockTable& table, int count, const TextFilter& lookedFor) {
   BuildFrom(table, count, &lookedFor);
 }
 
-void BlockIndex::BuildFrom(const run::BlockTable& table, int count, const HashFilter* lookedFor) {
+void BlockIndex::BuildFrom(const run::BlockTable& table, int count, const TextFilter* lookedFor) {
   ClearTable();
   table_ = &table;
   entryGroup_.resize(static_cast<std::size_t>(count) + 1);
   int indexed = 0;
   for (int entry = 1; entry <= count; ++entry) {
     const std::string_view text = table[entry];
-    const std::uint64_t hash = HashOf(text);
-    if (lookedFor != nullptr && !lookedFor->MayHold(hash)) {
+    if (lookedFor != nullptr && !lookedFor->MayHold(text)) {
       entryGroup_[entry] = kNoGroup;
       continue;
     }
+    const std::uint64_t hash = HashOf(text);
     ++indexed;
     const int slot = FindSlot(text, hash);
     if (hashTable_[slot] == kNoGroup) {

@@ -10,9 +10,9 @@
 // crossed about once), so even a block of one repeated text stays near
 // n log n. The storage is kept from one series to the next.
 //
-// Given the hashes of the texts a series will look for, the index leaves the
-// other entries out: most blocks of the second listing hold few of the
-// lines of a given block of the first.
+// Given a filter of the texts a series will look for, the index leaves the
+// other entries out before hashing them: most blocks of the second listing
+// hold few of the lines still unmatched in a block of the first.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +23,15 @@
 
 namespace rosta::compare {
 
-// A set of hashes that may answer yes for a hash it was not given, never no
-// for one it was.
-class HashFilter {
+// A set of texts that may answer yes for a text it was not given, never no
+// for one it was. It looks at the length and three words of a text only, so
+// asking costs a few instructions whatever the text's length.
+class TextFilter {
  public:
-  HashFilter();
+  TextFilter();
   void Clear();
-  void Add(std::uint64_t hash);
-  bool MayHold(std::uint64_t hash) const;
+  void Add(std::string_view text);
+  bool MayHold(std::string_view text) const;
 
  private:
   std::vector<std::uint64_t> bits_;
@@ -49,9 +50,9 @@ class BlockIndex {
   // Indexes entries 1 to count of a table, none of them matched. The table's
   // texts must stay as they are until every GroupOf of the series is asked.
   void Build(const run::BlockTable& table, int count);
-  // The same, leaving out the entries whose hash the filter does not hold:
-  // only texts the filter holds may then be looked up.
-  void Build(const run::BlockTable& table, int count, const HashFilter& lookedFor);
+  // The same, leaving out the entries the filter does not hold: only texts
+  // the filter holds may then be looked up.
+  void Build(const run::BlockTable& table, int count, const TextFilter& lookedFor);
 
   // The group of the entries holding a text, or kNoGroup when none does.
   int GroupOf(std::string_view text) const { return GroupOf(text, HashOf(text)); }
@@ -71,7 +72,7 @@ class BlockIndex {
     int tableSlot = 0;  // where the hash table points at it
   };
 
-  void BuildFrom(const run::BlockTable& table, int count, const HashFilter* lookedFor);
+  void BuildFrom(const run::BlockTable& table, int count, const TextFilter* lookedFor);
   int FindSlot(std::string_view text, std::uint64_t hash) const;
   void ClearTable();
   void LayOutGroups(int count, int indexed);

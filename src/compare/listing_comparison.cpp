@@ -32,8 +32,9 @@ struct Comparison {
   BlockIndex index;
   // The hash of each line of the first block, worked out once a sequence.
   std::vector<std::uint64_t> firstHashes;
-  // The same hashes, for the index to leave out what no line looks for.
-  HashFilter firstFilter;
+  // The lines of the first block still unmatched, for the index to leave
+  // out what no line looks for.
+  TextFilter firstFilter;
   // The index group of each line of the first block in the current series.
   std::vector<int> firstGroups;
   std::optional<platform::TextReader> first;
@@ -64,6 +65,17 @@ void MarkMatched(std::string& entry) {
   entry.assign(1, kMatchedMarker.front());
 }
 
+// After the first series of a sequence few lines of its block are left to
+// look for, and the filter of them spares the index the rest of each block.
+void FilterUnmatchedFirstLines(Comparison& c) {
+  c.firstFilter.Clear();
+  for (int i = 1; i <= c.firstCount; ++i) {
+    if (c.run.blockA[i] != kMatchedMarker) {
+      c.firstFilter.Add(c.run.blockA[i]);
+    }
+  }
+}
+
 // Looks for each line of the first block in the second block: from entry 1,
 // except right after a match, when the next line is looked for only after
 // its predecessor's partner. The spinner turns as the search starts and once
@@ -71,6 +83,7 @@ void MarkMatched(std::string& entry) {
 void SearchSeries(Comparison& c) {
   run::BlockTable& blockA = c.run.blockA;
   run::BlockTable& blockB = c.run.blockB;
+  FilterUnmatchedFirstLines(c);
   c.index.Build(blockB, c.secondCount, c.firstFilter);
   // Every line is placed in the index before any entry of the second block
   // is marked, while the index can still read the block's texts.
@@ -149,10 +162,8 @@ bool RunSeries(Comparison& c) {
 bool RunSequence(Comparison& c) {
   ShowRow(c.run, text::MsgLoadingFirstFile);
   c.firstCount = FillBlock(*c.first, c.run.blockA, run::BlockCapacity, loc::kReadFirstIntoBlock);
-  c.firstFilter.Clear();
   for (int i = 1; i <= c.firstCount; ++i) {
     c.firstHashes[i] = BlockIndex::HashOf(c.run.blockA[i]);
-    c.firstFilter.Add(c.firstHashes[i]);
   }
   c.series = 0;
   c.matchCount = 0;

@@ -35,9 +35,9 @@ TEST(BlockIndex, FindsWhatAScanFromTheEntryWouldFind) {
       for (int entry = 1; entry <= count; ++entry) {
         table[entry] = TextNumber(below(distinct));
       }
-      HashFilter lookedFor;
+      TextFilter lookedFor;
       for (int n = 0; n <= distinct; n += 2) {
-        lookedFor.Add(BlockIndex::HashOf(TextNumber(n)));
+        lookedFor.Add(TextNumber(n));
       }
       c.filtered ? index.Build(table, count, lookedFor) : index.Build(table, count);
       std::vector<bool> matched(table.size(), false);
