@@ -1,29 +1,39 @@
 #include "convert/fields.h"
 
-#include "platform/failure.h"
-#include "util/failure_locations.h"
+#include <algorithm>
 
 namespace rosta::convert {
 
-std::string_view TakeField(std::string_view& rest) {
-  const std::size_t comma = rest.find(',');
-  if (comma == std::string_view::npos) {
-    Raise(failure_type::kImpossibleLength, loc::kTakeField);
+namespace {
+
+// One branch-free pass that the compiler can widen to many bytes at a time.
+template <bool kBlankQuotes>
+void CopyListedCharacters(char* out, std::string_view field) {
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    const bool blank = c == '_' || (kBlankQuotes && c == '"');
+    out[i] = blank ? ' ' : c;
   }
-  const std::string_view field = rest.substr(0, comma);
-  rest.remove_prefix(comma + 1);
-  return field;
+}
+
+char* CopyText(char* out, std::string_view text) {
+  return std::copy(text.begin(), text.end(), out);
+}
+
+}  // namespace
+
+void CopyFieldText(char* out, std::string_view field, Quotes quotes) {
+  if (quotes == Quotes::kBlank) {
+    CopyListedCharacters<true>(out, field);
+  } else {
+    CopyListedCharacters<false>(out, field);
+  }
 }
 
 void AppendFieldText(std::string& out, std::string_view field, Quotes quotes) {
   const std::size_t start = out.size();
-  out += field;
-  const bool blankQuotes = quotes == Quotes::kBlank;
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] == '_' || (blankQuotes && out[i] == '"')) {
-      out[i] = ' ';
-    }
-  }
+  out.resize(start + field.size());
+  CopyFieldText(out.data() + start, field, quotes);
 }
 
 void AssignFieldText(std::string& text, std::string_view field) {
@@ -33,15 +43,16 @@ void AssignFieldText(std::string& text, std::string_view field) {
 
 void ComposeAddress(std::string& address, std::string_view zone, std::string_view net,
                     std::string_view node, std::string_view point) {
-  address.clear();
-  address += zone;
-  address += ':';
-  address += net;
-  address += '/';
-  address += node;
-  if (point != "0") {
-    address += '.';
-    address += point;
+  const bool pointed = point != "0";
+  address.resize(zone.size() + net.size() + node.size() + 2 + (pointed ? point.size() + 1 : 0));
+  char* out = CopyText(address.data(), zone);
+  *out++ = ':';
+  out = CopyText(out, net);
+  *out++ = '/';
+  out = CopyText(out, node);
+  if (pointed) {
+    *out++ = '.';
+    CopyText(out, point);
   }
 }
 

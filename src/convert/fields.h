@@ -7,12 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/failure.h"
+#include "util/failure_locations.h"
+
 namespace rosta::convert {
 
 // Removes the next field and the comma that ends it from the front of `rest`
 // and returns the field as it stands in the line. A rest without a comma is
 // impossible: type 5 at 10040. Two commas in a row give the empty field.
-std::string_view TakeField(std::string_view& rest);
+// Inline: it runs several times for every entry of a nodelist.
+inline std::string_view TakeField(std::string_view& rest) {
+  const std::size_t comma = rest.find(',');
+  if (comma == std::string_view::npos) {
+    Raise(failure_type::kImpossibleLength, loc::kTakeField);
+  }
+  const std::string_view field = rest.substr(0, comma);
+  rest.remove_prefix(comma + 1);
+  return field;
+}
 
 // Whether a column shows the double quotes of its field or blanks instead.
 enum class Quotes { kKeep, kBlank };
@@ -20,6 +32,9 @@ enum class Quotes { kKeep, kBlank };
 // Appends a field as it is listed: every "_" a blank, and with Quotes::kBlank
 // every double quote a blank as well. The length never changes.
 void AppendFieldText(std::string& out, std::string_view field, Quotes quotes = Quotes::kKeep);
+// The same into room already made: writes the field's size in characters at
+// `out`.
+void CopyFieldText(char* out, std::string_view field, Quotes quotes);
 // Replaces `text` by the field as it is listed, double quotes kept.
 void AssignFieldText(std::string& text, std::string_view field);
 

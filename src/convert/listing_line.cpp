@@ -1,5 +1,7 @@
 #include "convert/listing_line.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -46,51 +48,77 @@ ListedFields TakeListedFields(std::string_view rest, const run::RunOptions& opti
   return fields;
 }
 
-// The text, blanks up to the width (a negative width adds none), and the
-// blank that ends every column.
-void AppendColumn(std::string& line, std::string_view text, int width, Quotes quotes) {
-  AppendFieldText(line, text, quotes);
-  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
-    line.append(static_cast<std::size_t>(width) - text.size(), ' ');
-  }
-  line += ' ';
-}
+// One column of the line: its text as the nodelist has it, the width it is
+// padded to (a negative width adds no blanks), and how its quotes are shown.
+struct Column {
+  std::string_view text;
+  int width = 0;
+  Quotes quotes = Quotes::kKeep;
+  bool present = false;  // false for a letter that is not a column's
+};
 
-void AppendLetterColumn(std::string& line, char letter, const NodeEntry& entry,
-                        const ListedFields& fields, const run::RunOptions& options) {
+Column ColumnOfLetter(char letter, const NodeEntry& entry, const ListedFields& fields,
+                      const run::RunOptions& options) {
   switch (letter) {
     case 'A':
-      AppendColumn(line, entry.address, options.addressWidth, Quotes::kKeep);
-      break;
+      return {entry.address, options.addressWidth, Quotes::kKeep, true};
     case 'B':
-      AppendColumn(line, entry.name, options.bbsNameWidth, Quotes::kBlank);
-      break;
+      return {entry.name, options.bbsNameWidth, Quotes::kBlank, true};
     case 'L':
-      AppendColumn(line, fields.location, options.locationWidth, Quotes::kBlank);
-      break;
+      return {fields.location, options.locationWidth, Quotes::kBlank, true};
     case 'O':
-      AppendColumn(line, fields.operatorName, options.operatorWidth, Quotes::kBlank);
-      break;
+      return {fields.operatorName, options.operatorWidth, Quotes::kBlank, true};
     case 'T':
-      AppendColumn(line, fields.telephone, options.phoneWidth, Quotes::kKeep);
-      break;
+      return {fields.telephone, options.phoneWidth, Quotes::kKeep, true};
     case 'V':
-      AppendColumn(line, fields.speed.speed, 0, Quotes::kKeep);
-      break;
-    default:  // not a column letter: adds nothing
-      break;
+      return {fields.speed.speed, 0, Quotes::kKeep, true};
+    default:
+      return {};
   }
 }
 
-void AppendServiceMarkers(std::string& line, const ModemSpeed& speed) {
-  if (speed.fax) {
-    line += " FAX";
+// The characters the column takes in the line: its text, the blanks up to
+// its width, and the blank that ends every column.
+std::size_t ColumnSpan(const Column& column) {
+  if (!column.present) {
+    return 0;
   }
-  if (speed.qwk) {
-    line += " QWK";
+  const std::size_t width = column.width > 0 ? static_cast<std::size_t>(column.width) : 0;
+  return std::max(column.text.size(), width) + 1;
+}
+
+// The markers that end the line, in their fixed order; empty where the flag is
+// off or the markers are not shown.
+std::array<std::string_view, 3> ServiceMarkers(const ModemSpeed& speed, bool shown) {
+  const auto marker = [shown](bool flag, std::string_view text) {
+    return shown && flag ? text : std::string_view();
+  };
+  return {marker(speed.fax, " FAX"), marker(speed.qwk, " QWK"), marker(speed.plk, " PLK")};
+}
+
+// The line is first made of blanks at its full length, so the padding and the
+// blank after each column are already in place; only the texts are copied in.
+void ComposeInto(std::string& line, const NodeEntry& entry, const ListedFields& fields,
+                 const run::RunOptions& options) {
+  const std::string_view letters = ColumnLetters(options.columnOrder);
+  const std::array<std::string_view, 3> markers =
+      ServiceMarkers(fields.speed, !options.skipSpecialFlags);
+  std::size_t length = 0;
+  for (const char letter : letters) {
+    length += ColumnSpan(ColumnOfLetter(letter, entry, fields, options));
   }
-  if (speed.plk) {
-    line += " PLK";
+  for (const std::string_view marker : markers) {
+    length += marker.size();
+  }
+  line.assign(length, ' ');
+  char* out = line.data();
+  for (const char letter : letters) {
+    const Column column = ColumnOfLetter(letter, entry, fields, options);
+    CopyFieldText(out, column.text, column.quotes);
+    out += ColumnSpan(column);
+  }
+  for (const std::string_view marker : markers) {
+    out = std::copy(marker.begin(), marker.end(), out);
   }
 }
 
@@ -101,14 +129,7 @@ std::string_view ColumnLetters(const std::string& columnOrder) {
 }
 
 void ComposeListingLine(const NodeEntry& entry, const run::RunOptions& options, std::string& line) {
-  const ListedFields fields = TakeListedFields(entry.rest, options);
-  line.clear();
-  for (const char letter : ColumnLetters(options.columnOrder)) {
-    AppendLetterColumn(line, letter, entry, fields, options);
-  }
-  if (!options.skipSpecialFlags) {
-    AppendServiceMarkers(line, fields.speed);
-  }
+  ComposeInto(line, entry, TakeListedFields(entry.rest, options), options);
 }
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {

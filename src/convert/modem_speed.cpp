@@ -1,6 +1,8 @@
 #include "convert/modem_speed.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace rosta::convert {
 namespace {
@@ -54,16 +56,78 @@ constexpr std::array kSpeedTexts{
     SpeedText{33600, "33.6"},
 };
 
-const SpeedRow* FindSpeedRow(std::string_view field) {
-  // Most flags of a real nodelist are not in the table: the first character
-  // turns them away before any full comparison.
-  for (const SpeedRow& row : kSpeedTable) {
-    if (row.field.size() == field.size() && row.field.front() == field.front() &&
-        row.field == field) {
-      return &row;
-    }
+// A field of up to seven bytes as one number: its length, then its bytes in
+// order. Two such fields have the same key exactly when they are equal, so one
+// integer comparison stands for a whole, exact, case-sensitive one.
+constexpr std::uint64_t FieldKey(std::string_view field) {
+  std::uint64_t key = field.size();
+  for (const char c : field) {
+    key = key << 8 | static_cast<unsigned char>(c);
   }
-  return nullptr;
+  return key;
+}
+
+constexpr std::size_t kShortestField = std::ranges::min(kSpeedTable, {}, [](const SpeedRow& row) {
+                                         return row.field.size();
+                                       }).field.size();
+constexpr std::size_t kLongestField = std::ranges::max(kSpeedTable, {}, [](const SpeedRow& row) {
+                                        return row.field.size();
+                                      }).field.size();
+static_assert(kShortestField > 0 && kLongestField < 8, "every field of the table has a key");
+
+// The rows in a table of 64 slots, each in the slot its key multiplied by
+// kMultiplier gives (a multiplier found at compile time under which no two
+// rows share a slot): a field is found, or turned away, with one lookup and
+// one integer comparison, without any branch on its characters.
+constexpr int kSlotBits = 6;
+
+struct Slot {
+  std::uint64_t key = 0;  // 0: no row (every key holds a length of at least 1)
+  std::uint8_t row = 0;   // index into kSpeedTable
+};
+
+constexpr std::size_t SlotOf(std::uint64_t key, std::uint64_t multiplier) {
+  return static_cast<std::size_t>((key * multiplier) >> (64 - kSlotBits));
+}
+
+constexpr bool SpreadsTheRows(std::uint64_t multiplier) {
+  std::array<bool, std::size_t{1} << kSlotBits> taken{};
+  for (const SpeedRow& row : kSpeedTable) {
+    const std::size_t slot = SlotOf(FieldKey(row.field), multiplier);
+    if (taken[slot]) {
+      return false;
+    }
+    taken[slot] = true;
+  }
+  return true;
+}
+
+constexpr std::uint64_t kMultiplier = [] {
+  std::uint64_t multiplier = 0x9E3779B97F4A7C15u;  // odd, its bits well mixed
+  while (!SpreadsTheRows(multiplier)) {
+    multiplier += 0x6A09E667F3BCC908u;  // even, so the multiplier stays odd
+  }
+  return multiplier;
+}();
+
+constexpr auto kSlots = [] {
+  std::array<Slot, std::size_t{1} << kSlotBits> slots{};
+  for (std::size_t i = 0; i < kSpeedTable.size(); ++i) {
+    const std::uint64_t key = FieldKey(kSpeedTable[i].field);
+    slots[SlotOf(key, kMultiplier)] = Slot{key, static_cast<std::uint8_t>(i)};
+  }
+  return slots;
+}();
+
+const SpeedRow* FindSpeedRow(std::string_view field) {
+  // Most flags of a real nodelist (XA, CM, INA:host) are turned away by their
+  // length alone.
+  if (field.size() < kShortestField || field.size() > kLongestField) {
+    return nullptr;
+  }
+  const std::uint64_t key = FieldKey(field);
+  const Slot& slot = kSlots[SlotOf(key, kMultiplier)];
+  return slot.key == key ? &kSpeedTable[slot.row] : nullptr;
 }
 
 std::string_view ShownSpeed(int speed) {
