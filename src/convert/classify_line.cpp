@@ -53,9 +53,23 @@ constexpr std::array kKindRules{
              &RunOptions::skipPoints, "", loc::kCutEntryName},
 };
 
+// Character by character, so that most keywords are turned away by the
+// line's first character without a call to compare memory.
+bool BeginsWithKeyword(std::string_view line, std::string_view keyword) {
+  if (line.size() < keyword.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < keyword.size(); ++i) {
+    if (line[i] != keyword[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 const KindRule* FindKindRule(std::string_view line) {
   for (const KindRule& rule : kKindRules) {
-    if (line.starts_with(rule.keyword)) {
+    if (BeginsWithKeyword(line, rule.keyword)) {
       return &rule;
     }
   }

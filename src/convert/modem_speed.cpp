@@ -56,15 +56,24 @@ constexpr std::array kSpeedTexts{
     SpeedText{33600, "33.6"},
 };
 
-// A field of up to seven bytes as one number: its length, then its bytes in
-// order. Two such fields have the same key exactly when they are equal, so one
-// integer comparison stands for a whole, exact, case-sensitive one.
+// A field of up to seven bytes as one number: its length above its bytes,
+// which are read in order. Two such fields have the same key exactly when they
+// are equal, so one integer comparison stands for a whole, exact,
+// case-sensitive one.
+constexpr std::uint64_t FieldKey(std::size_t length, std::uint64_t bytes) {
+  return static_cast<std::uint64_t>(length) << (8 * length) | bytes;
+}
+
+constexpr std::uint64_t AddByte(std::uint64_t bytes, char c) {
+  return bytes << 8 | static_cast<unsigned char>(c);
+}
+
 constexpr std::uint64_t FieldKey(std::string_view field) {
-  std::uint64_t key = field.size();
+  std::uint64_t bytes = 0;
   for (const char c : field) {
-    key = key << 8 | static_cast<unsigned char>(c);
+    bytes = AddByte(bytes, c);
   }
-  return key;
+  return FieldKey(field.size(), bytes);
 }
 
 constexpr std::size_t kShortestField = std::ranges::min(kSpeedTable, {}, [](const SpeedRow& row) {
@@ -119,13 +128,14 @@ constexpr auto kSlots = [] {
   return slots;
 }();
 
-const SpeedRow* FindSpeedRow(std::string_view field) {
+// A field given by its length and its last bytes (AddByte).
+const SpeedRow* FindSpeedRow(std::size_t length, std::uint64_t bytes) {
   // Most flags of a real nodelist (XA, CM, INA:host) are turned away by their
   // length alone.
-  if (field.size() < kShortestField || field.size() > kLongestField) {
+  if (length < kShortestField || length > kLongestField) {
     return nullptr;
   }
-  const std::uint64_t key = FieldKey(field);
+  const std::uint64_t key = FieldKey(length, bytes);
   const Slot& slot = kSlots[SlotOf(key, kMultiplier)];
   return slot.key == key ? &kSpeedTable[slot.row] : nullptr;
 }
@@ -164,17 +174,30 @@ void ApplySpeedRow(const SpeedRow& row, int& speed, ModemSpeed& result) {
 ModemSpeed DeriveSpeed(std::string_view remainder) {
   ModemSpeed result;
   int speed = 0;  // no speed yet, which counts as 0
-  // An empty remainder holds no field; otherwise the text after the last
-  // comma is a field too, even when empty.
-  bool fieldsLeft = !remainder.empty();
-  while (fieldsLeft) {
-    const std::size_t comma = remainder.find(',');
-    fieldsLeft = comma != std::string_view::npos;
-    const std::string_view field = remainder.substr(0, comma);
-    if (const SpeedRow* row = FindSpeedRow(field)) {
+  const auto examine = [&](std::size_t length, std::uint64_t bytes) {
+    if (const SpeedRow* row = FindSpeedRow(length, bytes)) {
       ApplySpeedRow(*row, speed, result);
     }
-    remainder.remove_prefix(fieldsLeft ? comma + 1 : remainder.size());
+  };
+  // One pass over the remainder: each byte joins the number of its field, and
+  // a comma ends the field. The bytes of a field too long for the table may
+  // overflow the number; its length alone turns it away.
+  std::size_t length = 0;
+  std::uint64_t bytes = 0;
+  for (const char c : remainder) {
+    if (c == ',') {
+      examine(length, bytes);
+      length = 0;
+      bytes = 0;
+    } else {
+      bytes = AddByte(bytes, c);
+      ++length;
+    }
+  }
+  // An empty remainder holds no field; otherwise the text after the last
+  // comma is a field too, even when empty.
+  if (!remainder.empty()) {
+    examine(length, bytes);
   }
   result.speed = ShownSpeed(speed);
   return result;

@@ -65,6 +65,15 @@ TEST(DeriveSpeed, IgnoresFieldsOutsideTheTableAndComparesThemWholeAndExactly) {
       {"300,fax,UFAX ", ""},
       {",,,", ""},
       {"V34,", "28.8"},
+      {"300,V34 +", ""},
+      {"300,UV34", ""},
+      {"300,ZV34+", ""},
+      {"300,V34+X", ""},
+      {"300,1201", ""},
+      {"300,24000", ""},
+      {"300,ABCDEFGHV34+", ""},
+      {std::string("300,\0V34", 8), ""},
+      {std::string("300,V34\0", 8), ""},
   });
 }
 
