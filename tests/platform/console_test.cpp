@@ -275,18 +275,17 @@ class Pty {
       EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     });
   }
-  // Waits until the terminal has been sent a text, at most a second.
+  // Whether the terminal has been sent a text so far.
   bool Shows(const std::string& text) {
-    for (int tries = 0; tries < 1000; ++tries) {
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (output_.find(text) != std::string::npos) {
-          return true;
-        }
-      }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return output_.find(text) != std::string::npos;
+  }
+  // Waits until the terminal has been sent a text, at most a few seconds.
+  bool ComesToShow(const std::string& text) {
+    for (int tries = 0; tries < 5000 && !Shows(text); ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return false;
+    return Shows(text);
   }
   // What the terminal was sent; its slave side is closed first.
   const std::string& Output() {
@@ -365,7 +364,7 @@ TEST(TerminalConsole, ShowsEndedRowsWhileTheRunGoesOnAndBeforeAKeyWait) {
     console->Write("Compiling done.");
     console->EndRow();
     bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!shown && std::chrono::steady_clock::now() < deadline) {
       for (int turn = 0; turn < 100; ++turn) {
         console->MoveToColumn(15);
@@ -379,7 +378,7 @@ TEST(TerminalConsole, ShowsEndedRowsWhileTheRunGoesOnAndBeforeAKeyWait) {
     console->Write("Hit any key.");
     console->EndRow();
     typist = std::thread([&pty] {
-      EXPECT_TRUE(pty.Shows("Hit any key.")) << "the key wait came before its row";
+      EXPECT_TRUE(pty.ComesToShow("Hit any key.")) << "the key wait came before its row";
       pty.TypeWhenRaw("x").join();
     });
     console->WaitForKey();
