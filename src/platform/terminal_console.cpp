@@ -123,12 +123,13 @@ class HostConsole final : public Console {
   // read at the first change after a redraw, so that output after a quiet
   // spell is shown at once, and then once in a while.
   void Changed() {
-    if (!terminal_) {
-      return;
+    if (terminal_ && (changesSinceCheck_++ == 0 || changesSinceCheck_ >= kWritesPerClockCheck)) {
+      RedrawWhenDue();
     }
-    if (changesSinceCheck_++ != 0 && changesSinceCheck_ < kWritesPerClockCheck) {
-      return;
-    }
+  }
+
+  // Kept out of line: a write that needs no redraw stays a few instructions.
+  [[gnu::cold]] void RedrawWhenDue() {
     changesSinceCheck_ = 1;
     const auto now = SteadyClock::now();
     if (now - lastRedraw_ < kRedrawInterval) {

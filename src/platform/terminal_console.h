@@ -1,8 +1,10 @@
 // The host's console. On a terminal: ANSI sequences, with in-place rewrites of
 // a row coalesced to about thirty redraws a second, and the last state of a
 // row always drawn before the row ends; keys read in raw mode, restored on
-// every way out. Not on a terminal: each row written once, as it ends, with
-// no escape sequence. Text is CP850 inside and UTF-8 outside on a UTF-8 locale.
+// every way out. Not on a terminal: each row written once, with its final
+// content and no escape sequence, in large blocks. Output waiting to be
+// written is always written before a key is waited for and at the end. Text
+// is CP850 inside and UTF-8 outside on a UTF-8 locale.
 #pragma once
 
 #include <memory>
