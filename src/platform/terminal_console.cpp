@@ -41,7 +41,8 @@ void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
 // The current row and its cursor, shown on a terminal with ANSI sequences or,
 // on any other output, written once as each row ends. Output is collected and
 // written in few large writes: on a terminal at the redraw pace, since every
-// write wakes the terminal's reader; elsewhere in blocks.
+// write wakes the terminal's reader; elsewhere in blocks, and at the same
+// pace at the least.
 class HostConsole final : public Console {
  public:
   HostConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), terminal_(isatty(outFd) != 0) {
@@ -87,7 +88,7 @@ class HostConsole final : public Console {
     StartRow();
     if (terminal_) {
       Changed();
-    } else if (pending_.size() >= kOutputBlock) {
+    } else if (pending_.size() >= kOutputBlock || LogOutputDue()) {
       WritePending();
     }
   }
@@ -166,6 +167,17 @@ class HostConsole final : public Console {
       pending_ += std::to_string(cursorOffset);
       pending_ += 'C';
     }
+  }
+
+  // A log that someone follows (through tee, say) gets its ended rows at
+  // the redraw pace too, so it never lags by more than a redraw interval.
+  bool LogOutputDue() {
+    const auto now = SteadyClock::now();
+    if (now - lastRedraw_ < kRedrawInterval) {
+      return false;
+    }
+    lastRedraw_ = now;
+    return true;
   }
 
   void WritePending() {

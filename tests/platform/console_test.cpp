@@ -181,7 +181,19 @@ TEST(RedirectedConsole, WritesEachRowOnceWithItsFinalContent) {
   }
 }
 
-TEST(RedirectedConsole, WritesRowsInBlocksAndAllOfThemBeforeAKeyWait) {
+// What a pipe holds right now, without waiting for more.
+std::string ReadWhatIsThere(int fd) {
+  std::string bytes;
+  pollfd ready{fd, POLLIN, 0};
+  char buffer[4096];
+  ssize_t n = 0;
+  while (poll(&ready, 1, 0) == 1 && (n = read(fd, buffer, sizeof buffer)) > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+TEST(RedirectedConsole, WritesRowsInFewWritesAndAllOfThemBeforeAKeyWait) {
   int out[2];
   int in[2];
   ASSERT_EQ(pipe(out), 0);
@@ -196,19 +208,42 @@ TEST(RedirectedConsole, WritesRowsInBlocksAndAllOfThemBeforeAKeyWait) {
       console->EndRow();
       rows += "Row " + std::to_string(i) + "\n";
     }
+    // The first row goes out at once; the others wait for the redraw pace.
+    const std::string early = ReadWhatIsThere(out[0]);
     pollfd ready{out[0], POLLIN, 0};
-    EXPECT_EQ(poll(&ready, 1, 0), 0) << "a write for every row";
+    EXPECT_EQ(rows.substr(0, early.size()), early);
+    EXPECT_LT(early.size(), rows.size()) << "a write for every row";
     console->WaitForKey();
+    const std::string rest = rows.substr(early.size());
     ASSERT_EQ(poll(&ready, 1, 1000), 1) << "the rows waited past the key";
-    std::string shown(rows.size(), '\0');
-    ASSERT_EQ(read(out[0], shown.data(), shown.size()), static_cast<ssize_t>(rows.size()));
-    EXPECT_EQ(shown, rows);
+    std::string shown(rest.size(), '\0');
+    ASSERT_EQ(read(out[0], shown.data(), shown.size()), static_cast<ssize_t>(rest.size()));
+    EXPECT_EQ(shown, rest);
     console->Write("Processing time:  0:42");
   }
   close(out[1]);
   EXPECT_EQ(DrainAll(out[0]), "Processing time:  0:42\n");
   close(out[0]);
   close(in[0]);
+}
+
+TEST(RedirectedConsole, AFollowedLogGetsItsRowsWithinTheRedrawInterval) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::string shown;
+  {
+    const auto console = MakeConsole(STDIN_FILENO, out[1]);
+    console->Write("Processing first file:");
+    console->EndRow();
+    console->Write("Processing line 1   ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    console->EndRow();
+    // Read while the console lives: its end would write whatever waits.
+    shown = ReadWhatIsThere(out[0]);
+  }
+  EXPECT_EQ(shown, "Processing first file:\nProcessing line 1   \n");
+  close(out[0]);
+  close(out[1]);
 }
 
 TEST(RedirectedConsole, ShowsCodePage850AsUtf8OnAUtf8Locale) {
