@@ -131,12 +131,12 @@ TEST(ConvertNodelist, RewritesOneProgressRowPerLineAndMarksTheLinesNotUnderstood
   }
 }
 
-// Every text the run writes, in order, beside the screen they make.
-class RecordingScreen final : public platform::Console {
+// A screen model that sees every text before it is written.
+class ScreenWithWrites : public platform::Console {
  public:
   void ClearScreen() override { screen.ClearScreen(); }
   void Write(std::string_view text) override {
-    written.emplace_back(text);
+    SeeWrite(text);
     screen.Write(text);
   }
   void EndRow() override { screen.EndRow(); }
@@ -145,7 +145,18 @@ class RecordingScreen final : public platform::Console {
   platform::Key WaitForKey() override { return screen.WaitForKey(); }
 
   platform::ScreenModel screen;
+
+ private:
+  virtual void SeeWrite(std::string_view text) = 0;
+};
+
+// Every text the run writes, in order, beside the screen they make.
+class RecordingScreen final : public ScreenWithWrites {
+ public:
   std::vector<std::string> written;
+
+ private:
+  void SeeWrite(std::string_view text) override { written.emplace_back(text); }
 };
 
 TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
@@ -189,7 +200,7 @@ TEST(ConvertNodelist, AMissingNodelistFailsAtItsOpening) {
 // A screen that runs out of memory when it is to show a text that begins
 // with one of the given ones (as often as given), and counts the texts that
 // begin with another.
-class WatchedScreen final : public platform::Console {
+class WatchedScreen final : public ScreenWithWrites {
  public:
   struct Exhaustion {
     std::string prefix;
@@ -198,8 +209,10 @@ class WatchedScreen final : public platform::Console {
   explicit WatchedScreen(std::vector<Exhaustion> exhaustions = {}, std::string countedPrefix = {})
       : exhaustions_(std::move(exhaustions)), countedPrefix_(std::move(countedPrefix)) {}
 
-  void ClearScreen() override { screen.ClearScreen(); }
-  void Write(std::string_view text) override {
+  int counted = 0;
+
+ private:
+  void SeeWrite(std::string_view text) override {
     for (Exhaustion& exhaustion : exhaustions_) {
       if (exhaustion.times > 0 && text.starts_with(exhaustion.prefix)) {
         --exhaustion.times;
@@ -209,17 +222,8 @@ class WatchedScreen final : public platform::Console {
     if (!countedPrefix_.empty() && text.starts_with(countedPrefix_)) {
       ++counted;
     }
-    screen.Write(text);
   }
-  void EndRow() override { screen.EndRow(); }
-  void MoveToColumn(int column) override { screen.MoveToColumn(column); }
-  int Column() const override { return screen.Column(); }
-  platform::Key WaitForKey() override { return screen.WaitForKey(); }
 
-  platform::ScreenModel screen;
-  int counted = 0;
-
- private:
   std::vector<Exhaustion> exhaustions_;
   std::string countedPrefix_;
 };
