@@ -18,8 +18,7 @@ enum class NumberRole { kNode, kNet, kZone, kPoint };
 
 struct KindRule {
   std::string_view keyword;  // compared exactly, as many characters as it has
-  EntryKind kind;
-  std::size_t removed;  // the keyword and the character after it
+  std::size_t removed;       // the keyword and the character after it
   FailureLocation removalStep;
   NumberRole role;
   bool run::RunOptions::*skip;  // the kind filter; null when the kind is always listed
@@ -33,24 +32,23 @@ using run::RunOptions;
 
 // A node line begins with its comma, so removing it never fails.
 constexpr std::array kKindRules{
-    KindRule{",", EntryKind::kNode, 1, loc::kUnnamedStep, NumberRole::kNode, nullptr, "",
+    KindRule{",", 1, loc::kUnnamedStep, NumberRole::kNode, nullptr, "", loc::kCutEntryName},
+    KindRule{"Hold", 5, loc::kRemoveHold, NumberRole::kNode, &RunOptions::skipHold, " (Hold)",
+             loc::kCutHoldName},
+    KindRule{"Hub", 4, loc::kRemoveHub, NumberRole::kNode, &RunOptions::skipAdmin, "",
              loc::kCutEntryName},
-    KindRule{"Hold", EntryKind::kHold, 5, loc::kRemoveHold, NumberRole::kNode,
-             &RunOptions::skipHold, " (Hold)", loc::kCutHoldName},
-    KindRule{"Hub", EntryKind::kHub, 4, loc::kRemoveHub, NumberRole::kNode, &RunOptions::skipAdmin,
-             "", loc::kCutEntryName},
-    KindRule{"Host", EntryKind::kHost, 5, loc::kRemoveHost, NumberRole::kNet,
-             &RunOptions::skipAdmin, "", loc::kCutEntryName},
-    KindRule{"Pvt", EntryKind::kPvt, 4, loc::kRemovePvt, NumberRole::kNode,
-             &RunOptions::skipPrivate, " (Pvt)", loc::kCutPvtName},
-    KindRule{"Down", EntryKind::kDown, 5, loc::kRemoveDown, NumberRole::kNode,
-             &RunOptions::skipDown, " (Down)", loc::kCutDownName},
-    KindRule{"Region", EntryKind::kRegion, 7, loc::kRemoveRegion, NumberRole::kNet,
-             &RunOptions::skipAdmin, "", loc::kCutEntryName},
-    KindRule{"Zone", EntryKind::kZone, 5, loc::kRemoveZone, NumberRole::kZone,
-             &RunOptions::skipAdmin, "", loc::kCutEntryName},
-    KindRule{"Point", EntryKind::kPoint, 6, loc::kRemovePoint, NumberRole::kPoint,
-             &RunOptions::skipPoints, "", loc::kCutEntryName},
+    KindRule{"Host", 5, loc::kRemoveHost, NumberRole::kNet, &RunOptions::skipAdmin, "",
+             loc::kCutEntryName},
+    KindRule{"Pvt", 4, loc::kRemovePvt, NumberRole::kNode, &RunOptions::skipPrivate, " (Pvt)",
+             loc::kCutPvtName},
+    KindRule{"Down", 5, loc::kRemoveDown, NumberRole::kNode, &RunOptions::skipDown, " (Down)",
+             loc::kCutDownName},
+    KindRule{"Region", 7, loc::kRemoveRegion, NumberRole::kNet, &RunOptions::skipAdmin, "",
+             loc::kCutEntryName},
+    KindRule{"Zone", 5, loc::kRemoveZone, NumberRole::kZone, &RunOptions::skipAdmin, "",
+             loc::kCutEntryName},
+    KindRule{"Point", 6, loc::kRemovePoint, NumberRole::kPoint, &RunOptions::skipPoints, "",
+             loc::kCutEntryName},
 };
 
 // Character by character, so that most keywords are turned away by the
@@ -151,7 +149,7 @@ void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conve
   if (!PassesAddressFilters(conversion.address, conversion.options)) {
     return;
   }
-  BuildListingLine(NodeEntry{rule.kind, conversion.address, conversion.name, rest}, conversion);
+  BuildListingLine(NodeEntry{conversion.address, conversion.name, rest}, conversion);
 }
 
 }  // namespace

@@ -12,12 +12,9 @@ namespace rosta::convert {
 
 struct Conversion;
 
-enum class EntryKind { kNode, kHold, kHub, kHost, kPvt, kDown, kRegion, kZone, kPoint };
-
 // An entry as classification hands it on. The views must outlive the call
 // that takes the entry.
 struct NodeEntry {
-  EntryKind kind;
   std::string_view address;  // unpadded
   std::string_view name;     // cut, blanks for "_", marked for Pvt, Down and Hold
   std::string_view rest;     // location, operator, telephone, speed and flags

@@ -29,7 +29,7 @@ std::string Composed(const LineCase& c) {
   run::RunOptions options;
   c.settings(options);
   std::string line = "left over from the line before";
-  ComposeListingLine(NodeEntry{EntryKind::kNode, c.address, c.name, c.rest}, options, line);
+  ComposeListingLine(NodeEntry{c.address, c.name, c.rest}, options, line);
   return line;
 }
 
@@ -199,8 +199,8 @@ TEST(BuildListingLine, WritesOneCrLfLineToTheWorkFile) {
   {
     platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
     Conversion conversion(options, position, workFile);
-    BuildListingLine(NodeEntry{EntryKind::kHub, "2:320/1", "N", "L,O,T,9600,V34"}, conversion);
-    BuildListingLine(NodeEntry{EntryKind::kNode, "2:320/2", "N", "L,O,T,"}, conversion);
+    BuildListingLine(NodeEntry{"2:320/1", "N", "L,O,T,9600,V34"}, conversion);
+    BuildListingLine(NodeEntry{"2:320/2", "N", "L,O,T,"}, conversion);
     workFile.Close(3);
   }
   EXPECT_EQ(testing::ReadFileBytes(kTestWorkFile),
