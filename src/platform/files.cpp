@@ -18,7 +18,6 @@ namespace rosta::platform {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr char kEndOfFileMark = '\x1A';
 
 bool IsDirectory(std::string_view path) {
@@ -121,7 +120,7 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
 
 TextReader::TextReader(const std::string& name, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
-    buffer_.resize(kBlockSize);
+    buffer_.resize(kTextBlockSize);
     const std::string hostPath = ResolveHostPath(name);
     fd_ = OpenHost(hostPath, O_RDONLY, openLocation);
     // Linux opens a directory for reading; DOS refused it.
@@ -230,7 +229,7 @@ void TextReader::Close(FailureLocation location) {
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
     const int modeFlags = mode == WriteMode::Create ? O_TRUNC : O_APPEND;
-    buffer_.resize(kBlockSize);
+    buffer_.resize(kTextBlockSize);
     laterLocations_.reserve(16);
     fd_ = OpenHost(ResolveHostPath(name), O_WRONLY | O_CREAT | modeFlags, openLocation);
   });

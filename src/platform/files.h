@@ -16,6 +16,10 @@
 
 namespace rosta::platform {
 
+// Files are read and written in blocks of this size: few system calls for a
+// run, and a handful of blocks is all the memory the files take.
+inline constexpr std::size_t kTextBlockSize = 256 * 1024;
+
 class TextReader {
  public:
   TextReader(const std::string& name, FailureLocation openLocation);

@@ -36,7 +36,7 @@ std::pair<std::string, std::vector<std::string>> NumberedLines(int count,
 }
 
 TEST(TextReader, EndsLinesAndTheFileAsDosDid) {
-  constexpr std::size_t kRead = 64 * 1024;
+  constexpr std::size_t kRead = kTextBlockSize;
   const std::string longLine(kRead - 1, 'a');  // its CR LF straddles two reads
   const std::string hugeLine(2 * kRead + 1000, 'h');
   const auto lfLines = NumberedLines(30000, "\n");
@@ -192,7 +192,7 @@ TEST(TextWriter, FullDiskIsRaisedAtTheWriteWhoseDataWasLost) {
     TextWriter writer("/dev/full", WriteMode::Append, 1);
     writer.WriteLine(line, 7502);
     const auto failure = FailureOf([&] {
-      for (int i = 0; i < 200; ++i) {
+      for (std::size_t i = 0; i < 2 * kTextBlockSize / line.size(); ++i) {
         writer.WriteLine(line, 7550);
       }
     });
