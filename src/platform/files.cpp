@@ -120,7 +120,7 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
 
 TextReader::TextReader(const std::string& name, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
-    buffer_.resize(kTextBlockSize);
+    buffer_.Reserve(kTextBlockSize);
     const std::string hostPath = ResolveHostPath(name);
     fd_ = OpenHost(hostPath, O_RDONLY, openLocation);
     // Linux opens a directory for reading; DOS refused it.
@@ -229,7 +229,7 @@ void TextReader::Close(FailureLocation location) {
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
     const int modeFlags = mode == WriteMode::Create ? O_TRUNC : O_APPEND;
-    buffer_.resize(kTextBlockSize);
+    buffer_.Reserve(kTextBlockSize);
     laterLocations_.reserve(16);
     fd_ = OpenHost(ResolveHostPath(name), O_WRONLY | O_CREAT | modeFlags, openLocation);
   });
@@ -253,7 +253,7 @@ void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
   if (used_ + size > buffer_.size()) {
     Flush();
     if (size > buffer_.size()) {
-      AtStep(location, [&] { buffer_.resize(size); });  // a line longer than a block
+      AtStep(location, [&] { buffer_.Reserve(size); });  // a line longer than a block
     }
   }
   if (used_ == 0) {

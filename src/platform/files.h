@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,30 @@ namespace rosta::platform {
 // Files are read and written in blocks of this size: few system calls for a
 // run, and a handful of blocks is all the memory the files take.
 inline constexpr std::size_t kTextBlockSize = 256 * 1024;
+
+// A file's buffer: left uninitialised, since every byte is written before it
+// is read, so that opening a file does not clear a whole block first.
+class ByteBlock {
+ public:
+  // Holds at least `size` bytes afterwards; what it held is lost.
+  void Reserve(std::size_t size) {
+    if (size > size_) {
+      data_.reset(static_cast<char*>(::operator new(size)));
+      size_ = size;
+    }
+  }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  char operator[](std::size_t index) const { return data_.get()[index]; }
+
+ private:
+  struct Release {
+    void operator()(char* bytes) const { ::operator delete(bytes); }
+  };
+  std::unique_ptr<char, Release> data_;
+  std::size_t size_ = 0;
+};
 
 class TextReader {
  public:
@@ -39,7 +64,7 @@ class TextReader {
   std::size_t FindFromBegin(char byte) const;
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  ByteBlock buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   // Where the next CR, LF and 1A at or after begin_ are (end_ when the buffer
@@ -71,7 +96,7 @@ class TextWriter {
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  ByteBlock buffer_;
   std::size_t used_ = 0;
   FailureLocation pendingLocation_ = 0;
   FailureLocation lastLocation_ = 0;
