@@ -61,8 +61,9 @@ class ScratchDirectory {
   fs::path path_;
 };
 
-void ConvertToListing(const std::vector<std::string>& lines, const rosta::run::RunOptions& options,
-                      rosta::convert::NetPosition& position, const std::string& name) {
+void ConvertToListing(const std::vector<std::string>& lines,
+                      const rosta::model::RunOptions& options, rosta::model::NetPosition& position,
+                      const std::string& name) {
   rosta::platform::TextWriter workFile(name, rosta::platform::WriteMode::Create,
                                        rosta::loc::kCreateFirstWorkFile);
   rosta::convert::Conversion conversion(options, position, workFile);
@@ -86,10 +87,10 @@ void CompareSeries(benchmark::State& state) {
 
   NullConsole console;
   const rosta::platform::FixedClock clock("12-21-2026", "12:00:00", 43200);
-  rosta::run::RunContext run(console, clock, rosta::text::EnglishCatalogue());
+  rosta::model::RunContext run(console, clock, rosta::text::EnglishCatalogue());
   run.options.columnOrder = "/ABL";
-  run.blockA = rosta::run::MakeBlockTable();
-  run.blockB = rosta::run::MakeBlockTable();
+  run.blockA = rosta::model::MakeBlockTable();
+  run.blockB = rosta::model::MakeBlockTable();
   ConvertToListing(series.newest.lines, run.options, run.position, "NEWEST.LST");
   ConvertToListing(series.previous.lines, run.options, run.position, "PREVIOUS.LST");
 

@@ -18,9 +18,9 @@ void ConvertOneLine(benchmark::State& state, const char* columnOrder) {
   settings.changeShare = 0;
   const std::vector<std::string> lines = rosta::bench::GenerateSeries(settings).previous.lines;
 
-  rosta::run::RunOptions options;
+  rosta::model::RunOptions options;
   options.columnOrder = columnOrder;
-  rosta::convert::NetPosition position;
+  rosta::model::NetPosition position;
   rosta::platform::TextWriter workFile("/dev/null", rosta::platform::WriteMode::Create,
                                        rosta::loc::kCreateFirstWorkFile);
   rosta::convert::Conversion conversion(options, position, workFile);

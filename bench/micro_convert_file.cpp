@@ -77,10 +77,10 @@ void ReadNodelistFile(benchmark::State& state) {
 
 void ConvertNodelistFile(benchmark::State& state) {
   const NodelistFile& file = SharedNodelistFile();
-  const rosta::run::RunOptions options;
+  const rosta::model::RunOptions options;
   std::string line;
   for (auto _ : state) {
-    rosta::convert::NetPosition position;
+    rosta::model::NetPosition position;
     rosta::platform::TextReader reader(file.Name(), rosta::loc::kOpenNodelist);
     rosta::platform::TextWriter workFile("/dev/null", rosta::platform::WriteMode::Create,
                                          rosta::loc::kCreateFirstWorkFile);

@@ -19,9 +19,9 @@
 
 #include "convert/classify_line.h"
 #include "convert/listing_line.h"
+#include "model/run_options.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "run/run_options.h"
 #include "util/failure_locations.h"
 
 namespace {
@@ -29,8 +29,8 @@ namespace {
 using rosta::Failure;
 using rosta::convert::ClassifyLine;
 using rosta::convert::Conversion;
-using rosta::convert::NetPosition;
-using rosta::run::RunOptions;
+using rosta::model::NetPosition;
+using rosta::model::RunOptions;
 
 constexpr std::size_t kSettingBytes = 8;
 constexpr std::string_view kColumnLetters = "ABLOTV";

@@ -11,7 +11,7 @@ namespace {
 // A power of two at least twice the lines of a block.
 constexpr int kTableBits = 13;
 constexpr std::size_t kTableSize = std::size_t{1} << kTableBits;
-static_assert(kTableSize >= 2 * run::BlockCapacity);
+static_assert(kTableSize >= 2 * model::BlockCapacity);
 
 constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
 
@@ -73,10 +73,10 @@ bool TextFilter::MayHold(std::string_view text) const {
 }
 
 BlockIndex::BlockIndex() : hashTable_(kTableSize, kNoGroup) {
-  groups_.reserve(run::BlockCapacity);
-  entryGroup_.reserve(run::BlockCapacity + 1);
-  order_.reserve(run::BlockCapacity);
-  nextUnmatched_.reserve(run::BlockCapacity + 1);
+  groups_.reserve(model::BlockCapacity);
+  entryGroup_.reserve(model::BlockCapacity + 1);
+  order_.reserve(model::BlockCapacity);
+  nextUnmatched_.reserve(model::BlockCapacity + 1);
 }
 
 // Eight bytes at a time; the last word overlaps the one before it rather
@@ -99,15 +99,15 @@ std::uint64_t BlockIndex::HashOf(std::string_view text) {
   return MixWord(hash, LoadWord(at + size - sizeof(std::uint64_t)));
 }
 
-void BlockIndex::Build(const run::BlockTable& table, int count) {
+void BlockIndex::Build(const model::BlockTable& table, int count) {
   BuildFrom(table, count, nullptr);
 }
 
-void BlockIndex::Build(const run::BlockTable& table, int count, const TextFilter& lookedFor) {
+void BlockIndex::Build(const model::BlockTable& table, int count, const TextFilter& lookedFor) {
   BuildFrom(table, count, &lookedFor);
 }
 
-void BlockIndex::BuildFrom(const run::BlockTable& table, int count, const TextFilter* lookedFor) {
+void BlockIndex::BuildFrom(const model::BlockTable& table, int count, const TextFilter* lookedFor) {
   ClearTable();
   table_ = &table;
   entryGroup_.resize(static_cast<std::size_t>(count) + 1);

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_state.h"
+#include "model/run_state.h"
 
 namespace rosta::compare {
 
@@ -49,10 +49,10 @@ class BlockIndex {
 
   // Indexes entries 1 to count of a table, none of them matched. The table's
   // texts must stay as they are until every GroupOf of the series is asked.
-  void Build(const run::BlockTable& table, int count);
+  void Build(const model::BlockTable& table, int count);
   // The same, leaving out the entries the filter does not hold: only texts
   // the filter holds may then be looked up.
-  void Build(const run::BlockTable& table, int count, const TextFilter& lookedFor);
+  void Build(const model::BlockTable& table, int count, const TextFilter& lookedFor);
 
   // The group of the entries holding a text, or kNoGroup when none does.
   int GroupOf(std::string_view text) const { return GroupOf(text, HashOf(text)); }
@@ -72,13 +72,13 @@ class BlockIndex {
     int tableSlot = 0;  // where the hash table points at it
   };
 
-  void BuildFrom(const run::BlockTable& table, int count, const TextFilter* lookedFor);
+  void BuildFrom(const model::BlockTable& table, int count, const TextFilter* lookedFor);
   int FindSlot(std::string_view text, std::uint64_t hash) const;
   void ClearTable();
   void LayOutGroups(int count, int indexed);
   int FirstUnmatchedSlot(int slot);
 
-  const run::BlockTable* table_ = nullptr;
+  const model::BlockTable* table_ = nullptr;
   // Open addressing, linear probing; a group number per slot, or kNoGroup.
   // Twice as many slots as a block has lines keeps the probes short.
   std::vector<int> hashTable_;

@@ -54,8 +54,8 @@ unsigned char Folded(char byte) {
 }
 
 // The block size of a pass: odd passes 3000 lines, even ones 1875.
-constexpr int kOddPassBlock = run::BlockCapacity;
-constexpr int kEvenPassBlock = run::BlockCapacity / 8 * 5;
+constexpr int kOddPassBlock = model::BlockCapacity;
+constexpr int kEvenPassBlock = model::BlockCapacity / 8 * 5;
 
 // How many sorted runs one merge step joins, each through a reader of its
 // own: memory and open files stay bounded whatever the length of the file.
@@ -103,7 +103,7 @@ void ReplaceResult(const SortFiles& files, FailureLocation deleteLocation,
 
 // One pass: every block read, sorted and written to the scratch file, which
 // then takes the result file's place.
-PassResult RunSortPass(const SortFiles& files, int pass, run::RunContext& run,
+PassResult RunSortPass(const SortFiles& files, int pass, model::RunContext& run,
                        std::string& lastOfBlock) {
   platform::TextReader input(files.result, files.openResult);
   platform::TextWriter output(files.scratch, platform::WriteMode::Create, files.createScratch);
@@ -112,7 +112,7 @@ PassResult RunSortPass(const SortFiles& files, int pass, run::RunContext& run,
 
   PassResult result;
   result.blockSize = pass % 2 == 1 ? kOddPassBlock : kEvenPassBlock;
-  run::BlockTable& block = run.blockA;
+  model::BlockTable& block = run.blockA;
   for (bool lastBlock = false; !lastBlock;) {
     ShowRow(run, text::MsgBlockInputBegins);
     const int count = FillBlock(input, block, result.blockSize, loc::kReadSortLine);
@@ -243,7 +243,7 @@ bool FoldedKeyLess(std::string_view left, std::string_view right) {
 
 // The gaps are 2^k - 1, from below half the smallest power of two (at least
 // 4) that holds the block, down to 1.
-bool SortBlock(run::BlockTable& table, int count, platform::Console& console,
+bool SortBlock(model::BlockTable& table, int count, platform::Console& console,
                util::SpinnerPhase& spinner) {
   int power = 4;
   while (power < count) {
@@ -262,7 +262,7 @@ bool SortBlock(run::BlockTable& table, int count, platform::Console& console,
   return exchanged;
 }
 
-void SortWorkFile(WorkFile file, run::RunContext& run) {
+void SortWorkFile(WorkFile file, model::RunContext& run) {
   const SortFiles& files = file == WorkFile::First ? kFirstFiles : kSecondFiles;
   run.console.EndRow();
   ShowRow(run, files.title);

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/run_state.h"
 #include "platform/console.h"
-#include "run/run_state.h"
 #include "util/spinner.h"
 
 namespace rosta::compare {
@@ -23,7 +23,7 @@ bool FoldedKeyLess(std::string_view left, std::string_view right);
 // Sorts entries 1 to count of a table by their keys, with a diminishing-gap
 // insertion sort, turning the spinner once per exchange. True when it
 // exchanged any two lines.
-bool SortBlock(run::BlockTable& table, int count, platform::Console& console,
+bool SortBlock(model::BlockTable& table, int count, platform::Console& console,
                util::SpinnerPhase& spinner);
 
 }  // namespace rosta::compare

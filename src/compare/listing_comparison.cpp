@@ -25,10 +25,12 @@ namespace {
 constexpr std::string_view kMatchedMarker = "\xFF";
 
 struct Comparison {
-  explicit Comparison(run::RunContext& context)
-      : run(context), firstHashes(run::BlockCapacity + 1), firstGroups(run::BlockCapacity + 1) {}
+  explicit Comparison(model::RunContext& context)
+      : run(context),
+        firstHashes(model::BlockCapacity + 1),
+        firstGroups(model::BlockCapacity + 1) {}
 
-  run::RunContext& run;
+  model::RunContext& run;
   BlockIndex index;
   // The hash of each line of the first block, worked out once a sequence.
   std::vector<std::uint64_t> firstHashes;
@@ -81,8 +83,8 @@ void FilterUnmatchedFirstLines(Comparison& c) {
 // its predecessor's partner. The spinner turns as the search starts and once
 // for every line looked up.
 void SearchSeries(Comparison& c) {
-  run::BlockTable& blockA = c.run.blockA;
-  run::BlockTable& blockB = c.run.blockB;
+  model::BlockTable& blockA = c.run.blockA;
+  model::BlockTable& blockB = c.run.blockB;
   FilterUnmatchedFirstLines(c);
   c.index.Build(blockB, c.secondCount, c.firstFilter);
   // Every line is placed in the index before any entry of the second block
@@ -93,7 +95,7 @@ void SearchSeries(Comparison& c) {
   }
   util::AdvanceSpinner(c.run.console, c.run.spinner);
   int from = 1;
-  for (int i = 1; i <= c.firstCount && c.matchCount < run::BlockCapacity; ++i) {
+  for (int i = 1; i <= c.firstCount && c.matchCount < model::BlockCapacity; ++i) {
     util::AdvanceSpinner(c.run.console, c.run.spinner);
     const int group = c.firstGroups[i];
     const int partner = group == BlockIndex::kNoGroup ? 0 : c.index.TakeFirstFrom(group, from);
@@ -109,7 +111,7 @@ void SearchSeries(Comparison& c) {
   }
 }
 
-void WriteUnmatched(platform::TextWriter& output, run::BlockTable& table, int count,
+void WriteUnmatched(platform::TextWriter& output, model::BlockTable& table, int count,
                     FailureLocation location) {
   for (int p = 1; p <= count; ++p) {
     if (table[p] != kMatchedMarker) {
@@ -136,8 +138,9 @@ void CopyRest(Comparison& c, platform::TextWriter& output) {
 // listing has no block left for this sequence.
 bool RunSeries(Comparison& c) {
   ShowRow(c.run, text::MsgLoadingSecondFile);
-  c.secondCount = FillBlock(*c.second, c.run.blockB, run::BlockCapacity, loc::kReadSecondIntoBlock);
-  bool secondEnded = c.secondCount < run::BlockCapacity;
+  c.secondCount =
+      FillBlock(*c.second, c.run.blockB, model::BlockCapacity, loc::kReadSecondIntoBlock);
+  bool secondEnded = c.secondCount < model::BlockCapacity;
   ++c.series;
   ShowSeriesRow(c);
   c.run.console.Write(c.run.messages.Text(text::MsgComparing));
@@ -149,7 +152,7 @@ bool RunSeries(Comparison& c) {
   platform::TextWriter output(kSecondScratchFile, platform::WriteMode::Append,
                               loc::kOpenSecondScratch);
   WriteUnmatched(output, c.run.blockB, c.secondCount, loc::kWriteSecondBlockLine);
-  if (c.matchCount == run::BlockCapacity) {
+  if (c.matchCount == model::BlockCapacity) {
     CopyRest(c, output);
     secondEnded = true;
   }
@@ -161,7 +164,7 @@ bool RunSeries(Comparison& c) {
 // left of the second. False once the first listing has ended.
 bool RunSequence(Comparison& c) {
   ShowRow(c.run, text::MsgLoadingFirstFile);
-  c.firstCount = FillBlock(*c.first, c.run.blockA, run::BlockCapacity, loc::kReadFirstIntoBlock);
+  c.firstCount = FillBlock(*c.first, c.run.blockA, model::BlockCapacity, loc::kReadFirstIntoBlock);
   for (int i = 1; i <= c.firstCount; ++i) {
     c.firstHashes[i] = BlockIndex::HashOf(c.run.blockA[i]);
   }
@@ -181,7 +184,7 @@ bool RunSequence(Comparison& c) {
   platform::DeleteFile(kSecondWorkFile, loc::kEndSequence);
   platform::RenameFile(kSecondScratchFile, kSecondWorkFile, loc::kEndSequence);
   c.second.emplace(kSecondWorkFile, loc::kReopenSecond);
-  return c.firstCount == run::BlockCapacity;
+  return c.firstCount == model::BlockCapacity;
 }
 
 // One pass over the whole first listing; true when it found a match.
@@ -204,7 +207,7 @@ bool RunPass(Comparison& c) {
 
 }  // namespace
 
-void CompareListings(run::RunContext& run) {
+void CompareListings(model::RunContext& run) {
   Comparison comparison(run);
   do {
     ++comparison.pass;

@@ -6,7 +6,7 @@
 #include "compare/phases.h"
 #include "compare/progress_rows.h"
 #include "compare/work_files.h"
-#include "run/pass_over.h"
+#include "model/pass_over.h"
 #include "util/dates.h"
 #include "util/failure_locations.h"
 
@@ -18,7 +18,7 @@ constexpr std::string_view kBlankLine = " ";
 
 // "Compiled from NODELIST.066 and NODELIST.059 on March 07 1997 at 09:05",
 // with the edition's words and order of day and month.
-std::string ReportHeader(const run::RunContext& run) {
+std::string ReportHeader(const model::RunContext& run) {
   const text::MessageCatalogue& messages = run.messages;
   const std::string hoursAndMinutes = run.clock.TimeText().substr(0, 5);
   return messages.Text(text::MsgCompiledFrom) + run.options.inputNewest +
@@ -37,7 +37,7 @@ void CopyLines(platform::TextReader& input, platform::TextWriter& report, Failur
 
 }  // namespace
 
-void WriteReport(run::RunContext& run) {
+void WriteReport(model::RunContext& run) {
   const text::MessageCatalogue& messages = run.messages;
   platform::TextReader newSystems(kFirstWorkFile, loc::kOpenFirstForReport);
   platform::TextWriter report(
@@ -70,18 +70,18 @@ void WriteReport(run::RunContext& run) {
   // disk then fails the run while they still exist.
   report.Flush();
 
-  run::PassOver(loc::kCloseSecondAfterReport,
-                [&] { goneSystems.Close(loc::kCloseSecondAfterReport); });
-  run::PassOver(loc::kDeleteSecondAfterReport,
-                [] { platform::DeleteFile(kSecondWorkFile, loc::kDeleteSecondAfterReport); });
-  run::PassOver(loc::kDeleteFirstAfterReport,
-                [] { platform::DeleteFile(kFirstWorkFile, loc::kDeleteFirstAfterReport); });
+  model::PassOver(loc::kCloseSecondAfterReport,
+                  [&] { goneSystems.Close(loc::kCloseSecondAfterReport); });
+  model::PassOver(loc::kDeleteSecondAfterReport,
+                  [] { platform::DeleteFile(kSecondWorkFile, loc::kDeleteSecondAfterReport); });
+  model::PassOver(loc::kDeleteFirstAfterReport,
+                  [] { platform::DeleteFile(kFirstWorkFile, loc::kDeleteFirstAfterReport); });
 
   report.WriteLine(kBlankLine, loc::kWriteReportClosingBlank);
   report.WriteLine(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);
   // The close is passed over when it fails; the lines must not be lost with it.
   report.Flush();
-  run::PassOver(loc::kCloseReport, [&] { report.Close(loc::kCloseReport); });
+  model::PassOver(loc::kCloseReport, [&] { report.Close(loc::kCloseReport); });
 }
 
 }  // namespace rosta::compare

@@ -2,7 +2,7 @@
 
 namespace rosta::compare {
 
-int FillBlock(platform::TextReader& input, run::BlockTable& table, int capacity,
+int FillBlock(platform::TextReader& input, model::BlockTable& table, int capacity,
               FailureLocation location) {
   int count = 0;
   while (count < capacity && input.ReadLine(table[count + 1], location)) {
@@ -11,7 +11,7 @@ int FillBlock(platform::TextReader& input, run::BlockTable& table, int capacity,
   return count;
 }
 
-void ClearBlock(run::BlockTable& table) {
+void ClearBlock(model::BlockTable& table) {
   for (std::string& entry : table) {
     entry.clear();
   }

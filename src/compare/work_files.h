@@ -5,22 +5,22 @@
 
 #include <string>
 
+#include "model/run_state.h"
 #include "platform/files.h"
-#include "run/run_state.h"
 
 namespace rosta::compare {
 
-using run::kFirstScratchFile;
-using run::kFirstWorkFile;
-using run::kSecondScratchFile;
-using run::kSecondWorkFile;
+using model::kFirstScratchFile;
+using model::kFirstWorkFile;
+using model::kSecondScratchFile;
+using model::kSecondWorkFile;
 
 // Reads up to `capacity` lines into entries 1 onwards of a table and returns
 // how many it read; fewer than `capacity` means the file has ended.
-int FillBlock(platform::TextReader& input, run::BlockTable& table, int capacity,
+int FillBlock(platform::TextReader& input, model::BlockTable& table, int capacity,
               FailureLocation location);
 
 // Empties every entry, keeping the storage of each for the next block.
-void ClearBlock(run::BlockTable& table);
+void ClearBlock(model::BlockTable& table);
 
 }  // namespace rosta::compare

@@ -21,14 +21,14 @@ struct KindRule {
   std::size_t removed;       // the keyword and the character after it
   FailureLocation removalStep;
   NumberRole role;
-  bool run::RunOptions::*skip;  // the kind filter; null when the kind is always listed
+  bool model::RunOptions::*skip;  // the kind filter; null when the kind is always listed
   // Marked kinds take and mark their name before their filter applies; the
   // others are filtered before their name is taken.
   std::string_view marker;
   FailureLocation nameCutStep;
 };
 
-using run::RunOptions;
+using model::RunOptions;
 
 // A node line begins with its comma, so removing it never fails.
 constexpr std::array kKindRules{
@@ -77,7 +77,7 @@ const KindRule* FindKindRule(std::string_view line) {
 // Moves the position by the entry's number field and composes the entry's
 // address. Every entry moves the position, whether it is listed or not.
 void PlaceEntry(NumberRole role, std::string_view number, Conversion& conversion) {
-  NetPosition& position = conversion.position;
+  model::NetPosition& position = conversion.position;
   std::string_view point = "0";
   switch (role) {
     case NumberRole::kNode:

@@ -6,21 +6,21 @@
 #include <string>
 #include <string_view>
 
-#include "convert/net_position.h"
+#include "model/net_position.h"
+#include "model/run_options.h"
 #include "platform/files.h"
-#include "run/run_options.h"
 
 namespace rosta::convert {
 
 // What the conversion of one nodelist works with; the buffers are reused from
 // line to line so that no line allocates.
 struct Conversion {
-  Conversion(const run::RunOptions& runOptions, NetPosition& netPosition,
+  Conversion(const model::RunOptions& runOptions, model::NetPosition& netPosition,
              platform::TextWriter& openWorkFile)
       : options(runOptions), position(netPosition), workFile(openWorkFile) {}
 
-  const run::RunOptions& options;
-  NetPosition& position;
+  const model::RunOptions& options;
+  model::NetPosition& position;
   platform::TextWriter& workFile;
   std::string address;
   std::string name;

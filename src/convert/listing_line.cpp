@@ -35,7 +35,7 @@ std::string_view StripPhonePrefix(std::string_view telephone) {
   return telephone;
 }
 
-ListedFields TakeListedFields(std::string_view rest, const run::RunOptions& options) {
+ListedFields TakeListedFields(std::string_view rest, const model::RunOptions& options) {
   ListedFields fields;
   fields.location = util::CutText(TakeField(rest), options.locationWidth, loc::kCutLocation);
   fields.operatorName = util::CutText(TakeField(rest), options.operatorWidth, loc::kCutOperator);
@@ -58,7 +58,7 @@ struct Column {
 };
 
 Column ColumnOfLetter(char letter, const NodeEntry& entry, const ListedFields& fields,
-                      const run::RunOptions& options) {
+                      const model::RunOptions& options) {
   switch (letter) {
     case 'A':
       return {entry.address, options.addressWidth, Quotes::kKeep, true};
@@ -99,7 +99,7 @@ std::array<std::string_view, 3> ServiceMarkers(const ModemSpeed& speed, bool sho
 // The line is first made of blanks at its full length, so the padding and the
 // blank after each column are already in place; only the texts are copied in.
 void ComposeInto(std::string& line, const NodeEntry& entry, const ListedFields& fields,
-                 const run::RunOptions& options) {
+                 const model::RunOptions& options) {
   const std::string_view letters = ColumnLetters(options.columnOrder);
   const std::array<std::string_view, 3> markers =
       ServiceMarkers(fields.speed, !options.skipSpecialFlags);
@@ -128,7 +128,8 @@ std::string_view ColumnLetters(const std::string& columnOrder) {
   return columnOrder.empty() ? kDefaultColumnLetters : std::string_view(columnOrder).substr(1);
 }
 
-void ComposeListingLine(const NodeEntry& entry, const run::RunOptions& options, std::string& line) {
+void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
+                        std::string& line) {
   ComposeInto(line, entry, TakeListedFields(entry.rest, options), options);
 }
 

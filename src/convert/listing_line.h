@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_options.h"
+#include "model/run_options.h"
 
 namespace rosta::convert {
 
@@ -27,7 +27,8 @@ std::string_view ColumnLetters(const std::string& columnOrder);
 // Takes the location, operator and telephone from the entry's rest, derives
 // the speed and service flags, and composes the line into `line` (reused).
 // A negative width of a cut column fails with type 5 at that column's step.
-void ComposeListingLine(const NodeEntry& entry, const run::RunOptions& options, std::string& line);
+void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
+                        std::string& line);
 
 // Composes the entry's line and writes it to the conversion's work file.
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion);

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <cstring>
 
-#include "text/cp850.h"
+#include "platform/cp850.h"
 
 namespace rosta::platform {
 
@@ -27,11 +27,11 @@ bool HostUsesUtf8() {
 }
 
 std::string ToHost(std::string_view cp850) {
-  return hostUsesUtf8 ? text::Utf8FromCp850(cp850) : std::string(cp850);
+  return hostUsesUtf8 ? platform::Utf8FromCp850(cp850) : std::string(cp850);
 }
 
 std::string FromHost(std::string_view host) {
-  return hostUsesUtf8 ? text::Cp850FromUtf8(host) : std::string(host);
+  return hostUsesUtf8 ? platform::Cp850FromUtf8(host) : std::string(host);
 }
 
 }  // namespace rosta::platform

@@ -25,14 +25,14 @@ constexpr std::size_t kFileWordCount = 2;
 // differs between the editions, so the table is made for the edition's one.
 auto CommandRules(std::string_view sortKeyword) {
   return std::to_array<SettingRule>({
-      {Match::Whole, "NOADMIN", SetFlag<&RunOptions::skipAdmin, true>},
-      {Match::Whole, "ADMIN", SetFlag<&RunOptions::skipAdmin, false>},
-      {Match::Whole, "NOPOINT", SetFlag<&RunOptions::skipPoints, true>},
-      {Match::Whole, "POINT", SetFlag<&RunOptions::skipPoints, false>},
-      {Match::Whole, "NOPVT", SetFlag<&RunOptions::skipPrivate, true>},
-      {Match::Whole, "PVT", SetFlag<&RunOptions::skipPrivate, false>},
-      {Match::Whole, "NODOWN", SetFlag<&RunOptions::skipDown, true>},
-      {Match::Whole, "DOWN", SetFlag<&RunOptions::skipDown, false>},
+      {Match::Whole, "NOADMIN", SetFlag<&model::RunOptions::skipAdmin, true>},
+      {Match::Whole, "ADMIN", SetFlag<&model::RunOptions::skipAdmin, false>},
+      {Match::Whole, "NOPOINT", SetFlag<&model::RunOptions::skipPoints, true>},
+      {Match::Whole, "POINT", SetFlag<&model::RunOptions::skipPoints, false>},
+      {Match::Whole, "NOPVT", SetFlag<&model::RunOptions::skipPrivate, true>},
+      {Match::Whole, "PVT", SetFlag<&model::RunOptions::skipPrivate, false>},
+      {Match::Whole, "NODOWN", SetFlag<&model::RunOptions::skipDown, true>},
+      {Match::Whole, "DOWN", SetFlag<&model::RunOptions::skipDown, false>},
       {Match::Prefix, kNetKeyword, TakeNetFilter},
       {Match::Prefix, "/A", TakeColumnOrder},
       {Match::Prefix, "/B", TakeColumnOrder},
@@ -40,15 +40,15 @@ auto CommandRules(std::string_view sortKeyword) {
       {Match::Prefix, "/O", TakeColumnOrder},
       {Match::Prefix, "/T", TakeColumnOrder},
       {Match::Prefix, "/V", TakeColumnOrder},
-      {Match::Whole, "NOHOLD", SetFlag<&RunOptions::skipHold, true>},
-      {Match::Whole, "HOLD", SetFlag<&RunOptions::skipHold, false>},
-      {Match::Whole, "NOPHDR", SetFlag<&RunOptions::stripPhonePrefix, true>},
-      {Match::Whole, "PHDR", SetFlag<&RunOptions::stripPhonePrefix, false>},
-      {Match::Whole, "NOSPL", SetFlag<&RunOptions::skipSpecialFlags, true>},
-      {Match::Whole, "SPL", SetFlag<&RunOptions::skipSpecialFlags, false>},
-      {Match::Whole, sortKeyword, SetFlag<&RunOptions::sortOutput, true>},
-      {Match::Whole, "NODATE", SetFlag<&RunOptions::omitDateHeader, true>},
-      {Match::Whole, "DATE", SetFlag<&RunOptions::omitDateHeader, false>},
+      {Match::Whole, "NOHOLD", SetFlag<&model::RunOptions::skipHold, true>},
+      {Match::Whole, "HOLD", SetFlag<&model::RunOptions::skipHold, false>},
+      {Match::Whole, "NOPHDR", SetFlag<&model::RunOptions::stripPhonePrefix, true>},
+      {Match::Whole, "PHDR", SetFlag<&model::RunOptions::stripPhonePrefix, false>},
+      {Match::Whole, "NOSPL", SetFlag<&model::RunOptions::skipSpecialFlags, true>},
+      {Match::Whole, "SPL", SetFlag<&model::RunOptions::skipSpecialFlags, false>},
+      {Match::Whole, sortKeyword, SetFlag<&model::RunOptions::sortOutput, true>},
+      {Match::Whole, "NODATE", SetFlag<&model::RunOptions::omitDateHeader, true>},
+      {Match::Whole, "DATE", SetFlag<&model::RunOptions::omitDateHeader, false>},
       // Taken before the configuration file was read.
       {Match::Prefix, kConfigKeyword, AcceptUnchanged},
   });
@@ -68,7 +68,7 @@ CommandWords SplitCommandWords(std::string_view commandTail) {
   return words;
 }
 
-void TakeFileWords(const CommandWords& words, RunOptions& options) {
+void TakeFileWords(const CommandWords& words, model::RunOptions& options) {
   std::string_view series = words.at(0);
   if (series.ends_with(kAnySeries)) {
     series.remove_suffix(kAnySeries.size());
@@ -77,14 +77,14 @@ void TakeFileWords(const CommandWords& words, RunOptions& options) {
   options.outputName = words.at(1);
 }
 
-void CheckOutputName(RunContext& run) {
+void CheckOutputName(model::RunContext& run) {
   // Names ending in WRK are the program's own: its work files and its log.
   if (util::UpperCaseAscii(run.options.outputName).ends_with(kWorkFileEnding)) {
     RefuseOutputName(run);
   }
 }
 
-void TakeConfigName(const CommandWords& words, RunOptions& options) {
+void TakeConfigName(const CommandWords& words, model::RunOptions& options) {
   if (words.size() <= kFileWordCount) {
     return;
   }
@@ -98,7 +98,7 @@ void TakeConfigName(const CommandWords& words, RunOptions& options) {
   }
 }
 
-bool ApplyOptions(const CommandWords& words, RunOptions& options,
+bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages) {
   const auto rules = CommandRules(messages.Text(text::KwSort));
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
@@ -109,7 +109,7 @@ bool ApplyOptions(const CommandWords& words, RunOptions& options,
   return true;
 }
 
-void RefuseMissingCommandLine(RunContext& run) {
+void RefuseMissingCommandLine(model::RunContext& run) {
   run.console.Write(run.messages.Text(text::MsgMissingCommandLine));
   run.console.EndRow();
   AppendLogEntry(run, {run.messages.Text(text::LogMissingCommandLine)}, HeaderOrder::Edition,
@@ -117,7 +117,7 @@ void RefuseMissingCommandLine(RunContext& run) {
   ShowUsageScreen(run);
 }
 
-void RefuseIllegalCommandLine(RunContext& run, std::string_view commandTail) {
+void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail) {
   run.console.Write(run.messages.Text(text::MsgIllegalCommandLine));
   run.console.Write(commandTail);
   run.console.EndRow();

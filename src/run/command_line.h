@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/run_context.h"
+#include "model/run_context.h"
 
 namespace rosta::run {
 
@@ -17,16 +17,16 @@ using CommandWords = std::vector<std::string>;
 
 CommandWords SplitCommandWords(std::string_view commandTail);
 // Sets inputBase (a final ".*" removed) and outputName from words 1 and 2.
-void TakeFileWords(const CommandWords& words, RunOptions& options);
+void TakeFileWords(const CommandWords& words, model::RunOptions& options);
 // Refuses a report name whose last three characters are WRK.
-void CheckOutputName(RunContext& run);
+void CheckOutputName(model::RunContext& run);
 // The last "CFG=" word from word 3 on names the configuration file.
-void TakeConfigName(const CommandWords& words, RunOptions& options);
+void TakeConfigName(const CommandWords& words, model::RunOptions& options);
 // Applies words 3 on; false at the first word that is no option.
-bool ApplyOptions(const CommandWords& words, RunOptions& options,
+bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages);
 
-[[noreturn]] void RefuseMissingCommandLine(RunContext& run);
-[[noreturn]] void RefuseIllegalCommandLine(RunContext& run, std::string_view commandTail);
+[[noreturn]] void RefuseMissingCommandLine(model::RunContext& run);
+[[noreturn]] void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail);
 
 }  // namespace rosta::run

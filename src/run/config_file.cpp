@@ -29,8 +29,8 @@ bool WidthInRange(long long width, int maximum) {
 
 // A width is the number that begins the argument; no number reads as 0.
 // Negative widths pass here; the listing decides what they mean.
-template <std::int16_t RunOptions::*field, int maximum>
-bool SetWidth(std::string_view line, RunOptions& options) {
+template <std::int16_t model::RunOptions::*field, int maximum>
+bool SetWidth(std::string_view line, model::RunOptions& options) {
   const long long width = util::LeadingWholeNumber(util::SkipKeyword(line)).value_or(0);
   if (!WidthInRange(width, maximum)) {
     return false;
@@ -40,10 +40,10 @@ bool SetWidth(std::string_view line, RunOptions& options) {
 }
 
 // The argument may be empty; a list that is full refuses the line.
-template <std::vector<std::string> RunOptions::*list>
-bool AppendToList(std::string_view line, RunOptions& options) {
+template <std::vector<std::string> model::RunOptions::*list>
+bool AppendToList(std::string_view line, model::RunOptions& options) {
   std::string argument = util::SkipKeyword(line);
-  if ((options.*list).size() >= RunOptions::kListCapacity) {
+  if ((options.*list).size() >= model::RunOptions::kListCapacity) {
     return false;
   }
   (options.*list).push_back(std::move(argument));
@@ -53,17 +53,17 @@ bool AppendToList(std::string_view line, RunOptions& options) {
 // The keywords in the order they are tested: the three-letter forms first,
 // so that only the first three characters of such a line decide.
 constexpr auto kConfigRules = std::to_array<SettingRule>({
-    {Match::Prefix, "ADR", SetWidth<&RunOptions::addressWidth, 20>},
-    {Match::Prefix, "BBS", SetWidth<&RunOptions::bbsNameWidth, 50>},
-    {Match::Prefix, "LOC", SetWidth<&RunOptions::locationWidth, 20>},
-    {Match::Prefix, "SYS", SetWidth<&RunOptions::operatorWidth, 25>},
-    {Match::Prefix, "TEL", SetWidth<&RunOptions::phoneWidth, 20>},
-    {Match::Prefix, "INC", AppendToList<&RunOptions::includeList>},
-    {Match::Prefix, "EXC", AppendToList<&RunOptions::excludeList>},
-    {Match::Whole, "NOADMIN", SetFlag<&RunOptions::skipAdmin, true>},
-    {Match::Whole, "NOPOINT", SetFlag<&RunOptions::skipPoints, true>},
-    {Match::Whole, "NOPVT", SetFlag<&RunOptions::skipPrivate, true>},
-    {Match::Whole, "NODOWN", SetFlag<&RunOptions::skipDown, true>},
+    {Match::Prefix, "ADR", SetWidth<&model::RunOptions::addressWidth, 20>},
+    {Match::Prefix, "BBS", SetWidth<&model::RunOptions::bbsNameWidth, 50>},
+    {Match::Prefix, "LOC", SetWidth<&model::RunOptions::locationWidth, 20>},
+    {Match::Prefix, "SYS", SetWidth<&model::RunOptions::operatorWidth, 25>},
+    {Match::Prefix, "TEL", SetWidth<&model::RunOptions::phoneWidth, 20>},
+    {Match::Prefix, "INC", AppendToList<&model::RunOptions::includeList>},
+    {Match::Prefix, "EXC", AppendToList<&model::RunOptions::excludeList>},
+    {Match::Whole, "NOADMIN", SetFlag<&model::RunOptions::skipAdmin, true>},
+    {Match::Whole, "NOPOINT", SetFlag<&model::RunOptions::skipPoints, true>},
+    {Match::Whole, "NOPVT", SetFlag<&model::RunOptions::skipPrivate, true>},
+    {Match::Whole, "NODOWN", SetFlag<&model::RunOptions::skipDown, true>},
     {Match::Whole, "NOSUM", AcceptUnchanged},
     {Match::Prefix, kNetKeyword, TakeNetFilter},
     {Match::Prefix, "/A", TakeColumnOrder},
@@ -72,16 +72,16 @@ constexpr auto kConfigRules = std::to_array<SettingRule>({
     {Match::Prefix, "/L", TakeColumnOrder},
     {Match::Prefix, "/O", TakeColumnOrder},
     {Match::Prefix, "/V", TakeColumnOrder},
-    {Match::Whole, "NOHOLD", SetFlag<&RunOptions::skipHold, true>},
-    {Match::Whole, "NOPHDR", SetFlag<&RunOptions::stripPhonePrefix, true>},
-    {Match::Whole, "NOSPL", SetFlag<&RunOptions::skipSpecialFlags, true>},
-    {Match::Whole, "NODATE", SetFlag<&RunOptions::omitDateHeader, true>},
-    {Match::Whole, "OUTPUT=OVERWRITE", SetFlag<&RunOptions::overwriteOutput, true>},
+    {Match::Whole, "NOHOLD", SetFlag<&model::RunOptions::skipHold, true>},
+    {Match::Whole, "NOPHDR", SetFlag<&model::RunOptions::stripPhonePrefix, true>},
+    {Match::Whole, "NOSPL", SetFlag<&model::RunOptions::skipSpecialFlags, true>},
+    {Match::Whole, "NODATE", SetFlag<&model::RunOptions::omitDateHeader, true>},
+    {Match::Whole, "OUTPUT=OVERWRITE", SetFlag<&model::RunOptions::overwriteOutput, true>},
 });
 
 // The default name falls back to TOVRAK.CFG when no ROSTA.CFG is in the
 // current directory; a name given on the command line is used as it is.
-void ChooseConfigFile(RunOptions& options) {
+void ChooseConfigFile(model::RunOptions& options) {
   if (options.configName != kDefaultConfigName) {
     return;
   }
@@ -98,7 +98,7 @@ bool IsComment(std::string_view line) {
   return line.starts_with(kCommentMark);
 }
 
-void ShowFaultyLine(RunContext& run, std::string_view lineAsRead) {
+void ShowFaultyLine(model::RunContext& run, std::string_view lineAsRead) {
   platform::Console& console = run.console;
   console.EndRow();
   console.Write(run.messages.Text(text::MsgIllegalConfigParameters));
@@ -113,7 +113,7 @@ void ShowFaultyLine(RunContext& run, std::string_view lineAsRead) {
 
 // Unlike the other entries of the log, this one puts the month first in the
 // French edition too.
-[[noreturn]] void LogFaultyLineAndEnd(RunContext& run, std::string_view lineAsRead) {
+[[noreturn]] void LogFaultyLineAndEnd(model::RunContext& run, std::string_view lineAsRead) {
   const std::string quoted = run.messages.Text(text::LogFaultyLineQuoteOpen) +
                              std::string(lineAsRead) +
                              run.messages.Text(text::LogFaultyLineQuoteClose);
@@ -124,7 +124,7 @@ void ShowFaultyLine(RunContext& run, std::string_view lineAsRead) {
 
 }  // namespace
 
-void ReadConfiguration(RunContext& run) {
+void ReadConfiguration(model::RunContext& run) {
   ChooseConfigFile(run.options);
   platform::TextReader file(run.options.configName, loc::kOpenConfig);
   std::string line;
@@ -141,11 +141,11 @@ void ReadConfiguration(RunContext& run) {
   file.Close(loc::kConfigEndTest);
 }
 
-bool ApplyConfigLine(std::string_view line, RunOptions& options) {
+bool ApplyConfigLine(std::string_view line, model::RunOptions& options) {
   return ApplyFirstMatch(kConfigRules, line, options);
 }
 
-void RefuseConfigLine(RunContext& run, std::string_view lineAsRead) {
+void RefuseConfigLine(model::RunContext& run, std::string_view lineAsRead) {
   ShowFaultyLine(run, lineAsRead);
   LogFaultyLineAndEnd(run, lineAsRead);
 }

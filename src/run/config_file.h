@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-#include "run/run_context.h"
+#include "model/run_context.h"
 
 namespace rosta::run {
 
 // Reads and applies the whole file, or ends the run on its refusal paths.
-void ReadConfiguration(RunContext& run);
+void ReadConfiguration(model::RunContext& run);
 // Applies one upper-cased line that is not a comment; false when illegal.
-bool ApplyConfigLine(std::string_view line, RunOptions& options);
-[[noreturn]] void RefuseConfigLine(RunContext& run, std::string_view lineAsRead);
+bool ApplyConfigLine(std::string_view line, model::RunOptions& options);
+[[noreturn]] void RefuseConfigLine(model::RunContext& run, std::string_view lineAsRead);
 
 }  // namespace rosta::run

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kErrorLogName = "ERROR.WRK";
 constexpr std::string_view kDateTimeGap = "  ";
 
-text::DateOrder DateOrderOf(const RunContext& run, HeaderOrder order) {
+text::DateOrder DateOrderOf(const model::RunContext& run, HeaderOrder order) {
   return order == HeaderOrder::MonthFirst ? text::DateOrder::MonthFirst : run.messages.dateOrder;
 }
 
@@ -26,14 +26,14 @@ FailureLocation StepLocation(std::initializer_list<FailureLocation> locations, s
 
 }  // namespace
 
-std::string LogHeaderLine(const RunContext& run, HeaderOrder order) {
+std::string LogHeaderLine(const model::RunContext& run, HeaderOrder order) {
   std::string header = util::HeaderDate(run.clock, run.messages, DateOrderOf(run, order));
   header += kDateTimeGap;
   header += run.clock.TimeText();
   return header;
 }
 
-LogEntry::LogEntry(const RunContext& run, HeaderOrder order, FailureLocation location)
+LogEntry::LogEntry(const model::RunContext& run, HeaderOrder order, FailureLocation location)
     : file_(std::string(kErrorLogName), platform::WriteMode::Append, location) {
   file_.WriteLine(LogHeaderLine(run, order), location);
 }
@@ -46,7 +46,7 @@ void LogEntry::Close(FailureLocation location) {
   file_.Close(location);
 }
 
-void AppendLogEntry(const RunContext& run, std::initializer_list<std::string_view> lines,
+void AppendLogEntry(const model::RunContext& run, std::initializer_list<std::string_view> lines,
                     HeaderOrder order, std::initializer_list<FailureLocation> locations) {
   LogEntry entry(run, order, StepLocation(locations, 0));
   std::size_t step = 0;

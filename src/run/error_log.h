@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/run_context.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "run/run_context.h"
 #include "util/failure_locations.h"
 
 namespace rosta::run {
@@ -16,12 +16,12 @@ namespace rosta::run {
 enum class HeaderOrder { Edition, MonthFirst };
 
 // The entry header: "November 05 1996  14:03:59", or with the day first.
-std::string LogHeaderLine(const RunContext& run, HeaderOrder order);
+std::string LogHeaderLine(const model::RunContext& run, HeaderOrder order);
 
 // Appends a header and the given lines. `locations` names the steps: the
 // first the opening and the header, each further one its line; the closing
 // counts with the last. Without locations every step is the log's own.
-void AppendLogEntry(const RunContext& run, std::initializer_list<std::string_view> lines,
+void AppendLogEntry(const model::RunContext& run, std::initializer_list<std::string_view> lines,
                     HeaderOrder order = HeaderOrder::Edition,
                     std::initializer_list<FailureLocation> locations = {});
 
@@ -29,7 +29,7 @@ void AppendLogEntry(const RunContext& run, std::initializer_list<std::string_vie
 // rows between the lines of their entry: opening writes the header.
 class LogEntry {
  public:
-  LogEntry(const RunContext& run, HeaderOrder order,
+  LogEntry(const model::RunContext& run, HeaderOrder order,
            FailureLocation location = loc::kAppendErrorLog);
   void WriteLine(std::string_view line, FailureLocation location = loc::kAppendErrorLog);
   void Close(FailureLocation location = loc::kAppendErrorLog);

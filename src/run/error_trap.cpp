@@ -4,8 +4,8 @@
 #include <array>
 #include <new>
 
+#include "model/pass_over.h"
 #include "run/error_log.h"
-#include "run/pass_over.h"
 #include "run/run_end.h"
 #include "run/screens.h"
 #include "util/failure_locations.h"
@@ -26,29 +26,29 @@ bool IsLogStep(FailureLocation location) {
   return std::find(kLogSteps.begin(), kLogSteps.end(), location) != kLogSteps.end();
 }
 
-void WriteRow(RunContext& run, std::string_view text) {
+void WriteRow(model::RunContext& run, std::string_view text) {
   run.console.Write(text);
   run.console.EndRow();
 }
 
-void WriteMessageRow(RunContext& run, text::MsgId id) {
+void WriteMessageRow(model::RunContext& run, text::MsgId id) {
   WriteRow(run, run.messages.Text(id));
 }
 
 // The last word of a run whose failure cannot be reported the usual way:
 // the failure line alone on the console, and nothing more is tried.
-TrapOutcome EndAtOnce(RunContext& run, const Failure& failure) {
+TrapOutcome EndAtOnce(model::RunContext& run, const Failure& failure) {
   WriteRow(run, FailureLine(run.messages, failure));
   return TrapOutcome::EndRun;
 }
 
-TrapOutcome ReportConfigNotFound(RunContext& run) {
+TrapOutcome ReportConfigNotFound(model::RunContext& run) {
   WriteMessageRow(run, text::MsgConfigNotFound);
   AppendLogEntry(run, {run.messages.Text(text::LogConfigNotFound)});
   return TrapOutcome::EndRun;
 }
 
-TrapOutcome ReportOutOfMemory(RunContext& run) {
+TrapOutcome ReportOutOfMemory(model::RunContext& run) {
   WriteMessageRow(run, text::MsgOutOfMemory1);
   WriteMessageRow(run, text::MsgOutOfMemory2);
   WriteMessageRow(run, text::MsgOutOfMemory3);
@@ -56,7 +56,7 @@ TrapOutcome ReportOutOfMemory(RunContext& run) {
   return TrapOutcome::ShowProcessingTime;
 }
 
-TrapOutcome ReportGeneralFailure(RunContext& run, const Failure& failure) {
+TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure) {
   const std::string line = FailureLine(run.messages, failure);
   LogEntry entry(run, HeaderOrder::Edition);
   WriteRow(run, line);
@@ -66,13 +66,13 @@ TrapOutcome ReportGeneralFailure(RunContext& run, const Failure& failure) {
 }
 
 // The decisions in the order they are tested; the first that applies holds.
-TrapOutcome Decide(RunContext& run, const Failure& failure) {
+TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   if (failure.location == loc::kOpenConfig) {
     return ReportConfigNotFound(run);
   }
   // The closing steps of the report are passed over where they fail, so
   // one that arrives here has nothing left to do but the processing time.
-  if (IsPassedOver(failure.location)) {
+  if (model::IsPassedOver(failure.location)) {
     return TrapOutcome::ShowProcessingTime;
   }
   if (failure.type == failure_type::kOutOfMemory) {
@@ -91,7 +91,7 @@ std::string FailureLine(const text::MessageCatalogue& messages, const Failure& f
   return line;
 }
 
-TrapOutcome HandleFailure(RunContext& run, const Failure& failure) {
+TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure) {
   if (IsLogStep(failure.location)) {
     return EndAtOnce(run, failure);
   }
@@ -105,19 +105,19 @@ TrapOutcome HandleFailure(RunContext& run, const Failure& failure) {
   }
 }
 
-void RefuseInputNotFound(RunContext& run) {
+void RefuseInputNotFound(model::RunContext& run) {
   WriteMessageRow(run, text::MsgInputNotFound);
   AppendLogEntry(run, {run.messages.Text(text::LogInputNotFound)});
   ShowUsageScreen(run);
 }
 
-void RefuseNoSecondFile(RunContext& run) {
+void RefuseNoSecondFile(model::RunContext& run) {
   WriteMessageRow(run, text::MsgNoSecondFile);
   AppendLogEntry(run, {run.messages.Text(text::LogNoSecondFile)});
   EndRun();
 }
 
-void RefuseOutputName(RunContext& run) {
+void RefuseOutputName(model::RunContext& run) {
   LogEntry entry(run, HeaderOrder::Edition);
   WriteMessageRow(run, text::MsgIllegalOutputName);
   if (run.messages.logsIllegalOutputName) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "model/run_context.h"
 #include "platform/failure.h"
-#include "run/run_context.h"
 
 namespace rosta::run {
 
@@ -13,13 +13,13 @@ enum class TrapOutcome { EndRun, ShowProcessingTime };
 
 // Shows and logs the failure as the trap decides, and says how the run goes
 // on. A failure while the trap is busy ends the run at once.
-TrapOutcome HandleFailure(RunContext& run, const Failure& failure);
+TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure);
 
 // "Type 53 error found at location 1070 ", in the edition's words.
 std::string FailureLine(const text::MessageCatalogue& messages, const Failure& failure);
 
-[[noreturn]] void RefuseInputNotFound(RunContext& run);
-[[noreturn]] void RefuseNoSecondFile(RunContext& run);
-[[noreturn]] void RefuseOutputName(RunContext& run);
+[[noreturn]] void RefuseInputNotFound(model::RunContext& run);
+[[noreturn]] void RefuseNoSecondFile(model::RunContext& run);
+[[noreturn]] void RefuseOutputName(model::RunContext& run);
 
 }  // namespace rosta::run

@@ -86,8 +86,8 @@ NodelistPair ChooseNodelistPair(const std::vector<std::string>& names, int dayOf
   return pair;
 }
 
-void FindNodelists(RunContext& run) {
-  RunOptions& options = run.options;
+void FindNodelists(model::RunContext& run) {
+  model::RunOptions& options = run.options;
   const std::vector<std::string> names = platform::ListMatchingFiles(
       options.inputBase + std::string(kAnyExtension), loc::kListNodelists);
   const NodelistPair pair = ChooseNodelistPair(names, DayOfYear(run.clock.DateText()));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_context.h"
+#include "model/run_context.h"
 
 namespace rosta::run {
 
@@ -32,6 +32,6 @@ struct NodelistPair {
 NodelistPair ChooseNodelistPair(const std::vector<std::string>& names, int dayOfYear);
 
 // Sets inputNewest and inputPrevious, or refuses the run.
-void FindNodelists(RunContext& run);
+void FindNodelists(model::RunContext& run);
 
 }  // namespace rosta::run

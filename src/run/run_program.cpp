@@ -7,12 +7,12 @@
 
 #include "compare/phases.h"
 #include "convert/classify_line.h"
+#include "model/pass_over.h"
 #include "platform/files.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
 #include "run/nodelist_discovery.h"
-#include "run/pass_over.h"
 #include "run/run_end.h"
 #include "run/screens.h"
 #include "util/failure_locations.h"
@@ -35,11 +35,11 @@ void WriteRow(platform::Console& console, std::string_view text) {
 
 // The clock first, so that the processing time has its start even
 // when the tables cannot be had.
-void StartRun(RunContext& run) {
+void StartRun(model::RunContext& run) {
   run.state.startSeconds = static_cast<float>(run.clock.SecondsSinceMidnight());
   try {
-    run.blockA = MakeBlockTable();
-    run.blockB = MakeBlockTable();
+    run.blockA = model::MakeBlockTable();
+    run.blockB = model::MakeBlockTable();
   } catch (const std::bad_alloc&) {
     Raise(failure_type::kOutOfMemory, loc::kCreateBlocks);
   }
@@ -47,7 +47,7 @@ void StartRun(RunContext& run) {
 
 // The settings, from the command line, the nodelists found and
 // the configuration file; any of them may refuse the run.
-void TakeSettings(RunContext& run, std::string_view commandTail) {
+void TakeSettings(model::RunContext& run, std::string_view commandTail) {
   if (commandTail.empty()) {
     RefuseMissingCommandLine(run);
   }
@@ -65,7 +65,7 @@ void TakeSettings(RunContext& run, std::string_view commandTail) {
   }
 }
 
-void ConvertBothNodelists(RunContext& run) {
+void ConvertBothNodelists(model::RunContext& run) {
   run.state.currentFile = 1;
   ConvertNodelist(run, 1, run.options.inputNewest);
   run.state.currentFile = 2;
@@ -76,7 +76,7 @@ void ConvertBothNodelists(RunContext& run) {
 }
 
 // Everything up to the processing time.
-void RunPhases(RunContext& run, std::string_view commandTail) {
+void RunPhases(model::RunContext& run, std::string_view commandTail) {
   StartRun(run);
   TakeSettings(run, commandTail);
   ShowSettingsScreen(run);
@@ -104,7 +104,7 @@ std::optional<Failure> Trapped(Step&& step) {
   return std::nullopt;
 }
 
-void ShowConversionTitle(RunContext& run, int fileNumber) {
+void ShowConversionTitle(model::RunContext& run, int fileNumber) {
   if (fileNumber == 1) {
     WriteRow(run.console, run.messages.Text(text::MsgProcessingFirstFile));
     return;
@@ -155,14 +155,14 @@ float WholeMinutes(float elapsedSeconds) {
 
 int RunProgram(platform::Console& console, const platform::Clock& clock,
                const text::MessageCatalogue& messages, std::string_view commandTail) {
-  RunContext run(console, clock, messages);
+  model::RunContext run(console, clock, messages);
   try {
     int status = kExitReportWritten;
     if (const auto failure = Trapped([&] { RunPhases(run, commandTail); })) {
       if (HandleFailure(run, *failure) == TrapOutcome::EndRun) {
         return kExitRefusedOrFailed;
       }
-      status = IsPassedOver(failure->location) ? kExitReportWritten : kExitRefusedOrFailed;
+      status = model::IsPassedOver(failure->location) ? kExitReportWritten : kExitRefusedOrFailed;
     }
     // The trap resumes at the processing time, so a failure while it is
     // shown is reported and ends the run rather than coming back here.
@@ -178,17 +178,17 @@ int RunProgram(platform::Console& console, const platform::Clock& clock,
 
 void CleanWorkFiles() {
   for (const std::string& name :
-       platform::ListMatchingFiles(kWorkFilePattern, loc::kTestWorkFiles)) {
+       platform::ListMatchingFiles(model::kWorkFilePattern, loc::kTestWorkFiles)) {
     platform::DeleteFile(name, loc::kDeleteWorkFiles);
   }
 }
 
-void ConvertNodelist(RunContext& run, int fileNumber, const std::string& nodelistName) {
+void ConvertNodelist(model::RunContext& run, int fileNumber, const std::string& nodelistName) {
   ShowConversionTitle(run, fileNumber);
   run.state.lineCounter = 0;
   const bool first = fileNumber == 1;
   platform::TextReader nodelist(nodelistName, loc::kOpenNodelist);
-  platform::TextWriter workFile(first ? kFirstWorkFile : kSecondWorkFile,
+  platform::TextWriter workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
                                 platform::WriteMode::Create,
                                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
   convert::Conversion conversion(run.options, run.position, workFile);
@@ -226,7 +226,7 @@ std::string ProcessingTimeText(float elapsedSeconds) {
   return text;
 }
 
-void ShowProcessingTime(RunContext& run) {
+void ShowProcessingTime(model::RunContext& run) {
   float elapsed = static_cast<float>(run.clock.SecondsSinceMidnight()) - run.state.startSeconds;
   // The clock restarts at midnight; a run that passed it took a day less.
   if (elapsed < 0) {

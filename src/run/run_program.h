@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_context.h"
+#include "model/run_context.h"
 
 namespace rosta::run {
 
@@ -15,8 +15,8 @@ int RunProgram(platform::Console& console, const platform::Clock& clock,
 // Deletes every TEMP*.WRK of the current directory, if there is one.
 void CleanWorkFiles();
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
-void ConvertNodelist(RunContext& run, int fileNumber, const std::string& nodelistName);
-void ShowProcessingTime(RunContext& run);
+void ConvertNodelist(model::RunContext& run, int fileNumber, const std::string& nodelistName);
+void ShowProcessingTime(model::RunContext& run);
 // The seconds text of the processing time ("05.25", ".5", "012.5").
 std::string ProcessingTimeText(float elapsedSeconds);
 

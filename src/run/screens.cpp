@@ -15,21 +15,21 @@ constexpr int kColumnNameColumn = 20;
 constexpr std::string_view kDefaultColumnOrder = "/ABL";
 
 struct SettingNotice {
-  bool RunOptions::*setting;
+  bool model::RunOptions::*setting;
   text::MsgId notice;
 };
 
 // The notices of the settings that are on, in the order they are shown.
 constexpr std::array<SettingNotice, 9> kSettingNotices = {{
-    {&RunOptions::skipAdmin, text::MsgNoAdmin},
-    {&RunOptions::skipPoints, text::MsgNoPoints},
-    {&RunOptions::skipPrivate, text::MsgNoPrivate},
-    {&RunOptions::skipDown, text::MsgNoDown},
-    {&RunOptions::netFilterOn, text::MsgNetOnlyStart},
-    {&RunOptions::skipHold, text::MsgNoHold},
-    {&RunOptions::stripPhonePrefix, text::MsgNoPhonePrefix},
-    {&RunOptions::skipSpecialFlags, text::MsgNoSpecialFlags},
-    {&RunOptions::omitDateHeader, text::MsgNoDateHeader},
+    {&model::RunOptions::skipAdmin, text::MsgNoAdmin},
+    {&model::RunOptions::skipPoints, text::MsgNoPoints},
+    {&model::RunOptions::skipPrivate, text::MsgNoPrivate},
+    {&model::RunOptions::skipDown, text::MsgNoDown},
+    {&model::RunOptions::netFilterOn, text::MsgNetOnlyStart},
+    {&model::RunOptions::skipHold, text::MsgNoHold},
+    {&model::RunOptions::stripPhonePrefix, text::MsgNoPhonePrefix},
+    {&model::RunOptions::skipSpecialFlags, text::MsgNoSpecialFlags},
+    {&model::RunOptions::omitDateHeader, text::MsgNoDateHeader},
 }};
 
 void WriteRow(platform::Console& console, std::string_view text) {
@@ -43,14 +43,14 @@ void WriteRows(platform::Console& console, const std::vector<std::string>& rows)
   }
 }
 
-void ShowBanner(const RunContext& run) {
+void ShowBanner(const model::RunContext& run) {
   WriteRow(run.console, run.messages.Text(text::MsgBannerTitle));
   run.console.EndRow();
   WriteRow(run.console, run.messages.Text(text::MsgBannerSubtitle));
   run.console.EndRow();
 }
 
-void ShowFileNames(const RunContext& run) {
+void ShowFileNames(const model::RunContext& run) {
   platform::Console& console = run.console;
   console.Write(run.messages.Text(text::MsgInputFiles));
   platform::GoToColumn(console, kFileNameColumn);
@@ -62,14 +62,14 @@ void ShowFileNames(const RunContext& run) {
   WriteRow(console, run.options.outputName);
 }
 
-void ShowSettingNotices(const RunContext& run) {
+void ShowSettingNotices(const model::RunContext& run) {
   for (const SettingNotice& entry : kSettingNotices) {
     if (!(run.options.*entry.setting)) {
       continue;
     }
     run.console.Write(run.messages.Text(entry.notice));
     // The net notice holds the net between its two texts.
-    if (entry.setting == &RunOptions::netFilterOn) {
+    if (entry.setting == &model::RunOptions::netFilterOn) {
       run.console.Write(run.options.netFilter);
       run.console.Write(run.messages.Text(text::MsgNetOnlyEnd));
     }
@@ -79,7 +79,7 @@ void ShowSettingNotices(const RunContext& run) {
 
 // Every column letter after the slash is named, twice if given twice; other
 // characters are skipped. The names line up at one column.
-void ShowColumnOrder(const RunContext& run) {
+void ShowColumnOrder(const model::RunContext& run) {
   run.console.Write(run.messages.Text(text::MsgOutputOrder));
   if (run.messages.endRowAfterOutputOrder) {
     run.console.EndRow();
@@ -95,7 +95,7 @@ void ShowColumnOrder(const RunContext& run) {
 
 }  // namespace
 
-void ShowSettingsScreen(RunContext& run) {
+void ShowSettingsScreen(model::RunContext& run) {
   run.console.ClearScreen();
   ShowBanner(run);
   ShowFileNames(run);
@@ -112,7 +112,7 @@ void ShowSettingsScreen(RunContext& run) {
   run.console.EndRow();
 }
 
-void ShowUsageScreen(RunContext& run) {
+void ShowUsageScreen(model::RunContext& run) {
   run.console.EndRow();
   WriteRows(run.console, run.messages.usageRows);
   if (run.console.WaitForKey() != platform::Key::Escape) {

@@ -1,15 +1,15 @@
 // The settings screen of every run and the usage screen of a refused one.
 #pragma once
 
-#include "run/run_context.h"
+#include "model/run_context.h"
 
 namespace rosta::run {
 
 // Clears the screen and shows the banner and the settings; an empty column
 // order becomes "/ABL" here.
-void ShowSettingsScreen(RunContext& run);
+void ShowSettingsScreen(model::RunContext& run);
 // Shows the usage rows, waits for a key and, unless it is Esc, the options;
 // then ends the run.
-[[noreturn]] void ShowUsageScreen(RunContext& run);
+[[noreturn]] void ShowUsageScreen(model::RunContext& run);
 
 }  // namespace rosta::run

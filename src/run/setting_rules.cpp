@@ -13,7 +13,7 @@ bool Matches(const SettingRule& rule, std::string_view text) {
 }  // namespace
 
 bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
-                     RunOptions& options) {
+                     model::RunOptions& options) {
   for (const SettingRule& rule : rules) {
     if (Matches(rule, text)) {
       return rule.apply(text, options);
@@ -22,17 +22,17 @@ bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
   return false;
 }
 
-bool AcceptUnchanged(std::string_view, RunOptions&) {
+bool AcceptUnchanged(std::string_view, model::RunOptions&) {
   return true;
 }
 
-bool TakeNetFilter(std::string_view text, RunOptions& options) {
+bool TakeNetFilter(std::string_view text, model::RunOptions& options) {
   options.netFilterOn = true;
   options.netFilter = std::string(text.substr(kNetKeyword.size()));
   return true;
 }
 
-bool TakeColumnOrder(std::string_view text, RunOptions& options) {
+bool TakeColumnOrder(std::string_view text, model::RunOptions& options) {
   options.columnOrder = std::string(text);
   return true;
 }

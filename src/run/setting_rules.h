@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "run/run_options.h"
+#include "model/run_options.h"
 
 namespace rosta::run {
 
@@ -17,7 +17,7 @@ inline constexpr std::string_view kNetKeyword = "NET=";
 
 // Applies the matched text (the whole word or line) to the settings; false
 // when the text is illegal for the rule that matched it.
-using ApplyRule = bool (*)(std::string_view text, RunOptions& options);
+using ApplyRule = bool (*)(std::string_view text, model::RunOptions& options);
 
 struct SettingRule {
   Match match;
@@ -27,19 +27,19 @@ struct SettingRule {
 
 // False when no rule matches, or when the first rule that matches refuses.
 bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
-                     RunOptions& options);
+                     model::RunOptions& options);
 
-template <bool RunOptions::*flag, bool value>
-bool SetFlag(std::string_view, RunOptions& options) {
+template <bool model::RunOptions::*flag, bool value>
+bool SetFlag(std::string_view, model::RunOptions& options) {
   options.*flag = value;
   return true;
 }
 
 // A word that is known but changes nothing here.
-bool AcceptUnchanged(std::string_view text, RunOptions& options);
+bool AcceptUnchanged(std::string_view text, model::RunOptions& options);
 // "NET=" and the net after it, which may be empty.
-bool TakeNetFilter(std::string_view text, RunOptions& options);
+bool TakeNetFilter(std::string_view text, model::RunOptions& options);
 // A column order is taken whole; its readers skip what is no column letter.
-bool TakeColumnOrder(std::string_view text, RunOptions& options);
+bool TakeColumnOrder(std::string_view text, model::RunOptions& options);
 
 }  // namespace rosta::run

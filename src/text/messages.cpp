@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/cp850.h"
 #include "text/catalogue_source.h"
-#include "text/cp850.h"
 
 namespace rosta::text {
 
@@ -26,7 +26,7 @@ void FillArray(std::array<std::string, N>& target, std::initializer_list<std::st
   }
   std::size_t index = 0;
   for (const auto row : rows) {
-    target[index++] = Cp850FromUtf8(row);
+    target[index++] = platform::Cp850FromUtf8(row);
   }
 }
 
@@ -34,7 +34,7 @@ std::vector<std::string> ConvertRows(std::initializer_list<std::string_view> row
   std::vector<std::string> converted;
   converted.reserve(rows.size());
   for (const auto row : rows) {
-    converted.push_back(Cp850FromUtf8(row));
+    converted.push_back(platform::Cp850FromUtf8(row));
   }
   return converted;
 }
@@ -45,7 +45,7 @@ MessageCatalogue MakeCatalogue(const CatalogueSource& source) {
   MessageCatalogue catalogue{};
   std::array<bool, kMessageCount> present{};
   for (const auto& [id, text] : source.texts) {
-    catalogue.texts[id] = Cp850FromUtf8(text);
+    catalogue.texts[id] = platform::Cp850FromUtf8(text);
     present[id] = true;
   }
   for (std::size_t id = 0; id < kMessageCount; ++id) {

@@ -30,7 +30,7 @@ TEST(BlockIndex, FindsWhatAScanFromTheEntryWouldFind) {
   for (const auto& c : cases) {
     for (const int count : {0, 1, 2, 17, 3000}) {
       SCOPED_TRACE(std::string(c.name) + ", count " + std::to_string(count));
-      run::BlockTable table = run::MakeBlockTable();
+      model::BlockTable table = model::MakeBlockTable();
       const int distinct = std::max(1, count / 4);  // so that texts repeat
       for (int entry = 1; entry <= count; ++entry) {
         table[entry] = TextNumber(below(distinct));
@@ -59,8 +59,8 @@ TEST(BlockIndex, FindsWhatAScanFromTheEntryWouldFind) {
 }
 
 TEST(BlockIndex, ABlockOfOneRepeatedTextIsTakenInEntryOrder) {
-  run::BlockTable table = run::MakeBlockTable();
-  const int count = run::BlockCapacity;
+  model::BlockTable table = model::MakeBlockTable();
+  const int count = model::BlockCapacity;
   for (int entry = 1; entry <= count; ++entry) {
     table[entry] = "same";
   }

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/run_context.h"
 #include "platform/clock.h"
+#include "platform/cp850.h"
 #include "platform/screen_model.h"
-#include "run/run_context.h"
 #include "support/temp_dir.h"
-#include "text/cp850.h"
 #include "text/messages.h"
 
 namespace rosta::compare {
@@ -25,14 +25,14 @@ using Lines = std::vector<std::string>;
 struct CompareRun {
   explicit CompareRun(const text::MessageCatalogue& messages = text::EnglishCatalogue())
       : run(screen, clock, messages) {
-    run.blockA = run::MakeBlockTable();
-    run.blockB = run::MakeBlockTable();
+    run.blockA = model::MakeBlockTable();
+    run.blockB = model::MakeBlockTable();
   }
 
   testing::TempDir directory;
   platform::ScreenModel screen;
   platform::FixedClock clock{"03-07-1997", "09:05:41", 0.0};
-  run::RunContext run;
+  model::RunContext run;
 };
 
 inline void WriteLines(const std::string& name, const Lines& lines) {
@@ -51,13 +51,13 @@ inline Lines ReadLines(const std::string& name) {
   return lines;
 }
 
-inline bool TableIsEmpty(const run::BlockTable& table) {
+inline bool TableIsEmpty(const model::BlockTable& table) {
   return std::all_of(table.begin(), table.end(), [](const std::string& e) { return e.empty(); });
 }
 
 // Expected texts are written readably and compared as the program's bytes.
 inline std::string Cp850(std::string_view utf8) {
-  return text::Cp850FromUtf8(utf8);
+  return platform::Cp850FromUtf8(utf8);
 }
 
 // The rows of a screen that begin with a text.

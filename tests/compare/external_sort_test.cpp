@@ -66,7 +66,7 @@ TEST(SortBlock, SortsTheEntriesItIsGivenAndSaysWhetherItExchanged) {
   for (const auto& c : cases) {
     platform::ScreenModel screen;
     util::SpinnerPhase spinner;
-    run::BlockTable table = run::MakeBlockTable();
+    model::BlockTable table = model::MakeBlockTable();
     std::copy(c.entries.begin(), c.entries.end(), table.begin() + 1);
     EXPECT_EQ(SortBlock(table, c.count, screen, spinner), c.exchanged);
     EXPECT_EQ(Lines(table.begin() + 1, table.begin() + 1 + c.entries.size()), c.sorted);
@@ -77,7 +77,7 @@ TEST(SortBlock, SortsTheEntriesItIsGivenAndSaysWhetherItExchanged) {
 TEST(SortBlock, TurnsTheSpinnerOncePerExchange) {
   platform::ScreenModel screen;
   util::SpinnerPhase spinner;
-  run::BlockTable table = run::MakeBlockTable();
+  model::BlockTable table = model::MakeBlockTable();
   table[1] = "c";
   table[2] = "b";
   table[3] = "a";

@@ -18,7 +18,7 @@ TEST(WorkFilesOnAFullDisk, FailAtTheWriteThatLostTheLines) {
   const struct {
     const char* name;
     const std::string& fullFile;
-    std::function<void(run::RunContext&)> phase;
+    std::function<void(model::RunContext&)> phase;
     FailureLocation location;
   } cases[] = {
       {"comparison, first listing's lines", kFirstScratchFile, CompareListings,
@@ -26,9 +26,9 @@ TEST(WorkFilesOnAFullDisk, FailAtTheWriteThatLostTheLines) {
       {"comparison, second listing's lines", kSecondScratchFile, CompareListings,
        loc::kWriteSecondBlockLine},
       {"sort of the first file", kFirstScratchFile,
-       [](run::RunContext& run) { SortWorkFile(WorkFile::First, run); }, loc::kWriteSortedLine},
+       [](model::RunContext& run) { SortWorkFile(WorkFile::First, run); }, loc::kWriteSortedLine},
       {"sort of the second file", kSecondScratchFile,
-       [](run::RunContext& run) { SortWorkFile(WorkFile::Second, run); }, loc::kWriteSortedLine},
+       [](model::RunContext& run) { SortWorkFile(WorkFile::Second, run); }, loc::kWriteSortedLine},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

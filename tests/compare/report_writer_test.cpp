@@ -13,7 +13,7 @@ namespace {
 
 const std::string kReport = "REPORT.TXT";
 
-void SetNames(run::RunOptions& options) {
+void SetNames(model::RunOptions& options) {
   options.inputNewest = "NODELIST.066";
   options.inputPrevious = "NODELIST.059";
   options.outputName = kReport;

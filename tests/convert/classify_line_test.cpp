@@ -14,9 +14,9 @@ namespace rosta::convert {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Settings = std::function<void(run::RunOptions&)>;
+using Settings = std::function<void(model::RunOptions&)>;
 
-void Defaults(run::RunOptions&) {}
+void Defaults(model::RunOptions&) {}
 
 struct ListingCase {
   const char* what;
@@ -29,9 +29,9 @@ struct ListingCase {
 void ExpectListings(const std::vector<ListingCase>& cases) {
   testing::TempDir dir;
   for (const ListingCase& c : cases) {
-    run::RunOptions options = AddressOnlyOptions();
+    model::RunOptions options = AddressOnlyOptions();
     c.settings(options);
-    NetPosition position;
+    model::NetPosition position;
     EXPECT_EQ(ConvertLines(c.nodelist, options, position), c.listed) << c.what;
   }
 }
@@ -75,8 +75,8 @@ TEST(ClassifyLine, AddressesEntriesByTheZoneRegionHostAndNodeAboveThem) {
 
 TEST(ClassifyLine, SecondNodelistStartsFromThePositionTheFirstLeft) {
   testing::TempDir dir;
-  const run::RunOptions options = AddressOnlyOptions();
-  NetPosition position;
+  const model::RunOptions options = AddressOnlyOptions();
+  model::NetPosition position;
   ConvertLines({"Zone,2,Z,L,O,T,", "Host,320,H,L,O,T,", ",5,N,L,O,T,"}, options, position);
   EXPECT_EQ(ConvertLines({"Point,1,P,L,O,T,", ",7,N,L,O,T,", "Zone,1,Z,L,O,T,", ",8,N,L,O,T,"},
                          options, position),
@@ -115,7 +115,7 @@ TEST(ClassifyLine, AddressFiltersCompareTextPrefixes) {
                           "Point,1,P,L,O,T,",   ",50,N,L,O,T,",      ",512,N,L,O,T,",
                           ",6,N,L,O,T,",        "Host,330,H,L,O,T,", ",1,N,L,O,T,",
                           "Host,3201,H,L,O,T,", ",9,N,L,O,T,"};
-  const auto netFilter = [](run::RunOptions& o) {
+  const auto netFilter = [](model::RunOptions& o) {
     o.netFilterOn = true;
     o.netFilter = "2:320";
     o.includeList = {"1:153/"};
@@ -168,7 +168,7 @@ TEST(ClassifyLine, AddressFiltersCompareTextPrefixes) {
 TEST(ClassifyLine, CutsAndMarksTheNames) {
   const std::string name28 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ12";
   const auto named = [](int width) {
-    return [width](run::RunOptions& o) {
+    return [width](model::RunOptions& o) {
       o.columnOrder = "/B";
       o.bbsNameWidth = static_cast<std::int16_t>(width);
     };
@@ -210,8 +210,8 @@ TEST(ClassifyLine, RecognisesCommentsAndTheKindsExactly) {
       {"Nodelist", false},         {"Poin,1,N,L,O,T,", false},
   };
   testing::TempDir dir;
-  const run::RunOptions options = AddressOnlyOptions();
-  NetPosition position;
+  const model::RunOptions options = AddressOnlyOptions();
+  model::NetPosition position;
   platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
   Conversion conversion(options, position, workFile);
   for (const auto& c : cases) {
@@ -262,9 +262,9 @@ TEST(ClassifyLine, FailsWhereTheLineOrTheWidthsCannotBeTakenApart) {
   };
   testing::TempDir dir;
   for (const auto& c : cases) {
-    run::RunOptions options = AddressOnlyOptions();
+    model::RunOptions options = AddressOnlyOptions();
     c.settings(options);
-    NetPosition position;
+    model::NetPosition position;
     const auto failure = FailureOf([&] { ConvertLines({c.line}, options, position); });
     ASSERT_TRUE(failure.has_value()) << c.what;
     EXPECT_EQ(failure->type, failure_type::kImpossibleLength) << c.what;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "convert/classify_line.h"
+#include "model/run_options.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "run/run_options.h"
 
 namespace rosta::convert {
 
@@ -19,8 +19,8 @@ inline constexpr const char* kTestWorkFile = "TEMP01.WRK";
 
 // Options whose listing line is the bare address and one blank, so that
 // position and filter tests read as addresses.
-inline run::RunOptions AddressOnlyOptions() {
-  run::RunOptions options;
+inline model::RunOptions AddressOnlyOptions() {
+  model::RunOptions options;
   options.columnOrder = "/A";
   options.addressWidth = 0;
   return options;
@@ -39,8 +39,8 @@ inline std::vector<std::string> ReadWorkFile() {
 // Classifies each line in turn with a work file open, then gives the lines
 // that the work file holds. Must run inside a testing::TempDir.
 inline std::vector<std::string> ConvertLines(const std::vector<std::string>& lines,
-                                             const run::RunOptions& options,
-                                             NetPosition& position) {
+                                             const model::RunOptions& options,
+                                             model::NetPosition& position) {
   {
     platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
     Conversion conversion(options, position, workFile);

@@ -12,9 +12,9 @@
 namespace rosta::convert {
 namespace {
 
-using Settings = std::function<void(run::RunOptions&)>;
+using Settings = std::function<void(model::RunOptions&)>;
 
-void Defaults(run::RunOptions&) {}
+void Defaults(model::RunOptions&) {}
 
 struct LineCase {
   const char* what;
@@ -26,7 +26,7 @@ struct LineCase {
 };
 
 std::string Composed(const LineCase& c) {
-  run::RunOptions options;
+  model::RunOptions options;
   c.settings(options);
   std::string line = "left over from the line before";
   ComposeListingLine(NodeEntry{c.address, c.name, c.rest}, options, line);
@@ -193,9 +193,9 @@ TEST(ComposeListingLine, FailsOnAMissingFieldOrANegativeWidth) {
 
 TEST(BuildListingLine, WritesOneCrLfLineToTheWorkFile) {
   testing::TempDir dir;
-  run::RunOptions options;
+  model::RunOptions options;
   options.columnOrder = "/AV";
-  NetPosition position;
+  model::NetPosition position;
   {
     platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
     Conversion conversion(options, position, workFile);

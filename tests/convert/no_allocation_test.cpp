@@ -57,8 +57,8 @@ TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
       "Point,12345,Point,Lyon,Op,-Unpublished-,300",
       "Unknown line",
   };
-  const run::RunOptions options = [] {
-    run::RunOptions filtered;
+  const model::RunOptions options = [] {
+    model::RunOptions filtered;
     filtered.columnOrder = "/ABLOTV";
     filtered.stripPhonePrefix = true;
     filtered.netFilterOn = true;
@@ -68,7 +68,7 @@ TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
     return filtered;
   }();
   testing::TempDir dir;
-  NetPosition position;
+  model::NetPosition position;
   platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
   Conversion conversion(options, position, workFile);
   for (const std::string& line : nodelist) {

@@ -37,7 +37,8 @@ int CountEntryLines(const std::filesystem::path& nodelist) {
 // Reads the nodelist as the conversion loop does and gives the lines that
 // the work file holds afterwards.
 std::vector<std::string> ConvertFile(const std::filesystem::path& nodelist,
-                                     const run::RunOptions& options, NetPosition& position) {
+                                     const model::RunOptions& options,
+                                     model::NetPosition& position) {
   {
     platform::TextReader reader(nodelist.string(), 1);
     platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 2);
@@ -61,8 +62,8 @@ TEST(SampleNodelist, EveryEntryOfARealNodelistGivesOneListingLine) {
   const int entries = CountEntryLines(*nodelist);
   ASSERT_GT(entries, 2000);
   testing::TempDir dir;
-  const run::RunOptions defaults;
-  NetPosition position;
+  const model::RunOptions defaults;
+  model::NetPosition position;
   // Converted twice, as the newest and the previous nodelist of a run.
   for (int file = 1; file <= 2; ++file) {
     const std::vector<std::string> listed = ConvertFile(*nodelist, defaults, position);

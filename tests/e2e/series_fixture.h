@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/cp850.h"
 #include "support/temp_dir.h"
-#include "text/cp850.h"
 
 namespace rosta::testing {
 
@@ -28,7 +28,7 @@ inline void WriteSmallSeries(const std::string& previous = "NODELIST.068",
                  head + CrLfLines({",2,Going_Away_BBS,Town,Bob_Bye,49-3-555,2400,XA"}) + "\x1A");
   WriteFileBytes(newest,
                  head +
-                     CrLfLines({text::Cp850FromUtf8(
+                     CrLfLines({platform::Cp850FromUtf8(
                          ",3,Brand_New_BBS,Bourg-l\u00e9,Cid_Neu,49-4-555,14400,XA,V32B")}) +
                      "\x1A");
   WriteFileBytes(config, CrLfLines({"; settings of the tests", "BBS 20"}));

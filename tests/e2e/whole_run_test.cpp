@@ -21,7 +21,7 @@ TEST(WholeRun, ComparesTheSeriesAndLeavesOnlyTheReport) {
   const Case cases[] = {
       {kEnglishProgram, "Compiling done.", "New systems"},
       {kFrenchProgram, "Compilation termin\u00e9e.",
-       text::Cp850FromUtf8("Nouveaux syst\u00e8mes du r\u00e9seau:")},
+       platform::Cp850FromUtf8("Nouveaux syst\u00e8mes du r\u00e9seau:")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -34,7 +34,7 @@ TEST(WholeRun, ComparesTheSeriesAndLeavesOnlyTheReport) {
     EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
     EXPECT_NE(report.find(kGoneSystem), std::string::npos) << report;
     EXPECT_EQ(report.find(kKeptSystem), std::string::npos) << report;
-    EXPECT_NE(report.find(text::Cp850FromUtf8("Bourg-l\u00e9")), std::string::npos) << report;
+    EXPECT_NE(report.find(platform::Cp850FromUtf8("Bourg-l\u00e9")), std::string::npos) << report;
     EXPECT_FALSE(FileExists("ERROR.WRK"));
     EXPECT_FALSE(AnyWorkFileLeft());
     EXPECT_NE(result.output.find(c.compilingDone), std::string::npos) << result.output;

@@ -48,7 +48,7 @@ TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
       {"/fido/nl/NODELIST.* c:\\out.txt", "/FIDO/NL/NODELIST", "C:\\OUT.TXT"},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     TakeFileWords(SplitCommandWords(c.tail), options);
     EXPECT_EQ(options.inputBase, c.inputBase) << c.tail;
     EXPECT_EQ(options.outputName, c.outputName) << c.tail;
@@ -96,7 +96,7 @@ TEST(TakeConfigName, TheLastCfgWordFromTheThirdOnWins) {
       {"n o XCFG=X.CFG", "ROSTA.CFG"},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     TakeConfigName(SplitCommandWords(c.tail), options);
     EXPECT_EQ(options.configName, c.configName) << c.tail;
   }
@@ -105,30 +105,30 @@ TEST(TakeConfigName, TheLastCfgWordFromTheThirdOnWins) {
 TEST(ApplyOptions, SwitchesInWordOrderSoThatLaterWordsWin) {
   const struct {
     const char* tail;
-    bool RunOptions::*flag;
+    bool model::RunOptions::*flag;
     bool value;
   } cases[] = {
-      {"n o NOPVT PVT", &RunOptions::skipPrivate, false},
-      {"n o PVT NOPVT", &RunOptions::skipPrivate, true},
-      {"n o noadmin", &RunOptions::skipAdmin, true},
-      {"n o NOADMIN ADMIN", &RunOptions::skipAdmin, false},
-      {"n o NOPOINT", &RunOptions::skipPoints, true},
-      {"n o NOPOINT POINT", &RunOptions::skipPoints, false},
-      {"n o NODOWN", &RunOptions::skipDown, true},
-      {"n o NODOWN DOWN", &RunOptions::skipDown, false},
-      {"n o NOHOLD", &RunOptions::skipHold, true},
-      {"n o NOHOLD HOLD", &RunOptions::skipHold, false},
-      {"n o NOPHDR", &RunOptions::stripPhonePrefix, true},
-      {"n o NOPHDR PHDR", &RunOptions::stripPhonePrefix, false},
-      {"n o NOSPL", &RunOptions::skipSpecialFlags, true},
-      {"n o NOSPL SPL", &RunOptions::skipSpecialFlags, false},
-      {"n o NODATE", &RunOptions::omitDateHeader, true},
-      {"n o NODATE DATE", &RunOptions::omitDateHeader, false},
-      {"n o NET=", &RunOptions::netFilterOn, true},
-      {"n o CFG=X.CFG", &RunOptions::skipAdmin, false},
+      {"n o NOPVT PVT", &model::RunOptions::skipPrivate, false},
+      {"n o PVT NOPVT", &model::RunOptions::skipPrivate, true},
+      {"n o noadmin", &model::RunOptions::skipAdmin, true},
+      {"n o NOADMIN ADMIN", &model::RunOptions::skipAdmin, false},
+      {"n o NOPOINT", &model::RunOptions::skipPoints, true},
+      {"n o NOPOINT POINT", &model::RunOptions::skipPoints, false},
+      {"n o NODOWN", &model::RunOptions::skipDown, true},
+      {"n o NODOWN DOWN", &model::RunOptions::skipDown, false},
+      {"n o NOHOLD", &model::RunOptions::skipHold, true},
+      {"n o NOHOLD HOLD", &model::RunOptions::skipHold, false},
+      {"n o NOPHDR", &model::RunOptions::stripPhonePrefix, true},
+      {"n o NOPHDR PHDR", &model::RunOptions::stripPhonePrefix, false},
+      {"n o NOSPL", &model::RunOptions::skipSpecialFlags, true},
+      {"n o NOSPL SPL", &model::RunOptions::skipSpecialFlags, false},
+      {"n o NODATE", &model::RunOptions::omitDateHeader, true},
+      {"n o NODATE DATE", &model::RunOptions::omitDateHeader, false},
+      {"n o NET=", &model::RunOptions::netFilterOn, true},
+      {"n o CFG=X.CFG", &model::RunOptions::skipAdmin, false},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     EXPECT_TRUE(ApplyOptions(SplitCommandWords(c.tail), options, text::EnglishCatalogue()))
         << c.tail;
     EXPECT_EQ(options.*c.flag, c.value) << c.tail;
@@ -147,7 +147,7 @@ TEST(ApplyOptions, TakesColumnOrderAndNetWordsAsTyped) {
       {"n o NET=2:5 NET=1:1", "", "1:1"}, {"n o NET=2:5/3", "", "2:5/3"},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     EXPECT_TRUE(ApplyOptions(SplitCommandWords(c.tail), options, text::EnglishCatalogue()))
         << c.tail;
     EXPECT_EQ(options.columnOrder, c.columnOrder) << c.tail;
@@ -159,7 +159,7 @@ TEST(ApplyOptions, RefusesAWordThatIsNoOption) {
   for (const char* tail : {"n o ", "n o  NOADMIN", "n o XYZ", "n o NOADMIN2", "n o /x", "n o /",
                            "n o NET", "n o OUTPUT=OVERWRITE", "n o NOSUM", "n o ADR 5",
                            "n o INC 2:5", "n o NOADMIN\t", "n o CFG"}) {
-    RunOptions options;
+    model::RunOptions options;
     EXPECT_FALSE(ApplyOptions(SplitCommandWords(tail), options, text::EnglishCatalogue())) << tail;
   }
 }
@@ -175,14 +175,14 @@ TEST(ApplyOptions, TheSortWordIsTheEditions) {
       {text::FrenchCatalogue(), "n o tri", true},   {text::FrenchCatalogue(), "n o SORT", false},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     EXPECT_EQ(ApplyOptions(SplitCommandWords(c.tail), options, c.messages), c.legal) << c.tail;
     EXPECT_EQ(options.sortOutput, c.legal) << c.tail;
   }
 }
 
 TEST(ApplyOptions, TwoWordsLeaveEverySetting) {
-  RunOptions options;
+  model::RunOptions options;
   options.skipAdmin = true;
   options.columnOrder = "/B";
   EXPECT_TRUE(ApplyOptions(SplitCommandWords("n o"), options, text::EnglishCatalogue()));

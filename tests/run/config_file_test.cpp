@@ -23,40 +23,40 @@ using testing::WriteFileBytes;
 TEST(ApplyConfigLine, ReadsWidthsRoundedWithinTheirMaxima) {
   const struct {
     const char* line;
-    std::int16_t RunOptions::*width;
+    std::int16_t model::RunOptions::*width;
     int value;  // 0: the line is illegal
   } cases[] = {
-      {"ADR 20", &RunOptions::addressWidth, 20},
-      {"ADR 21", &RunOptions::addressWidth, 0},
-      {"ADR 0", &RunOptions::addressWidth, 0},
-      {"ADR ABC", &RunOptions::addressWidth, 0},
-      {"ADR 12ABC", &RunOptions::addressWidth, 12},
-      {"ADR   15", &RunOptions::addressWidth, 15},
-      {"ADR -5", &RunOptions::addressWidth, -5},
-      {"ADR 5 ; WIDE", &RunOptions::addressWidth, 5},
-      {"ADRESS 15", &RunOptions::addressWidth, 15},
-      {"ADRNOSUM 5", &RunOptions::addressWidth, 5},
-      {"ADR 12.5", &RunOptions::addressWidth, 12},
-      {"ADR 13.5", &RunOptions::addressWidth, 14},
-      {"ADR 20.5", &RunOptions::addressWidth, 20},
-      {"ADR 20.51", &RunOptions::addressWidth, 0},
-      {"ADR 0.5", &RunOptions::addressWidth, 0},
-      {"ADR .6", &RunOptions::addressWidth, 1},
-      {"ADR -32768", &RunOptions::addressWidth, -32768},
-      {"ADR -32769", &RunOptions::addressWidth, 0},
-      {"ADR 99999", &RunOptions::addressWidth, 0},
-      {"ADR -99999999999999999999999", &RunOptions::addressWidth, 0},
-      {"BBS 50", &RunOptions::bbsNameWidth, 50},
-      {"BBS 51", &RunOptions::bbsNameWidth, 0},
-      {"LOC 20", &RunOptions::locationWidth, 20},
-      {"LOC 21", &RunOptions::locationWidth, 0},
-      {"SYS 25", &RunOptions::operatorWidth, 25},
-      {"SYS 26", &RunOptions::operatorWidth, 0},
-      {"TEL 20", &RunOptions::phoneWidth, 20},
-      {"TEL 21", &RunOptions::phoneWidth, 0},
+      {"ADR 20", &model::RunOptions::addressWidth, 20},
+      {"ADR 21", &model::RunOptions::addressWidth, 0},
+      {"ADR 0", &model::RunOptions::addressWidth, 0},
+      {"ADR ABC", &model::RunOptions::addressWidth, 0},
+      {"ADR 12ABC", &model::RunOptions::addressWidth, 12},
+      {"ADR   15", &model::RunOptions::addressWidth, 15},
+      {"ADR -5", &model::RunOptions::addressWidth, -5},
+      {"ADR 5 ; WIDE", &model::RunOptions::addressWidth, 5},
+      {"ADRESS 15", &model::RunOptions::addressWidth, 15},
+      {"ADRNOSUM 5", &model::RunOptions::addressWidth, 5},
+      {"ADR 12.5", &model::RunOptions::addressWidth, 12},
+      {"ADR 13.5", &model::RunOptions::addressWidth, 14},
+      {"ADR 20.5", &model::RunOptions::addressWidth, 20},
+      {"ADR 20.51", &model::RunOptions::addressWidth, 0},
+      {"ADR 0.5", &model::RunOptions::addressWidth, 0},
+      {"ADR .6", &model::RunOptions::addressWidth, 1},
+      {"ADR -32768", &model::RunOptions::addressWidth, -32768},
+      {"ADR -32769", &model::RunOptions::addressWidth, 0},
+      {"ADR 99999", &model::RunOptions::addressWidth, 0},
+      {"ADR -99999999999999999999999", &model::RunOptions::addressWidth, 0},
+      {"BBS 50", &model::RunOptions::bbsNameWidth, 50},
+      {"BBS 51", &model::RunOptions::bbsNameWidth, 0},
+      {"LOC 20", &model::RunOptions::locationWidth, 20},
+      {"LOC 21", &model::RunOptions::locationWidth, 0},
+      {"SYS 25", &model::RunOptions::operatorWidth, 25},
+      {"SYS 26", &model::RunOptions::operatorWidth, 0},
+      {"TEL 20", &model::RunOptions::phoneWidth, 20},
+      {"TEL 21", &model::RunOptions::phoneWidth, 0},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     EXPECT_EQ(ApplyConfigLine(c.line, options), c.value != 0) << c.line;
     if (c.value != 0) {
       EXPECT_EQ(options.*c.width, c.value) << c.line;
@@ -67,18 +67,18 @@ TEST(ApplyConfigLine, ReadsWidthsRoundedWithinTheirMaxima) {
 TEST(ApplyConfigLine, WholeLineKeywordsMatchOnlyExactly) {
   const struct {
     const char* line;
-    bool RunOptions::*flag;  // nullptr: the line changes no flag
+    bool model::RunOptions::*flag;  // nullptr: the line changes no flag
     bool legal;
   } cases[] = {
-      {"NOADMIN", &RunOptions::skipAdmin, true},
-      {"NOPOINT", &RunOptions::skipPoints, true},
-      {"NOPVT", &RunOptions::skipPrivate, true},
-      {"NODOWN", &RunOptions::skipDown, true},
-      {"NOHOLD", &RunOptions::skipHold, true},
-      {"NOPHDR", &RunOptions::stripPhonePrefix, true},
-      {"NOSPL", &RunOptions::skipSpecialFlags, true},
-      {"NODATE", &RunOptions::omitDateHeader, true},
-      {"OUTPUT=OVERWRITE", &RunOptions::overwriteOutput, true},
+      {"NOADMIN", &model::RunOptions::skipAdmin, true},
+      {"NOPOINT", &model::RunOptions::skipPoints, true},
+      {"NOPVT", &model::RunOptions::skipPrivate, true},
+      {"NODOWN", &model::RunOptions::skipDown, true},
+      {"NOHOLD", &model::RunOptions::skipHold, true},
+      {"NOPHDR", &model::RunOptions::stripPhonePrefix, true},
+      {"NOSPL", &model::RunOptions::skipSpecialFlags, true},
+      {"NODATE", &model::RunOptions::omitDateHeader, true},
+      {"OUTPUT=OVERWRITE", &model::RunOptions::overwriteOutput, true},
       {"NOSUM", nullptr, true},
       {"NOADMIN ", nullptr, false},
       {" NOADMIN", nullptr, false},
@@ -97,7 +97,7 @@ TEST(ApplyConfigLine, WholeLineKeywordsMatchOnlyExactly) {
       {"NOADMIN\t", nullptr, false},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     EXPECT_EQ(ApplyConfigLine(c.line, options), c.legal) << '"' << c.line << '"';
     if (c.flag != nullptr) {
       EXPECT_TRUE(options.*c.flag) << c.line;
@@ -123,38 +123,38 @@ TEST(ApplyConfigLine, KeepsColumnOrderAndNetAsTheWholeRestOfTheLine) {
       {"NET=2:5 ; X", "", true, "2:5 ; X"},
   };
   for (const auto& c : cases) {
-    RunOptions options;
+    model::RunOptions options;
     EXPECT_TRUE(ApplyConfigLine(c.line, options)) << c.line;
     EXPECT_EQ(options.columnOrder, c.columnOrder) << c.line;
     EXPECT_EQ(options.netFilterOn, c.netFilterOn) << c.line;
     EXPECT_EQ(options.netFilter, c.netFilter) << c.line;
   }
-  RunOptions options;
+  model::RunOptions options;
   EXPECT_FALSE(ApplyConfigLine("/X", options));
   EXPECT_FALSE(ApplyConfigLine("NET", options));
 }
 
 TEST(ApplyConfigLine, AppendsListEntriesInFileOrderUpToTheCapacity) {
-  RunOptions options;
+  model::RunOptions options;
   for (const char* line : {"INC 2:5", "INC ", "INCLUDE   1:1/2 X ", "EXC 3:3", "EXCLUDE "}) {
     EXPECT_TRUE(ApplyConfigLine(line, options)) << line;
   }
   EXPECT_EQ(options.includeList, (std::vector<std::string>{"2:5", "", "1:1/2 X "}));
   EXPECT_EQ(options.excludeList, (std::vector<std::string>{"3:3", ""}));
 
-  RunOptions full;
-  for (std::size_t i = 0; i < RunOptions::kListCapacity; ++i) {
+  model::RunOptions full;
+  for (std::size_t i = 0; i < model::RunOptions::kListCapacity; ++i) {
     ASSERT_TRUE(ApplyConfigLine("INC 1:1", full));
     ASSERT_TRUE(ApplyConfigLine("EXC 1:1", full));
   }
   EXPECT_FALSE(ApplyConfigLine("INC 1:1", full));
   EXPECT_FALSE(ApplyConfigLine("EXC 1:1", full));
-  EXPECT_EQ(full.includeList.size(), RunOptions::kListCapacity);
+  EXPECT_EQ(full.includeList.size(), model::RunOptions::kListCapacity);
 }
 
 TEST(ApplyConfigLine, AKeywordWithoutABlankFailsInSkipKeyword) {
   for (const char* line : {"ADR", "ADR=20", "INC", "EXC2:5", "TEL\t12", "BBS"}) {
-    RunOptions options;
+    model::RunOptions options;
     try {
       ApplyConfigLine(line, options);
       ADD_FAILURE() << "no failure for " << line;
@@ -168,31 +168,31 @@ TEST(ApplyConfigLine, AKeywordWithoutABlankFailsInSkipKeyword) {
 TEST(ReadConfiguration, AppliesEveryLineButComments) {
   const struct {
     const char* content;
-    void (*expect)(const RunOptions&);
+    void (*expect)(const model::RunOptions&);
   } cases[] = {
-      {"", [](const RunOptions& o) { EXPECT_EQ(o.addressWidth, 12); }},
+      {"", [](const model::RunOptions& o) { EXPECT_EQ(o.addressWidth, 12); }},
       {"; only\r\n;comments\r\n;NOADMIN\r\n",
-       [](const RunOptions& o) { EXPECT_FALSE(o.skipAdmin); }},
+       [](const model::RunOptions& o) { EXPECT_FALSE(o.skipAdmin); }},
       {"noadmin\r\nadr 15\r\ninc 2:5/1 Fido\r\n",
-       [](const RunOptions& o) {
+       [](const model::RunOptions& o) {
          EXPECT_TRUE(o.skipAdmin);
          EXPECT_EQ(o.addressWidth, 15);
          EXPECT_EQ(o.includeList, std::vector<std::string>{"2:5/1 FIDO"});
        }},
-      {"ADR 10\r\nADR 15\r\n", [](const RunOptions& o) { EXPECT_EQ(o.addressWidth, 15); }},
+      {"ADR 10\r\nADR 15\r\n", [](const model::RunOptions& o) { EXPECT_EQ(o.addressWidth, 15); }},
       {"INC 1:1\nINC 2:2\nNOPOINT",
-       [](const RunOptions& o) {
+       [](const model::RunOptions& o) {
          EXPECT_EQ(o.includeList, (std::vector<std::string>{"1:1", "2:2"}));
          EXPECT_TRUE(o.skipPoints);
        }},
-      {"/abl;x\r\n", [](const RunOptions& o) { EXPECT_EQ(o.columnOrder, "/ABL;X"); }},
+      {"/abl;x\r\n", [](const model::RunOptions& o) { EXPECT_EQ(o.columnOrder, "/ABL;X"); }},
       {"NOADMIN\r\n\x1aNOPOINT\r\n\r\n",
-       [](const RunOptions& o) {
+       [](const model::RunOptions& o) {
          EXPECT_TRUE(o.skipAdmin);
          EXPECT_FALSE(o.skipPoints);
        }},
       {"Output=Overwrite\r\n;x\r\nNOSUM\r\n",
-       [](const RunOptions& o) { EXPECT_TRUE(o.overwriteOutput); }},
+       [](const model::RunOptions& o) { EXPECT_TRUE(o.overwriteOutput); }},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -372,7 +372,7 @@ TEST(RefuseConfigLine, StartsOnTheRowAfterWhatTheConsoleHeld) {
 
 TEST(ReadConfiguration, RefusesTheLineAfterAFullList) {
   TempDir dir;
-  std::vector<std::string> lines(RunOptions::kListCapacity, "Exc 1:1");
+  std::vector<std::string> lines(model::RunOptions::kListCapacity, "Exc 1:1");
   lines.push_back("Exc 9:9");
   WriteFileBytes("ROSTA.CFG", CrLfLines(lines));
   TestRun test(text::EnglishCatalogue());

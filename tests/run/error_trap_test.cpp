@@ -118,7 +118,7 @@ TEST(Refusals, ShowTheirRowsLogTheirEntryAndEndTheRun) {
   struct Case {
     const char* what;
     const text::MessageCatalogue& messages;
-    void (*refuse)(RunContext&);
+    void (*refuse)(model::RunContext&);
     std::vector<std::string> firstRows;
     std::vector<std::string> logLines;
     bool usageFollows;

@@ -178,7 +178,7 @@ TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
   WriteFileBytes("NODELIST.001", CrLfLines(nodelist));
   RecordingScreen console;
   const platform::FixedClock clock("03-15-1996", "14:03:59", 100.0);
-  RunContext run(console, clock, text::EnglishCatalogue());
+  model::RunContext run(console, clock, text::EnglishCatalogue());
   ConvertNodelist(run, 1, "NODELIST.001");
   const std::vector<std::string> rows(console.written.begin() + 1, console.written.end());
   EXPECT_EQ(rows, expected);

@@ -19,7 +19,7 @@ std::string AtColumn(const std::string& label, int column, const std::string& te
   return label + std::string(static_cast<std::size_t>(column) - 1 - label.size(), ' ') + text;
 }
 
-void SetFileNames(RunOptions& options) {
+void SetFileNames(model::RunOptions& options) {
   options.inputNewest = "NODELIST.075";
   options.inputPrevious = "NODELIST.068";
   options.outputName = "OUT.TXT";
@@ -81,57 +81,57 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
   const struct {
     const char* what;
     const text::MessageCatalogue& messages;
-    void (*set)(RunOptions&);
+    void (*set)(model::RunOptions&);
     std::vector<std::string> rows;
   } cases[] = {
       {"no setting",
        text::EnglishCatalogue(),
-       [](RunOptions&) {},
+       [](model::RunOptions&) {},
        {"", "", EnOnLabel('A'), En('B'), En('L'), "", ""}},
       {"no setting",
        text::FrenchCatalogue(),
-       [](RunOptions&) {},
+       [](model::RunOptions&) {},
        {"", "", kOrdre, Fr('A'), Fr('B'), Fr('L'), "", ""}},
       {"/VTOLBA",
        text::EnglishCatalogue(),
-       [](RunOptions& o) { o.columnOrder = "/VTOLBA"; },
+       [](model::RunOptions& o) { o.columnOrder = "/VTOLBA"; },
        {"", "", EnOnLabel('V'), En('T'), En('O'), En('L'), En('B'), En('A'), "", ""}},
       {"/VTOLBA",
        text::FrenchCatalogue(),
-       [](RunOptions& o) { o.columnOrder = "/VTOLBA"; },
+       [](model::RunOptions& o) { o.columnOrder = "/VTOLBA"; },
        {"", "", kOrdre, Fr('V'), Fr('T'), Fr('O'), Fr('L'), Fr('B'), Fr('A'), "", ""}},
       {"/AAB",
        text::EnglishCatalogue(),
-       [](RunOptions& o) { o.columnOrder = "/AAB"; },
+       [](model::RunOptions& o) { o.columnOrder = "/AAB"; },
        {"", "", EnOnLabel('A'), En('A'), En('B'), "", ""}},
       {"/AAB",
        text::FrenchCatalogue(),
-       [](RunOptions& o) { o.columnOrder = "/AAB"; },
+       [](model::RunOptions& o) { o.columnOrder = "/AAB"; },
        {"", "", kOrdre, Fr('A'), Fr('A'), Fr('B'), "", ""}},
       {"/AXQ",
        text::EnglishCatalogue(),
-       [](RunOptions& o) { o.columnOrder = "/AXQ"; },
+       [](model::RunOptions& o) { o.columnOrder = "/AXQ"; },
        {"", "", EnOnLabel('A'), "", ""}},
       {"/AXQ",
        text::FrenchCatalogue(),
-       [](RunOptions& o) { o.columnOrder = "/AXQ"; },
+       [](model::RunOptions& o) { o.columnOrder = "/AXQ"; },
        {"", "", kOrdre, Fr('A'), "", ""}},
       {"the slash is no column",
        text::EnglishCatalogue(),
-       [](RunOptions& o) { o.columnOrder = "AB"; },
+       [](model::RunOptions& o) { o.columnOrder = "AB"; },
        {"", "", EnOnLabel('B'), "", ""}},
       {"empty net",
        text::EnglishCatalogue(),
-       [](RunOptions& o) { o.netFilterOn = true; },
+       [](model::RunOptions& o) { o.netFilterOn = true; },
        {"", "Only addresses /* will be listed.", "", EnOnLabel('A'), En('B'), En('L'), "", ""}},
       {"empty net",
        text::FrenchCatalogue(),
-       [](RunOptions& o) { o.netFilterOn = true; },
+       [](model::RunOptions& o) { o.netFilterOn = true; },
        {"", "Seules les adresses /* seront inclues.", "", kOrdre, Fr('A'), Fr('B'), Fr('L'), "",
         ""}},
       {"every setting",
        text::EnglishCatalogue(),
-       [](RunOptions& o) {
+       [](model::RunOptions& o) {
          o.skipAdmin = o.skipPoints = o.skipPrivate = o.skipDown = o.netFilterOn = true;
          o.skipHold = o.stripPhonePrefix = o.skipSpecialFlags = o.omitDateHeader = true;
          o.overwriteOutput = o.sortOutput = true;
@@ -146,7 +146,7 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
         "  Output file will be overwritten if found.", "", ""}},
       {"every setting",
        text::FrenchCatalogue(),
-       [](RunOptions& o) {
+       [](model::RunOptions& o) {
          o.skipAdmin = o.skipPoints = o.skipPrivate = o.skipDown = o.netFilterOn = true;
          o.skipHold = o.stripPhonePrefix = o.skipSpecialFlags = o.omitDateHeader = true;
          o.overwriteOutput = true;

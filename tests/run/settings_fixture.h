@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "model/run_context.h"
 #include "platform/clock.h"
+#include "platform/cp850.h"
 #include "platform/screen_model.h"
-#include "run/run_context.h"
 #include "run/run_end.h"
-#include "text/cp850.h"
 #include "text/messages.h"
 
 namespace rosta::run {
@@ -21,12 +21,12 @@ struct TestRun {
 
   platform::ScreenModel screen;
   platform::FixedClock clock{"03-15-1996", "14:03:59", 0.0};
-  RunContext run;
+  model::RunContext run;
 };
 
 // Expected texts are written readably and compared as the program's bytes.
 inline std::string Cp850(std::string_view utf8) {
-  return text::Cp850FromUtf8(utf8);
+  return platform::Cp850FromUtf8(utf8);
 }
 
 // How a step that must end the run ended it.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/cp850.h"
 #include "platform/screen_model.h"
-#include "text/cp850.h"
 #include "text/messages.h"
 #include "util/dates.h"
 #include "util/spinner.h"
@@ -43,7 +43,7 @@ TEST(MonthName, NamesTheCurrentMonthInTheEdition) {
   for (const auto& c : cases) {
     const platform::FixedClock clock(c.date, "00:00:00", 0);
     EXPECT_EQ(MonthName(clock, text::EnglishCatalogue()), c.english);
-    EXPECT_EQ(MonthName(clock, text::FrenchCatalogue()), text::Cp850FromUtf8(c.french));
+    EXPECT_EQ(MonthName(clock, text::FrenchCatalogue()), platform::Cp850FromUtf8(c.french));
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace rosta::run {
+namespace rosta::model {
 
 struct RunOptions {
   static constexpr std::size_t kListCapacity = 128;
@@ -40,4 +40,4 @@ struct RunOptions {
   std::vector<std::string> excludeList;  // at most kListCapacity
 };
 
-}  // namespace rosta::run
+}  // namespace rosta::model

@@ -1,9 +1,9 @@
-#include "text/cp850.h"
+#include "platform/cp850.h"
 
 #include <array>
 #include <cstdint>
 
-namespace rosta::text {
+namespace rosta::platform {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::string Utf8FromCp850(std::string_view cp850) {
   return out;
 }
 
-}  // namespace rosta::text
+}  // namespace rosta::platform

@@ -8,7 +8,7 @@
 #include "platform/failure.h"
 #include "util/failure_locations.h"
 
-namespace rosta::run {
+namespace rosta::model {
 
 inline constexpr std::array<FailureLocation, 4> kPassedOverSteps = {
     loc::kCloseSecondAfterReport, loc::kDeleteSecondAfterReport, loc::kDeleteFirstAfterReport,
@@ -32,4 +32,4 @@ void PassOver(FailureLocation location, Step&& step) {
   }
 }
 
-}  // namespace rosta::run
+}  // namespace rosta::model

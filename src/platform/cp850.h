@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace rosta::text {
+namespace rosta::platform {
 
 // UTF-8 to CP850; a character the code page lacks becomes "?".
 std::string Cp850FromUtf8(std::string_view utf8);
 // CP850 to UTF-8.
 std::string Utf8FromCp850(std::string_view cp850);
 
-}  // namespace rosta::text
+}  // namespace rosta::platform

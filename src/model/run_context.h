@@ -2,15 +2,15 @@
 // share. Created by the run, so every run and every test starts fresh.
 #pragma once
 
-#include "convert/net_position.h"
+#include "model/net_position.h"
+#include "model/run_options.h"
+#include "model/run_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "run/run_options.h"
-#include "run/run_state.h"
 #include "text/messages.h"
 #include "util/spinner.h"
 
-namespace rosta::run {
+namespace rosta::model {
 
 struct RunContext {
   RunContext(platform::Console& runConsole, const platform::Clock& runClock,
@@ -25,7 +25,7 @@ struct RunContext {
   BlockTable blockA;  // created at start-up (MakeBlockTable)
   BlockTable blockB;
   util::SpinnerPhase spinner;
-  convert::NetPosition position;
+  model::NetPosition position;
 };
 
-}  // namespace rosta::run
+}  // namespace rosta::model

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace rosta::run {
+namespace rosta::model {
 
 // Lines of one file held in memory at once by the comparison and the sort.
 inline constexpr int BlockCapacity = 3000;
@@ -32,4 +32,4 @@ struct RunState {
   std::int32_t lineCounter = 0;
 };
 
-}  // namespace rosta::run
+}  // namespace rosta::model

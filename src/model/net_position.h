@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace rosta::convert {
+namespace rosta::model {
 
 struct NetPosition {
   std::string zone;
@@ -12,4 +12,4 @@ struct NetPosition {
   std::string node;
 };
 
-}  // namespace rosta::convert
+}  // namespace rosta::model
