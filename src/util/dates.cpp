@@ -12,10 +12,6 @@ DateParts SplitDate(const std::string& dateText) {
   return parts;
 }
 
-const std::string& MonthName(const platform::Clock& clock, const text::MessageCatalogue& messages) {
-  return messages.MonthName(SplitDate(clock.DateText()).month);
-}
-
 std::string HeaderDate(const platform::Clock& clock, const text::MessageCatalogue& messages,
                        text::DateOrder order) {
   const DateParts date = SplitDate(clock.DateText());

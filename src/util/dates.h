@@ -1,4 +1,4 @@
-// Month names and the parts of the clock's date for headers.
+// The parts of the clock's date, and the date in headers.
 #pragma once
 
 #include <string>
@@ -7,9 +7,6 @@
 #include "text/messages.h"
 
 namespace rosta::util {
-
-// The current month's name in the edition's language.
-const std::string& MonthName(const platform::Clock& clock, const text::MessageCatalogue& messages);
 
 // The parts of a date text mm-dd-yyyy.
 struct DateParts {

@@ -30,20 +30,21 @@ TEST(AdvanceSpinner, CyclesInColumn15AcrossCallers) {
   EXPECT_EQ(screen.CurrentRow(), "Sort Begins...|");
 }
 
-TEST(MonthName, NamesTheCurrentMonthInTheEdition) {
+TEST(HeaderDate, WritesTheMonthInTheEdition) {
   const struct {
     const char* date;
     const char* english;
     const char* french;
   } cases[] = {
-      {"08-01-1997", "August", "Août"},
-      {"12-31-1997", "December", "Décembre"},
-      {"02-05-2000", "February", "Février"},
+      {"08-01-1997", "August 01 1997", "01 Août 1997"},
+      {"12-31-1997", "December 31 1997", "31 Décembre 1997"},
+      {"02-05-2000", "February 05 2000", "05 Février 2000"},
   };
   for (const auto& c : cases) {
     const platform::FixedClock clock(c.date, "00:00:00", 0);
-    EXPECT_EQ(MonthName(clock, text::EnglishCatalogue()), c.english);
-    EXPECT_EQ(MonthName(clock, text::FrenchCatalogue()), platform::Cp850FromUtf8(c.french));
+    EXPECT_EQ(HeaderDate(clock, text::EnglishCatalogue(), text::DateOrder::MonthFirst), c.english);
+    EXPECT_EQ(HeaderDate(clock, text::FrenchCatalogue(), text::DateOrder::DayFirst),
+              platform::Cp850FromUtf8(c.french));
   }
 }
 
