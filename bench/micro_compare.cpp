@@ -38,6 +38,13 @@ class NullConsole final : public rosta::platform::Console {
   int column_ = 1;
 };
 
+// The comparison reads no clock; the run context needs one all the same.
+class StillClock final : public rosta::platform::Clock {
+ public:
+  rosta::platform::LocalTime Now() const override { return {2026, 12, 21, 12, 0, 0}; }
+  double SecondsSinceMidnight() const override { return 43200; }
+};
+
 // A fresh directory that is the current one while it lives: the phases work
 // on the files of the current directory.
 class ScratchDirectory {
@@ -86,7 +93,7 @@ void CompareSeries(benchmark::State& state) {
   const rosta::bench::Series series = rosta::bench::GenerateSeries(settings);
 
   NullConsole console;
-  const rosta::platform::FixedClock clock("12-21-2026", "12:00:00", 43200);
+  const StillClock clock;
   rosta::model::RunContext run(console, clock, rosta::text::EnglishCatalogue());
   run.options.columnOrder = "/ABL";
   run.blockA = rosta::model::MakeBlockTable();

@@ -20,11 +20,11 @@ constexpr std::string_view kBlankLine = " ";
 // with the edition's words and order of day and month.
 std::string ReportHeader(const model::RunContext& run) {
   const text::MessageCatalogue& messages = run.messages;
-  const std::string hoursAndMinutes = run.clock.TimeText().substr(0, 5);
+  const platform::LocalTime now = run.clock.Now();
   return messages.Text(text::MsgCompiledFrom) + run.options.inputNewest +
          messages.Text(text::MsgAnd) + run.options.inputPrevious + messages.Text(text::MsgOn) +
-         util::HeaderDate(run.clock, messages, messages.dateOrder) + messages.Text(text::MsgAt) +
-         hoursAndMinutes;
+         util::HeaderDate(now, messages, messages.dateOrder) + messages.Text(text::MsgAt) +
+         util::HoursAndMinutesText(now);
 }
 
 void CopyLines(platform::TextReader& input, platform::TextWriter& report, FailureLocation read,

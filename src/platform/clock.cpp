@@ -2,12 +2,13 @@
 
 #include <sys/time.h>
 
-#include <cstdio>
 #include <ctime>
 
 namespace rosta::platform {
 
 namespace {
+
+constexpr int kTmYearBase = 1900;
 
 struct LocalNow {
   std::tm fields;
@@ -23,23 +24,16 @@ LocalNow ReadLocalNow() {
   return local;
 }
 
-std::string TwoDigitsJoined(int first, int second, int third, char separator, int thirdWidth) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d%c%02d%c%0*d", first, separator, second, separator,
-                thirdWidth, third);
-  return text;
-}
-
 }  // namespace
 
-std::string SystemClock::DateText() const {
+LocalTime SystemClock::Now() const {
   const std::tm fields = ReadLocalNow().fields;
-  return TwoDigitsJoined(fields.tm_mon + 1, fields.tm_mday, fields.tm_year + 1900, '-', 4);
-}
-
-std::string SystemClock::TimeText() const {
-  const std::tm fields = ReadLocalNow().fields;
-  return TwoDigitsJoined(fields.tm_hour, fields.tm_min, fields.tm_sec, ':', 2);
+  return {fields.tm_year + kTmYearBase,
+          fields.tm_mon + 1,
+          fields.tm_mday,
+          fields.tm_hour,
+          fields.tm_min,
+          fields.tm_sec};
 }
 
 double SystemClock::SecondsSinceMidnight() const {

@@ -27,9 +27,10 @@ FailureLocation StepLocation(std::initializer_list<FailureLocation> locations, s
 }  // namespace
 
 std::string LogHeaderLine(const model::RunContext& run, HeaderOrder order) {
-  std::string header = util::HeaderDate(run.clock, run.messages, DateOrderOf(run, order));
+  const platform::LocalTime now = run.clock.Now();
+  std::string header = util::HeaderDate(now, run.messages, DateOrderOf(run, order));
   header += kDateTimeGap;
-  header += run.clock.TimeText();
+  header += util::TimeOfDayText(now);
   return header;
 }
 

@@ -7,7 +7,6 @@
 
 #include "platform/files.h"
 #include "run/error_trap.h"
-#include "util/dates.h"
 #include "util/failure_locations.h"
 #include "util/number.h"
 
@@ -36,13 +35,12 @@ std::string NodelistName(const std::string& inputBase, const NodelistPick& pick)
 
 }  // namespace
 
-int DayOfYear(const std::string& dateText) {
-  const util::DateParts date = util::SplitDate(dateText);
-  int day = date.day;
-  for (int month = 1; month < date.month; ++month) {
+int DayOfYear(const platform::LocalTime& today) {
+  int day = today.day;
+  for (int month = 1; month < today.month; ++month) {
     day += kMonthLengths[month - 1];
   }
-  if (date.month > 2 && date.year % kLeapYearEvery == 0) {
+  if (today.month > 2 && today.year % kLeapYearEvery == 0) {
     ++day;
   }
   return day;
@@ -90,7 +88,7 @@ void FindNodelists(model::RunContext& run) {
   model::RunOptions& options = run.options;
   const std::vector<std::string> names = platform::ListMatchingFiles(
       options.inputBase + std::string(kAnyExtension), loc::kListNodelists);
-  const NodelistPair pair = ChooseNodelistPair(names, DayOfYear(run.clock.DateText()));
+  const NodelistPair pair = ChooseNodelistPair(names, DayOfYear(run.clock.Now()));
   if (!pair.newest) {
     RefuseInputNotFound(run);
   }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "model/run_context.h"
+#include "platform/clock.h"
 
 namespace rosta::run {
 
-// Today's day of the year from a date mm-dd-yyyy; every fourth year leaps.
-int DayOfYear(const std::string& dateText);
+// The day of the year of a date; every fourth year leaps.
+int DayOfYear(const platform::LocalTime& today);
 // The number that begins the last three characters of a name; nothing when
 // they do not begin with a number (such a file is no candidate).
 std::optional<int> ExtensionNumber(const std::string& fileName);

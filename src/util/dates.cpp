@@ -1,23 +1,37 @@
 #include "util/dates.h"
 
+#include <cstdio>
+
 namespace rosta::util {
 
-DateParts SplitDate(const std::string& dateText) {
-  DateParts parts{};
-  parts.month = std::stoi(dateText.substr(0, 2));
-  parts.dayText = dateText.substr(3, 2);
-  parts.day = std::stoi(parts.dayText);
-  parts.yearText = dateText.substr(6, 4);
-  parts.year = std::stoi(parts.yearText);
-  return parts;
+namespace {
+
+constexpr int kYearDigits = 4;
+constexpr int kFieldDigits = 2;
+
+std::string ZeroPadded(int number, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*d", digits, number);
+  return text;
 }
 
-std::string HeaderDate(const platform::Clock& clock, const text::MessageCatalogue& messages,
+}  // namespace
+
+std::string HeaderDate(const platform::LocalTime& moment, const text::MessageCatalogue& messages,
                        text::DateOrder order) {
-  const DateParts date = SplitDate(clock.DateText());
-  const std::string& month = messages.MonthName(date.month);
-  return order == text::DateOrder::MonthFirst ? month + ' ' + date.dayText + ' ' + date.yearText
-                                              : date.dayText + ' ' + month + ' ' + date.yearText;
+  const std::string& month = messages.MonthName(moment.month);
+  const std::string day = ZeroPadded(moment.day, kFieldDigits);
+  const std::string year = ZeroPadded(moment.year, kYearDigits);
+  return order == text::DateOrder::MonthFirst ? month + ' ' + day + ' ' + year
+                                              : day + ' ' + month + ' ' + year;
+}
+
+std::string HoursAndMinutesText(const platform::LocalTime& moment) {
+  return ZeroPadded(moment.hour, kFieldDigits) + ':' + ZeroPadded(moment.minute, kFieldDigits);
+}
+
+std::string TimeOfDayText(const platform::LocalTime& moment) {
+  return HoursAndMinutesText(moment) + ':' + ZeroPadded(moment.second, kFieldDigits);
 }
 
 }  // namespace rosta::util

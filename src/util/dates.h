@@ -1,4 +1,5 @@
-// The parts of the clock's date, and the date in headers.
+// The texts of a clock reading in the headers of the report and the error
+// log: numbers zero-padded, two digits each and four for the year.
 #pragma once
 
 #include <string>
@@ -8,18 +9,14 @@
 
 namespace rosta::util {
 
-// The parts of a date text mm-dd-yyyy.
-struct DateParts {
-  int month;
-  int day;
-  int year;
-  std::string dayText;   // two digits
-  std::string yearText;  // four digits
-};
-DateParts SplitDate(const std::string& dateText);
-
 // "November 05 1996" or, with the day first, "05 Novembre 1996".
-std::string HeaderDate(const platform::Clock& clock, const text::MessageCatalogue& messages,
+std::string HeaderDate(const platform::LocalTime& moment, const text::MessageCatalogue& messages,
                        text::DateOrder order);
+
+// "14:03:59", on the 24-hour clock.
+std::string TimeOfDayText(const platform::LocalTime& moment);
+
+// "14:03": the time of day without its seconds.
+std::string HoursAndMinutesText(const platform::LocalTime& moment);
 
 }  // namespace rosta::util

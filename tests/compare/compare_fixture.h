@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "model/run_context.h"
-#include "platform/clock.h"
 #include "platform/cp850.h"
 #include "platform/screen_model.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 #include "text/messages.h"
 
@@ -31,7 +31,7 @@ struct CompareRun {
 
   testing::TempDir directory;
   platform::ScreenModel screen;
-  platform::FixedClock clock{"03-07-1997", "09:05:41", 0.0};
+  testing::FixedClock clock{{1997, 3, 7, 9, 5, 41}};
   model::RunContext run;
 };
 

@@ -84,23 +84,26 @@ TEST(WriteReport, AppendsOrOverwrites) {
 TEST(WriteReport, HeadsTheReportWithTheEditionsDateAndARuleOfItsLength) {
   const struct {
     const text::MessageCatalogue& messages;
-    const char* date;
-    const char* time;
+    platform::LocalTime now;
     const char* header;
   } cases[] = {
-      {text::EnglishCatalogue(), "05-05-1997", "09:05:07",
+      {text::EnglishCatalogue(),
+       {1997, 5, 5, 9, 5, 7},
        "Compiled from NODELIST.066 and NODELIST.059 on May 05 1997 at 09:05"},
-      {text::EnglishCatalogue(), "09-30-1997", "23:59:59",
+      {text::EnglishCatalogue(),
+       {1997, 9, 30, 23, 59, 59},
        "Compiled from NODELIST.066 and NODELIST.059 on September 30 1997 at 23:59"},
-      {text::FrenchCatalogue(), "08-01-1997", "00:00:00",
+      {text::FrenchCatalogue(),
+       {1997, 8, 1, 0, 0, 0},
        "Compilé utilisant NODELIST.066 et NODELIST.059 le 01 Août 1997 à 00:00"},
-      {text::FrenchCatalogue(), "03-07-1997", "09:05:41",
+      {text::FrenchCatalogue(),
+       {1997, 3, 7, 9, 5, 41},
        "Compilé utilisant NODELIST.066 et NODELIST.059 le 07 Mars 1997 à 09:05"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.header);
     CompareRun test(c.messages);
-    test.clock.Set(c.date, c.time, 0.0);
+    test.clock.SetNow(c.now);
     const Lines report = Report(test, {}, {});
     ASSERT_GE(report.size(), 5u);
     const std::string header = Cp850(c.header);

@@ -31,7 +31,7 @@ TEST(LogHeaderLine, PutsDayAndMonthInTheEditionsOrderUnlessMonthFirstIsAsked) {
   };
   for (const Case& c : cases) {
     TestRun test(c.messages);
-    test.clock.Set("11-05-1996", "14:03:59", 0.0);
+    test.clock.SetNow({1996, 11, 5, 14, 3, 59});
     EXPECT_EQ(LogHeaderLine(test.run, c.order), c.expected);
   }
 }
@@ -39,9 +39,9 @@ TEST(LogHeaderLine, PutsDayAndMonthInTheEditionsOrderUnlessMonthFirstIsAsked) {
 TEST(AppendLogEntry, AppendsEachEntryBehindTheOlderOnesWithCrLfLines) {
   TempDir dir;
   TestRun test(text::EnglishCatalogue());
-  test.clock.Set("11-05-1996", "14:03:59", 0.0);
+  test.clock.SetNow({1996, 11, 5, 14, 3, 59});
   AppendLogEntry(test.run, {"   Input file not found"});
-  test.clock.Set("11-06-1996", "09:00:01", 0.0);
+  test.clock.SetNow({1996, 11, 6, 9, 0, 1});
   AppendLogEntry(test.run, {"   Illegal command line", "   - `x'"});
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({"November 05 1996  14:03:59", "   Input file not found",
@@ -51,7 +51,7 @@ TEST(AppendLogEntry, AppendsEachEntryBehindTheOlderOnesWithCrLfLines) {
 TEST(AppendLogEntry, FrenchMonthNamesAreWrittenAsCodePage850Bytes) {
   TempDir dir;
   TestRun test(text::FrenchCatalogue());
-  test.clock.Set("08-01-1996", "07:08:09", 0.0);
+  test.clock.SetNow({1996, 8, 1, 7, 8, 9});
   AppendLogEntry(test.run, {Cp850("   Manque de mémoire")});
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({"01 Ao\x96t 1996  07:08:09", "   Manque de m\x82moire"}));

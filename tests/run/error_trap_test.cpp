@@ -78,7 +78,7 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
 TEST(HandleFailure, WritesTheFrenchFailureLineAndHeaderInCodePage850) {
   TempDir dir;
   TestRun test(text::FrenchCatalogue());
-  test.clock.Set("02-29-1996", "23:59:58", 0.0);
+  test.clock.SetNow({1996, 2, 29, 23, 59, 58});
   EXPECT_EQ(HandleFailure(test.run, {53, 1070}), TrapOutcome::EndRun);
   const std::string line = Cp850("Erreur de type 53 trouvée à la référence 1070 ");
   EXPECT_EQ(test.screen.Rows().front(), line);
@@ -166,7 +166,7 @@ TEST(Refusals, TwoInARowLeaveBothEntriesTheOlderFirst) {
     ExpectRunEnd([&] { RefuseNoSecondFile(first.run); });
   }
   TestRun second(text::EnglishCatalogue());
-  second.clock.Set("03-15-1996", "14:04:10", 0.0);
+  second.clock.SetNow({1996, 3, 15, 14, 4, 10});
   HandleFailure(second.run, {53, 1070});
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "   No second file found to compare with",

@@ -17,13 +17,20 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 
 TEST(DayOfYear, AddsTheMonthsBeforeAndADayInEveryFourthYear) {
-  const std::pair<const char*, int> cases[] = {
-      {"03-15-1996", 75}, {"12-31-1997", 365}, {"12-31-1996", 366},
-      {"01-10-1997", 10}, {"02-29-1996", 60},  {"03-01-1997", 60},
-      {"03-01-2000", 61}, {"03-01-2100", 61},  // no exception for centuries
+  struct Case {
+    int year;
+    int month;
+    int day;
+    int expected;
   };
-  for (const auto& [date, expected] : cases) {
-    EXPECT_EQ(DayOfYear(date), expected) << date;
+  const Case cases[] = {
+      {1996, 3, 15, 75}, {1997, 12, 31, 365}, {1996, 12, 31, 366},
+      {1997, 1, 10, 10}, {1996, 2, 29, 60},   {1997, 3, 1, 60},
+      {2000, 3, 1, 61},  {2100, 3, 1, 61},  // no exception for centuries
+  };
+  for (const Case& c : cases) {
+    const platform::LocalTime today{c.year, c.month, c.day, 12, 0, 0};
+    EXPECT_EQ(DayOfYear(today), c.expected) << c.year << '-' << c.month << '-' << c.day;
   }
 }
 
@@ -108,23 +115,31 @@ void MakeFiles(const std::vector<std::string>& names) {
 TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameWithThreeDigits) {
   struct Case {
     std::vector<std::string> files;
-    const char* date;
+    platform::LocalTime today;
     const char* inputBase;
     const char* newest;
     const char* previous;
   };
   const Case cases[] = {
-      {{"NODELIST.068", "NODELIST.075"}, "03-15-1996", "NODELIST", "NODELIST.075", "NODELIST.068"},
-      {{"nodelist.068", "nodelist.075"}, "03-15-1996", "NODELIST", "NODELIST.075", "NODELIST.068"},
+      {{"NODELIST.068", "NODELIST.075"},
+       {1996, 3, 15, 12, 0, 0},
+       "NODELIST",
+       "NODELIST.075",
+       "NODELIST.068"},
+      {{"nodelist.068", "nodelist.075"},
+       {1996, 3, 15, 12, 0, 0},
+       "NODELIST",
+       "NODELIST.075",
+       "NODELIST.068"},
       {{"fido/NODELIST.3", "fido/NODELIST.005", "fido/NODELIST.360"},
-       "01-10-1997",
+       {1997, 1, 10, 12, 0, 0},
        "FIDO/NODELIST",
        "FIDO/NODELIST.005",
        "FIDO/NODELIST.360"},
-      {{"NL.12A", "NL.009"}, "03-15-1996", "NL", "NL.012", "NL.009"},
+      {{"NL.12A", "NL.009"}, {1996, 3, 15, 12, 0, 0}, "NL", "NL.012", "NL.009"},
       // Another series beside it is not listed.
       {{"NODELIST.068", "NODELIST.075", "NODEDIFF.080"},
-       "03-15-1996",
+       {1996, 3, 15, 12, 0, 0},
        "NODELIST",
        "NODELIST.075",
        "NODELIST.068"},
@@ -134,7 +149,7 @@ TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameWithThreeDigits) {
     TempDir dir;
     MakeFiles(c.files);
     TestRun test(text::EnglishCatalogue());
-    test.clock.Set(c.date, "12:00:00", 0.0);
+    test.clock.SetNow(c.today);
     test.run.options.inputBase = c.inputBase;
     FindNodelists(test.run);
     EXPECT_EQ(test.run.options.inputNewest, c.newest);

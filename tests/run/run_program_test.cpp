@@ -12,6 +12,7 @@
 #include "platform/failure.h"
 #include "platform/screen_model.h"
 #include "settings_fixture.h"
+#include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 #include "util/failure_locations.h"
 
@@ -177,7 +178,7 @@ TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
   TempDir dir;
   WriteFileBytes("NODELIST.001", CrLfLines(nodelist));
   RecordingScreen console;
-  const platform::FixedClock clock("03-15-1996", "14:03:59", 100.0);
+  const testing::FixedClock clock({1996, 3, 15, 14, 3, 59}, 100.0);
   model::RunContext run(console, clock, text::EnglishCatalogue());
   ConvertNodelist(run, 1, "NODELIST.001");
   const std::vector<std::string> rows(console.written.begin() + 1, console.written.end());
@@ -228,7 +229,7 @@ class WatchedScreen final : public ScreenWithWrites {
   std::string countedPrefix_;
 };
 
-const platform::FixedClock kClock("03-15-1996", "14:03:59", 100.0);
+const testing::FixedClock kClock({1996, 3, 15, 14, 3, 59}, 100.0);
 constexpr const char* kHeader = "March 15 1996  14:03:59";
 const std::vector<std::string> kMemoryRows = {
     "ROSTA has run out of memory;  it needs at least 534k",
@@ -358,7 +359,7 @@ TEST(RunProgram, ReadsEveryLineOfARealNodelistWithItsProgressRow) {
   WriteFileBytes("ROSTA.CFG", CrLfLines({"; defaults only"}));
   const std::string bytes = ReadFileBytes(*real);
   const auto lines = std::count(bytes.begin(), bytes.begin() + bytes.find('\x1A'), '\n');
-  const platform::FixedClock clock("05-02-2014", "12:00:00", 100.0);
+  const testing::FixedClock clock({2014, 5, 2, 12, 0, 0}, 100.0);
   WatchedScreen console({}, "Processing line");
   EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), "nodelist report.txt"),
             kExitReportWritten);

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "model/run_context.h"
-#include "platform/clock.h"
 #include "platform/cp850.h"
 #include "platform/screen_model.h"
 #include "run/run_end.h"
+#include "support/fixed_clock.h"
 #include "text/messages.h"
 
 namespace rosta::run {
@@ -20,7 +20,7 @@ struct TestRun {
   explicit TestRun(const text::MessageCatalogue& messages) : run(screen, clock, messages) {}
 
   platform::ScreenModel screen;
-  platform::FixedClock clock{"03-15-1996", "14:03:59", 0.0};
+  testing::FixedClock clock{{1996, 3, 15, 14, 3, 59}};
   model::RunContext run;
 };
 

@@ -30,32 +30,32 @@ TEST(AdvanceSpinner, CyclesInColumn15AcrossCallers) {
   EXPECT_EQ(screen.CurrentRow(), "Sort Begins...|");
 }
 
+TEST(HeaderDate, PutsDayAndMonthInTheGivenOrder) {
+  const platform::LocalTime moment{1996, 11, 5, 14, 3, 59};
+  EXPECT_EQ(HeaderDate(moment, text::EnglishCatalogue(), text::DateOrder::MonthFirst),
+            "November 05 1996");
+  EXPECT_EQ(HeaderDate(moment, text::FrenchCatalogue(), text::DateOrder::DayFirst),
+            "05 Novembre 1996");
+  EXPECT_EQ(HeaderDate(moment, text::FrenchCatalogue(), text::DateOrder::MonthFirst),
+            "Novembre 05 1996");
+}
+
 TEST(HeaderDate, WritesTheMonthInTheEdition) {
   const struct {
-    const char* date;
+    platform::LocalTime moment;
     const char* english;
     const char* french;
   } cases[] = {
-      {"08-01-1997", "August 01 1997", "01 Août 1997"},
-      {"12-31-1997", "December 31 1997", "31 Décembre 1997"},
-      {"02-05-2000", "February 05 2000", "05 Février 2000"},
+      {{1997, 8, 1, 0, 0, 0}, "August 01 1997", "01 Août 1997"},
+      {{1997, 12, 31, 0, 0, 0}, "December 31 1997", "31 Décembre 1997"},
+      {{2000, 2, 5, 0, 0, 0}, "February 05 2000", "05 Février 2000"},
   };
   for (const auto& c : cases) {
-    const platform::FixedClock clock(c.date, "00:00:00", 0);
-    EXPECT_EQ(HeaderDate(clock, text::EnglishCatalogue(), text::DateOrder::MonthFirst), c.english);
-    EXPECT_EQ(HeaderDate(clock, text::FrenchCatalogue(), text::DateOrder::DayFirst),
+    EXPECT_EQ(HeaderDate(c.moment, text::EnglishCatalogue(), text::DateOrder::MonthFirst),
+              c.english);
+    EXPECT_EQ(HeaderDate(c.moment, text::FrenchCatalogue(), text::DateOrder::DayFirst),
               platform::Cp850FromUtf8(c.french));
   }
-}
-
-TEST(HeaderDate, PutsDayAndMonthInTheGivenOrder) {
-  const platform::FixedClock clock("11-05-1996", "14:03:59", 0);
-  EXPECT_EQ(HeaderDate(clock, text::EnglishCatalogue(), text::DateOrder::MonthFirst),
-            "November 05 1996");
-  EXPECT_EQ(HeaderDate(clock, text::FrenchCatalogue(), text::DateOrder::DayFirst),
-            "05 Novembre 1996");
-  EXPECT_EQ(HeaderDate(clock, text::FrenchCatalogue(), text::DateOrder::MonthFirst),
-            "Novembre 05 1996");
 }
 
 }  // namespace
