@@ -40,21 +40,29 @@ TEST(HeaderDate, PutsDayAndMonthInTheGivenOrder) {
             "Novembre 05 1996");
 }
 
-TEST(HeaderDate, WritesTheMonthInTheEdition) {
+TEST(HeaderDate, WritesTheMonthInTheEditionAndPadsEveryNumber) {
   const struct {
     platform::LocalTime moment;
     const char* english;
     const char* french;
+    const char* timeOfDay;
+    const char* hoursAndMinutes;
   } cases[] = {
-      {{1997, 8, 1, 0, 0, 0}, "August 01 1997", "01 Août 1997"},
-      {{1997, 12, 31, 0, 0, 0}, "December 31 1997", "31 Décembre 1997"},
-      {{2000, 2, 5, 0, 0, 0}, "February 05 2000", "05 Février 2000"},
+      {{2001, 1, 1, 0, 0, 1}, "January 01 2001", "01 Janvier 2001", "00:00:01", "00:00"},
+      {{1997, 8, 1, 7, 8, 9}, "August 01 1997", "01 Août 1997", "07:08:09", "07:08"},
+      {{1997, 3, 7, 9, 5, 41}, "March 07 1997", "07 Mars 1997", "09:05:41", "09:05"},
+      {{2000, 2, 5, 10, 20, 30}, "February 05 2000", "05 Février 2000", "10:20:30", "10:20"},
+      {{1996, 2, 29, 23, 59, 58}, "February 29 1996", "29 Février 1996", "23:59:58", "23:59"},
+      {{1997, 12, 31, 23, 59, 59}, "December 31 1997", "31 Décembre 1997", "23:59:59", "23:59"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
     EXPECT_EQ(HeaderDate(c.moment, text::EnglishCatalogue(), text::DateOrder::MonthFirst),
               c.english);
     EXPECT_EQ(HeaderDate(c.moment, text::FrenchCatalogue(), text::DateOrder::DayFirst),
               platform::Cp850FromUtf8(c.french));
+    EXPECT_EQ(TimeOfDayText(c.moment), c.timeOfDay);
+    EXPECT_EQ(HoursAndMinutesText(c.moment), c.hoursAndMinutes);
   }
 }
 
