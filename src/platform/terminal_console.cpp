@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -135,8 +136,14 @@ class TerminalConsole final : public Console {
 
 }  // namespace
 
+ConsoleKind ChooseConsoleKind(bool outputIsTerminal, const char* terminalType) {
+  const std::string_view type = terminalType == nullptr ? "" : terminalType;
+  return outputIsTerminal && !type.empty() && type != "dumb" ? ConsoleKind::Terminal
+                                                             : ConsoleKind::Plain;
+}
+
 std::unique_ptr<Console> MakeConsole(int inFd, int outFd) {
-  if (isatty(outFd) != 0) {
+  if (ChooseConsoleKind(isatty(outFd) != 0, std::getenv("TERM")) == ConsoleKind::Terminal) {
     return std::make_unique<TerminalConsole>(inFd, outFd);
   }
   return MakePlainConsole(inFd, outFd);
