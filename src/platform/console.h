@@ -1,7 +1,8 @@
 // The console as the program sees it: rows of CP850 text with a cursor.
 // Writing overwrites at the cursor and moves it right; ending a row goes to
-// column 1 of the next row. Two implementations: the host terminal (or a
-// redirected standard output) and the screen model that tests read.
+// column 1 of the next row. Implementations: the host's terminal console and
+// its plain one for logs (platform/terminal_console.h), and the screen model
+// that tests read.
 #pragma once
 
 #include <string_view>

@@ -2,129 +2,85 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
+#include "platform/console_output.h"
 #include "platform/host_text.h"
 #include "platform/keyboard.h"
-#include "platform/row_text.h"
+#include "platform/plain_console.h"
 
 namespace rosta::platform {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-// About thirty redraws a second are as many as an eye can follow.
-constexpr auto kRedrawInterval = std::chrono::milliseconds(33);
 // Reading the clock on every write of a busy progress row would cost more
 // than the row itself; once in this many writes is often enough.
 constexpr int kWritesPerClockCheck = 32;
 
-// Console output is not tested by the program: what cannot be shown is
-// dropped.
-void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-// The current row and its cursor, shown on a terminal with ANSI sequences or,
-// on any other output, written once as each row ends. Output is collected and
-// written in few large writes: on a terminal at the redraw pace, since every
-// write wakes the terminal's reader; elsewhere in blocks, and at the same
-// pace at the least.
-class HostConsole final : public Console {
+// The current row drawn in place with ANSI sequences. Drawing waits in the
+// output with the ended rows, and all of it is written at the redraw pace.
+class TerminalConsole final : public Console {
  public:
-  HostConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), terminal_(isatty(outFd) != 0) {
-    pending_.reserve(kOutputBlock);
-  }
+  TerminalConsole(int inFd, int outFd) : inFd_(inFd), output_(outFd) {}
 
-  ~HostConsole() override {
-    if (!row_.empty()) {
+  ~TerminalConsole() override {
+    if (!row_.Text().empty()) {
       EndRow();
     }
-    WritePending();
   }
 
-  HostConsole(const HostConsole&) = delete;
-  HostConsole& operator=(const HostConsole&) = delete;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void ClearScreen() override {
-    if (terminal_) {
-      pending_ += "\x1b[2J\x1b[H";
-    } else if (!row_.empty()) {
-      EndRow();  // a log keeps what a screen would have wiped
-    }
+    output_.Append("\x1b[2J\x1b[H");
     StartRow();
     Changed();
   }
 
   void Write(std::string_view text) override {
-    column_ = WriteAtColumn(row_, column_, text);
+    row_.Write(text);
     dirty_ = true;
     Changed();
   }
 
   void EndRow() override {
-    if (terminal_) {
-      if (dirty_) {
-        AppendRowDrawing();
-      }
-      pending_ += "\r\n";
-    } else {
-      pending_ += ToHost(row_);
-      pending_ += '\n';
+    if (dirty_) {
+      AppendRowDrawing();
     }
+    output_.Append("\r\n");
     StartRow();
-    if (terminal_) {
-      Changed();
-    } else if (pending_.size() >= kOutputBlock || LogOutputDue()) {
-      WritePending();
-    }
+    Changed();
   }
 
   void MoveToColumn(int column) override {
-    column_ = column < 1 ? 1 : column;
+    row_.MoveTo(column);
     dirty_ = true;
     Changed();
   }
 
-  int Column() const override { return column_; }
+  int Column() const override { return row_.Column(); }
 
   Key WaitForKey() override {
-    if (terminal_ && dirty_) {
-      AppendRowDrawing();
-      AppendCursorPlacing();
-    }
-    WritePending();
+    AppendDrawingIfDirty();
+    output_.WriteNow();
     return ReadKey(inFd_);
   }
 
  private:
-  // Large enough that a long batch run makes few writes.
-  static constexpr std::size_t kOutputBlock = 64 * 1024;
-
   void StartRow() {
-    row_.clear();
-    column_ = 1;
+    row_.Start();
     dirty_ = false;
   }
 
-  // On a terminal, shows what is pending once a redraw is due. The clock is
-  // read at the first change after a redraw, so that output after a quiet
-  // spell is shown at once, and then once in a while.
+  // Shows what is pending once a redraw is due. The clock is read at the
+  // first change after a redraw, so that output after a quiet spell is shown
+  // at once, and then once in a while.
   void Changed() {
-    if (terminal_ && (changesSinceCheck_++ == 0 || changesSinceCheck_ >= kWritesPerClockCheck)) {
+    if (changesSinceCheck_++ == 0 || changesSinceCheck_ >= kWritesPerClockCheck) {
       RedrawWhenDue();
     }
   }
@@ -132,74 +88,65 @@ class HostConsole final : public Console {
   // Kept out of line: a write that needs no redraw stays a few instructions.
   [[gnu::cold]] void RedrawWhenDue() {
     changesSinceCheck_ = 1;
-    const auto now = SteadyClock::now();
-    if (now - lastRedraw_ < kRedrawInterval) {
+    if (!output_.RedrawDue(PendingOutput::Clock::now())) {
       return;
     }
+    AppendDrawingIfDirty();
+    output_.WriteNow();
+    changesSinceCheck_ = 0;
+  }
+
+  void AppendDrawingIfDirty() {
     if (dirty_) {
       AppendRowDrawing();
       AppendCursorPlacing();
     }
-    WritePending();
-    lastRedraw_ = now;
-    changesSinceCheck_ = 0;
   }
 
   // Redraws the row in place from its start, erasing what a longer earlier
   // state left after it; the cursor ends after the row's text.
   void AppendRowDrawing() {
-    pending_ += '\r';
-    pending_ += ToHost(row_);
-    pending_ += "\x1b[K";
+    output_.Append('\r');
+    output_.Append(ToHost(row_.Text()));
+    output_.Append("\x1b[K");
     dirty_ = false;
   }
 
   // Puts the cursor back where the program has it, when that is not after
   // the row's text.
   void AppendCursorPlacing() {
-    const std::size_t cursorOffset = static_cast<std::size_t>(column_ - 1);
-    if (cursorOffset == row_.size()) {
+    const auto cursorOffset = static_cast<std::size_t>(row_.Column() - 1);
+    if (cursorOffset == row_.Text().size()) {
       return;
     }
-    pending_ += '\r';
+    output_.Append('\r');
     if (cursorOffset > 0) {
-      pending_ += "\x1b[";
-      pending_ += std::to_string(cursorOffset);
-      pending_ += 'C';
+      output_.Append("\x1b[");
+      output_.Append(std::to_string(cursorOffset));
+      output_.Append('C');
     }
-  }
-
-  // A log that someone follows (through tee, say) gets its ended rows at
-  // the redraw pace too, so it never lags by more than a redraw interval.
-  bool LogOutputDue() {
-    const auto now = SteadyClock::now();
-    if (now - lastRedraw_ < kRedrawInterval) {
-      return false;
-    }
-    lastRedraw_ = now;
-    return true;
-  }
-
-  void WritePending() {
-    WriteAllIgnoringErrors(outFd_, pending_);
-    pending_.clear();
   }
 
   int inFd_;
-  int outFd_;
-  bool terminal_;
-  std::string row_;
-  int column_ = 1;
+  CursorRow row_;
   bool dirty_ = false;
   int changesSinceCheck_ = 0;
-  SteadyClock::time_point lastRedraw_{};
-  std::string pending_;
+  PendingOutput output_;
 };
 
 }  // namespace
 
+ConsoleKind ChooseConsoleKind(bool outputIsTerminal, const char* terminalType) {
+  const std::string_view type = terminalType == nullptr ? "" : terminalType;
+  return outputIsTerminal && !type.empty() && type != "dumb" ? ConsoleKind::Terminal
+                                                             : ConsoleKind::Plain;
+}
+
 std::unique_ptr<Console> MakeConsole(int inFd, int outFd) {
-  return std::make_unique<HostConsole>(inFd, outFd);
+  if (ChooseConsoleKind(isatty(outFd) != 0, std::getenv("TERM")) == ConsoleKind::Terminal) {
+    return std::make_unique<TerminalConsole>(inFd, outFd);
+  }
+  return MakePlainConsole(inFd, outFd);
 }
 
 std::unique_ptr<Console> MakeHostConsole() {

@@ -23,25 +23,34 @@ namespace rosta::testing {
 inline constexpr const char* kEnglishProgram = ROSTA_EN_PROGRAM;
 inline constexpr const char* kFrenchProgram = ROSTA_FR_PROGRAM;
 inline constexpr std::chrono::seconds kProgramTimeLimit{60};
+// The type of terminal a session is, unless a test says otherwise: one that
+// takes escape sequences, whatever terminal the tests themselves run on.
+inline constexpr const char* kAnsiTerminal = "xterm";
 
-// The environment of this process with the locale set for the child.
-inline std::vector<std::string> ChildEnvironment(const std::string& locale) {
+// The environment of this process with the locale and the terminal type
+// (TERM, left unset when null) set for the child.
+inline std::vector<std::string> ChildEnvironment(const std::string& locale,
+                                                 const char* terminalType) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
-    if (!variable.starts_with("LC_") && !variable.starts_with("LANG=")) {
+    if (!variable.starts_with("LC_") && !variable.starts_with("LANG=") &&
+        !variable.starts_with("TERM=")) {
       environment.push_back(variable);
     }
   }
   environment.push_back("LANG=" + locale);
   environment.push_back("LC_ALL=" + locale);
+  if (terminalType != nullptr) {
+    environment.push_back(std::string("TERM=") + terminalType);
+  }
   return environment;
 }
 
 // Replaces the child with the program; never returns.
 [[noreturn]] inline void ExecProgram(const std::string& program,
                                      const std::vector<std::string>& args,
-                                     const std::string& locale) {
+                                     const std::string& locale, const char* terminalType) {
   std::vector<std::string> argStore{program};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -49,7 +58,7 @@ inline std::vector<std::string> ChildEnvironment(const std::string& locale) {
     argv.push_back(arg.data());
   }
   argv.push_back(nullptr);
-  std::vector<std::string> envStore = ChildEnvironment(locale);
+  std::vector<std::string> envStore = ChildEnvironment(locale, terminalType);
   std::vector<char*> envp;
   for (std::string& variable : envStore) {
     envp.push_back(variable.data());
@@ -109,7 +118,7 @@ inline ProgramResult RunRedirected(const std::string& program, const std::vector
     dup2(pipeFds[1], STDOUT_FILENO);
     dup2(pipeFds[1], STDERR_FILENO);
     close(pipeFds[0]);
-    ExecProgram(program, args, locale);
+    ExecProgram(program, args, locale, nullptr);
   }
   close(pipeFds[1]);
   ProgramResult result{0, {}};
@@ -142,7 +151,7 @@ inline bool ReadAvailable(int fd, std::string& into, int waitMilliseconds) {
 class TerminalSession {
  public:
   TerminalSession(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& locale = "C.UTF-8") {
+                  const std::string& locale = "C.UTF-8", const char* terminalType = kAnsiTerminal) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
       throw std::runtime_error("no pseudo-terminal");
@@ -159,7 +168,7 @@ class TerminalSession {
       dup2(slave, STDERR_FILENO);
       close(master_);
       close(observer_);
-      ExecProgram(program, args, locale);
+      ExecProgram(program, args, locale, terminalType);
     }
   }
   ~TerminalSession() {

@@ -90,5 +90,58 @@ TEST(Terminal, FrenchTextsAreShownInUtf8) {
   EXPECT_NE(ReadFileBytes("SORTIE.TXT").find("Compil\x82 utilisant "), std::string::npos);
 }
 
+// The terminal types that take no escape sequences: TERM dumb, and unset.
+constexpr const char* kPlainTerminals[] = {"dumb", nullptr};
+
+const char* NameOf(const char* terminalType) {
+  return terminalType == nullptr ? "TERM unset" : terminalType;
+}
+
+// Every line end is CR LF from the line discipline; a CR alone would be a rewrite.
+bool HasALoneCarriageReturn(const std::string& output) {
+  for (auto at = output.find('\r'); at != std::string::npos; at = output.find('\r', at + 1)) {
+    if (at + 1 == output.size() || output[at + 1] != '\n') {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(Terminal, ATerminalWithoutEscapeSequencesGetsEachRowOnce) {
+  for (const char* terminalType : kPlainTerminals) {
+    SCOPED_TRACE(NameOf(terminalType));
+    TempDir dir;
+    WriteSmallSeries();
+    TerminalSession session(kEnglishProgram, {"nodelist", "out.txt", "nopvt"}, "C.UTF-8",
+                            terminalType);
+    EXPECT_EQ(session.Finish(), 0) << session.Output();
+    const std::string& output = session.Output();
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+    EXPECT_FALSE(HasALoneCarriageReturn(output)) << output;
+    for (const char* row : {"ROSTA 1.00", "Input files = ", "Private systems will not be listed.",
+                            "Processing first file:", "Processing second file:", "Compiling done.",
+                            "Writing output file...", "Processing time:  0:"}) {
+      EXPECT_EQ(CountOf(output, row), 1u) << row << " in\n" << output;
+    }
+    EXPECT_EQ(CountOf(output, "Processing line "), 2u) << "one row for each nodelist";
+    EXPECT_NE(ReadFileBytes("OUT.TXT").find(kNewSystem), std::string::npos);
+  }
+}
+
+TEST(Terminal, ATerminalWithoutEscapeSequencesStillHasItsKeysReadRaw) {
+  for (const char* terminalType : kPlainTerminals) {
+    SCOPED_TRACE(NameOf(terminalType));
+    TempDir dir;
+    TerminalSession session(kEnglishProgram, {}, "C.UTF-8", terminalType);
+    ASSERT_TRUE(session.ReadUntil(kUsageEnd)) << session.Output();
+    ASSERT_TRUE(WaitForRawMode(session));
+    session.Type("x");
+    EXPECT_EQ(session.Finish(), 1);
+    EXPECT_NE(session.Output().find(kOptionsTitle), std::string::npos) << session.Output();
+    EXPECT_EQ(session.Output().find('\x1b'), std::string::npos) << session.Output();
+    EXPECT_EQ(session.Modes().c_lflag & kLineModes, session.InitialModes().c_lflag & kLineModes);
+  }
+}
+
 }  // namespace
 }  // namespace rosta::testing

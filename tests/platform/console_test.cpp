@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -276,10 +277,55 @@ TEST(RedirectedConsole, KeysFromAPipeNeverWait) {
   }
 }
 
-// A pseudo-terminal whose master side the test reads and types into.
+TEST(HostConsole, ChoosesTheTerminalConsoleOnlyForATerminalThatTakesEscapeSequences) {
+  struct Case {
+    bool outputIsTerminal;
+    const char* terminalType;
+    ConsoleKind kind;
+  };
+  const Case cases[] = {
+      {true, "xterm", ConsoleKind::Terminal}, {true, "xterm-256color", ConsoleKind::Terminal},
+      {true, "linux", ConsoleKind::Terminal}, {true, "dumb", ConsoleKind::Plain},
+      {true, "", ConsoleKind::Plain},         {true, nullptr, ConsoleKind::Plain},
+      {false, "xterm", ConsoleKind::Plain},   {false, nullptr, ConsoleKind::Plain},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseConsoleKind(c.outputIsTerminal, c.terminalType), c.kind)
+        << c.outputIsTerminal << " " << (c.terminalType == nullptr ? "unset" : c.terminalType);
+  }
+}
+
+// Sets the terminal type (TERM; null unsets it) for its life, then gives
+// back the one the test started with.
+class TerminalType {
+ public:
+  explicit TerminalType(const char* type) {
+    if (const char* value = std::getenv("TERM")) {
+      previous_ = value;
+    }
+    Set(type);
+  }
+  ~TerminalType() { Set(previous_ ? previous_->c_str() : nullptr); }
+  TerminalType(const TerminalType&) = delete;
+  TerminalType& operator=(const TerminalType&) = delete;
+
+ private:
+  static void Set(const char* type) {
+    if (type == nullptr) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", type, 1);
+    }
+  }
+
+  std::optional<std::string> previous_;
+};
+
+// A pseudo-terminal whose master side the test reads and types into, of a
+// given type: one that takes escape sequences unless the test says otherwise.
 class Pty {
  public:
-  Pty() {
+  explicit Pty(const char* type = "xterm") : type_(type) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
     EXPECT_EQ(grantpt(master_), 0);
@@ -349,6 +395,7 @@ class Pty {
     }
   }
 
+  TerminalType type_;
   int master_ = -1;
   int slave_ = -1;
   std::thread reader_;
@@ -477,6 +524,44 @@ TEST(TerminalConsole, RestoresTheTerminalWhenStoppedWhileWaiting) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
     EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag) << signalNumber;
+  }
+}
+
+// A terminal that takes no escape sequences is written to as a log is, and
+// its keys are still read in raw mode.
+TEST(PlainConsole, OnATerminalWithoutEscapesWritesEachRowOnceAndReadsKeysRaw) {
+  for (const char* type : {"dumb", static_cast<const char*>(nullptr)}) {
+    const char* what = type == nullptr ? "TERM unset" : type;
+    Pty pty(type);
+    std::thread typist = pty.TypeWhenRaw("\x1b");
+    Key key = Key::Other;
+    {
+      const auto console = MakeConsole(pty.Slave(), pty.Slave());
+      console->ClearScreen();
+      for (int i = 1; i <= 1000; ++i) {
+        console->MoveToColumn(1);
+        console->Write("Processing line " + std::to_string(i) + "  ");
+      }
+      console->EndRow();
+      console->Write("Comparing...  ");
+      for (int turn = 0; turn < 1000; ++turn) {
+        console->MoveToColumn(15);
+        console->Write(std::string(1, "|/-\\"[turn % 4]));
+      }
+      console->ClearScreen();
+      console->Write("Hit Esc to end.");
+      console->EndRow();
+      key = console->WaitForKey();
+      console->Write("Processing time:  0:42");
+    }
+    typist.join();
+    EXPECT_EQ(key, Key::Escape) << what;
+    // Exactly these rows, each once and without an escape byte; the
+    // terminal's line discipline makes each line end CR LF.
+    EXPECT_EQ(pty.Output(),
+              "Processing line 1000  \r\nComparing...  \\\r\nHit Esc to end.\r\n"
+              "Processing time:  0:42\r\n")
+        << what;
   }
 }
 

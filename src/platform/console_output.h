@@ -1,0 +1,61 @@
+// What the host's two consoles share: the row the cursor is on, as the
+// program wrote it, and the output collected for few large writes, with the
+// redraw pace that says when to write it.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/row_text.h"
+
+namespace rosta::platform {
+
+// The row the cursor is on and the cursor's column, from 1.
+class CursorRow {
+ public:
+  void Write(std::string_view text) { column_ = WriteAtColumn(text_, column_, text); }
+  void MoveTo(int column) { column_ = column < 1 ? 1 : column; }
+  // A new, empty row with the cursor at its start.
+  void Start() {
+    text_.clear();
+    column_ = 1;
+  }
+  const std::string& Text() const { return text_; }
+  int Column() const { return column_; }
+
+ private:
+  std::string text_;
+  int column_ = 1;
+};
+
+// Bytes waiting for the output, since every write wakes the reader at the
+// other end. What still waits is written when the object goes. Errors are
+// not the program's concern: what cannot be shown is dropped.
+class PendingOutput {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit PendingOutput(int fd);
+  ~PendingOutput();
+  PendingOutput(const PendingOutput&) = delete;
+  PendingOutput& operator=(const PendingOutput&) = delete;
+
+  void Append(std::string_view bytes) { bytes_ += bytes; }
+  void Append(char byte) { bytes_ += byte; }
+  // Large enough that a long batch run makes few writes.
+  bool Full() const { return bytes_.size() >= kBlock; }
+  void WriteNow();
+  // True once a redraw interval has passed since it was last true.
+  bool RedrawDue(Clock::time_point now);
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  int fd_;
+  std::string bytes_;
+  Clock::time_point lastRedraw_{};
+};
+
+}  // namespace rosta::platform
