@@ -28,11 +28,6 @@ constexpr float kSecondsPerDay = 86400.0f;
 // A seconds text of this length has a single digit before the point.
 constexpr std::size_t kUnpaddedSecondsLength = 4;
 
-void WriteRow(platform::Console& console, std::string_view text) {
-  console.Write(text);
-  console.EndRow();
-}
-
 // The clock first, so that the processing time has its start even
 // when the tables cannot be had.
 void StartRun(model::RunContext& run) {
@@ -72,7 +67,7 @@ void ConvertBothNodelists(model::RunContext& run) {
   ConvertNodelist(run, 2, run.options.inputPrevious);
   run.state.currentFile = 3;
   run.console.EndRow();
-  WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
+  platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
 }
 
 // Everything up to the processing time.
@@ -106,11 +101,11 @@ std::optional<Failure> Trapped(Step&& step) {
 
 void ShowConversionTitle(model::RunContext& run, int fileNumber) {
   if (fileNumber == 1) {
-    WriteRow(run.console, run.messages.Text(text::MsgProcessingFirstFile));
+    platform::WriteRow(run.console, run.messages.Text(text::MsgProcessingFirstFile));
     return;
   }
   run.console.EndRow();
-  WriteRow(run.console, run.messages.Text(text::MsgProcessingSecondFile));
+  platform::WriteRow(run.console, run.messages.Text(text::MsgProcessingSecondFile));
 }
 
 // The row of one line read: its label, the counter as a console number and
@@ -238,7 +233,7 @@ void ShowProcessingTime(model::RunContext& run) {
   row += std::to_string(minutes);
   row += ':';
   row += ProcessingTimeText(elapsed);
-  WriteRow(run.console, row);
+  platform::WriteRow(run.console, row);
 }
 
 }  // namespace rosta::run

@@ -14,6 +14,8 @@ constexpr int kFileNameColumn = 25;
 constexpr int kColumnNameColumn = 20;
 constexpr std::string_view kDefaultColumnOrder = "/ABL";
 
+using platform::WriteRow;
+
 struct SettingNotice {
   bool model::RunOptions::*setting;
   text::MsgId notice;
@@ -31,11 +33,6 @@ constexpr std::array<SettingNotice, 9> kSettingNotices = {{
     {&model::RunOptions::skipSpecialFlags, text::MsgNoSpecialFlags},
     {&model::RunOptions::omitDateHeader, text::MsgNoDateHeader},
 }};
-
-void WriteRow(platform::Console& console, std::string_view text) {
-  console.Write(text);
-  console.EndRow();
-}
 
 void WriteRows(platform::Console& console, const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
