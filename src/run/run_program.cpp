@@ -5,6 +5,7 @@
 
 #include "compare/phases.h"
 #include "convert/convert_nodelist.h"
+#include "model/complete_settings.h"
 #include "model/pass_over.h"
 #include "model/work_files.h"
 #include "run/command_line.h"
@@ -50,6 +51,7 @@ void TakeSettings(model::RunContext& run, std::string_view commandTail) {
   if (!ApplyOptions(words, run.options, run.messages)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
+  model::CompleteSettings(run.options);
 }
 
 // Everything up to the processing time.

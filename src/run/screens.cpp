@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kFileNameColumn = 25;
 constexpr int kColumnNameColumn = 20;
-constexpr std::string_view kDefaultColumnOrder = "/ABL";
 
 using platform::WriteRow;
 
@@ -92,16 +91,13 @@ void ShowColumnOrder(const model::RunContext& run) {
 
 }  // namespace
 
-void ShowSettingsScreen(model::RunContext& run) {
+void ShowSettingsScreen(const model::RunContext& run) {
   run.console.ClearScreen();
   ShowBanner(run);
   ShowFileNames(run);
   run.console.EndRow();
   ShowSettingNotices(run);
   run.console.EndRow();
-  if (run.options.columnOrder.empty()) {
-    run.options.columnOrder = kDefaultColumnOrder;
-  }
   ShowColumnOrder(run);
   if (run.options.overwriteOutput) {
     WriteRow(run.console, run.messages.Text(text::MsgOverwrite));
