@@ -4,7 +4,6 @@
 #include <array>
 #include <new>
 
-#include "model/pass_over.h"
 #include "platform/console.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
@@ -62,11 +61,6 @@ TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure)
 TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   if (failure.location == loc::kOpenConfig) {
     return ReportConfigNotFound(run);
-  }
-  // The closing steps of the report are passed over where they fail, so
-  // one that arrives here has nothing left to do but the processing time.
-  if (model::IsPassedOver(failure.location)) {
-    return TrapOutcome::ShowProcessingTime;
   }
   if (failure.type == failure_type::kOutOfMemory) {
     return ReportOutOfMemory(run);

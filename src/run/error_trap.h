@@ -1,5 +1,7 @@
 // The error trap: one place that decides what every failure of the run does,
-// and the refusal paths that end a run with their own messages.
+// and the refusal paths that end a run with their own messages. The closing
+// steps of the report that it passes over do so where they fail
+// (model/pass_over.h), so their failures never come here.
 #pragma once
 
 #include <string>

@@ -6,7 +6,6 @@
 #include "compare/phases.h"
 #include "convert/convert_nodelist.h"
 #include "model/complete_settings.h"
-#include "model/pass_over.h"
 #include "model/work_files.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
@@ -89,20 +88,18 @@ int RunProgram(platform::Console& console, const platform::Clock& clock,
                const text::MessageCatalogue& messages, std::string_view commandTail) {
   model::RunContext run(console, clock, messages);
   try {
-    int status = kExitReportWritten;
-    if (const auto failure = Trapped([&] { RunPhases(run, commandTail); })) {
-      if (HandleFailure(run, *failure) == TrapOutcome::EndRun) {
-        return kExitRefusedOrFailed;
-      }
-      status = model::IsPassedOver(failure->location) ? kExitReportWritten : kExitRefusedOrFailed;
+    const auto failure = Trapped([&] { RunPhases(run, commandTail); });
+    if (failure && HandleFailure(run, *failure) == TrapOutcome::EndRun) {
+      return kExitRefusedOrFailed;
     }
     // The trap resumes at the processing time, so a failure while it is
     // shown is reported and ends the run rather than coming back here.
-    if (const auto failure = Trapped([&] { ShowProcessingTime(run); })) {
-      HandleFailure(run, *failure);
+    if (const auto whileShown = Trapped([&] { ShowProcessingTime(run); })) {
+      HandleFailure(run, *whileShown);
       return kExitRefusedOrFailed;
     }
-    return status;
+    // The trap resumes only after memory ran out, and then no report was written.
+    return failure ? kExitRefusedOrFailed : kExitReportWritten;
   } catch (const RunEnd& end) {
     return end.exitStatus;
   }
