@@ -70,6 +70,12 @@ TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
 
 }  // namespace
 
+Failure FailureOfException(const std::exception& exception) {
+  const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&exception) != nullptr;
+  return Failure{outOfMemory ? failure_type::kOutOfMemory : failure_type::kProgramFault,
+                 loc::kUnnamedStep};
+}
+
 std::string FailureLine(const text::MessageCatalogue& messages, const Failure& failure) {
   std::string line = messages.Text(text::MsgFailureType);
   util::AppendConsoleNumber(line, failure.type);
@@ -87,8 +93,8 @@ TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure) {
     return Decide(run, failure);
   } catch (const Failure& whileBusy) {
     return EndAtOnce(run, whileBusy);
-  } catch (const std::bad_alloc&) {
-    return EndAtOnce(run, Failure{failure_type::kOutOfMemory, loc::kUnnamedStep});
+  } catch (const std::exception& whileBusy) {
+    return EndAtOnce(run, FailureOfException(whileBusy));
   }
 }
 

@@ -4,6 +4,7 @@
 // (model/pass_over.h), so their failures never come here.
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "model/run_context.h"
@@ -16,6 +17,10 @@ enum class TrapOutcome { EndRun, ShowProcessingTime };
 // Shows and logs the failure as the trap decides, and says how the run goes
 // on. A failure while the trap is busy ends the run at once.
 TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure);
+
+// The failure a standard exception stands for, at no named step: memory
+// running out, or any other an unexpected fault of the program.
+Failure FailureOfException(const std::exception& exception);
 
 // "Type 53 error found at location 1070 ", in the edition's words.
 std::string FailureLine(const text::MessageCatalogue& messages, const Failure& failure);

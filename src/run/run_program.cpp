@@ -69,15 +69,16 @@ void RunPhases(model::RunContext& run, std::string_view commandTail) {
 }
 
 // Runs a part of the run with the trap in force; the failure it raised, if
-// any, for the trap to decide on.
+// any, for the trap to decide on. A standard exception becomes a failure
+// too, so that nothing the run throws ends the program unreported.
 template <class Step>
 std::optional<Failure> Trapped(Step&& step) {
   try {
     step();
   } catch (const Failure& failure) {
     return failure;
-  } catch (const std::bad_alloc&) {
-    return Failure{failure_type::kOutOfMemory, loc::kUnnamedStep};
+  } catch (const std::exception& exception) {
+    return FailureOfException(exception);
   }
   return std::nullopt;
 }

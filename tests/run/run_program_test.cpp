@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,26 +24,37 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// A screen that runs out of memory when it is to show a text that begins
-// with one of the given ones (as often as given), and counts the texts that
-// begin with another.
+[[noreturn]] void RunOutOfMemory() {
+  throw std::bad_alloc();
+}
+[[noreturn]] void RejectAnArgument() {
+  throw std::invalid_argument("an argument out of its domain");
+}
+[[noreturn]] void ExceedALength() {
+  throw std::length_error("a length beyond the maximum");
+}
+
+// A screen that fails when it is to show a text that begins with one of the
+// given ones (as often as given), by running out of memory unless another
+// exception is named, and counts the texts that begin with another.
 class WatchedScreen final : public testing::ScreenWithWrites {
  public:
-  struct Exhaustion {
+  struct Fault {
     std::string prefix;
     int times;
+    void (*raise)() = RunOutOfMemory;
   };
-  explicit WatchedScreen(std::vector<Exhaustion> exhaustions = {}, std::string countedPrefix = {})
-      : exhaustions_(std::move(exhaustions)), countedPrefix_(std::move(countedPrefix)) {}
+  explicit WatchedScreen(std::vector<Fault> faults = {}, std::string countedPrefix = {})
+      : faults_(std::move(faults)), countedPrefix_(std::move(countedPrefix)) {}
 
   int counted = 0;
 
  private:
   void SeeWrite(std::string_view text) override {
-    for (Exhaustion& exhaustion : exhaustions_) {
-      if (exhaustion.times > 0 && text.starts_with(exhaustion.prefix)) {
-        --exhaustion.times;
-        throw std::bad_alloc();
+    for (Fault& fault : faults_) {
+      if (fault.times > 0 && text.starts_with(fault.prefix)) {
+        --fault.times;
+        fault.raise();
       }
     }
     if (!countedPrefix_.empty() && text.starts_with(countedPrefix_)) {
@@ -50,7 +62,7 @@ class WatchedScreen final : public testing::ScreenWithWrites {
     }
   }
 
-  std::vector<Exhaustion> exhaustions_;
+  std::vector<Fault> faults_;
   std::string countedPrefix_;
 };
 
@@ -81,6 +93,37 @@ TEST(RunProgram, MemoryRunningOutWhileTheProcessingTimeIsShownEndsTheRun) {
   EXPECT_EQ(console.screen.Rows(), Joined(Joined(kMemoryRows, kMemoryRows), {""}));
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "   Out of memory", kHeader, "   Out of memory"}));
+}
+
+TEST(RunProgram, AnyOtherStandardExceptionIsAFaultOfItsOwnTypeAndEndsTheRun) {
+  const std::string faultLine = "Type 82 error found at location 0 ";
+  const struct {
+    const char* what;
+    std::vector<WatchedScreen::Fault> faults;
+    std::vector<std::string> rows;
+    std::vector<std::string> logLines;
+  } cases[] = {
+      {"in a phase",
+       {{"Missing command line!", 1, RejectAnArgument}},
+       {faultLine, ""},
+       {kHeader, faultLine}},
+      {"while the trap is busy with one",
+       {{"Missing command line!", 1, RejectAnArgument}, {faultLine, 1, ExceedALength}},
+       {faultLine, ""},
+       {kHeader}},
+      {"while the processing time is shown",
+       {{"Missing command line!", 1}, {"Processing time", 1, ExceedALength}},
+       Joined(kMemoryRows, {faultLine, ""}),
+       {kHeader, "   Out of memory", kHeader, faultLine}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WatchedScreen console(c.faults);
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+    EXPECT_EQ(console.screen.Rows(), c.rows);
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
+  }
 }
 
 TEST(RunProgram, EndsARefusedCommandLineWithStatusOne) {
