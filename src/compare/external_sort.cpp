@@ -221,14 +221,6 @@ void MergeSortedRuns(const SortFiles& files, const PassResult& pass) {
 
 }  // namespace
 
-std::string LowerCaseFold(std::string_view text) {
-  std::string folded(text);
-  for (char& byte : folded) {
-    byte = static_cast<char>(Folded(byte));
-  }
-  return folded;
-}
-
 bool FoldedKeyLess(std::string_view left, std::string_view right) {
   const std::size_t common = std::min(left.size(), right.size());
   for (std::size_t at = 0; at < common; ++at) {
