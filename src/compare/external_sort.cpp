@@ -107,8 +107,8 @@ PassResult RunSortPass(const SortFiles& files, int pass, model::RunContext& run,
                        std::string& lastOfBlock) {
   platform::TextReader input(files.result, files.openResult);
   platform::TextWriter output(files.scratch, platform::WriteMode::Create, files.createScratch);
-  run.console.Write(run.messages.Text(text::MsgSortPassNo) + util::ConsoleNumber(pass));
-  run.console.EndRow();
+  platform::WriteRow(run.console,
+                     run.messages.Text(text::MsgSortPassNo) + util::ConsoleNumber(pass));
 
   PassResult result;
   result.blockSize = pass % 2 == 1 ? kOddPassBlock : kEvenPassBlock;
