@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "compare/phases.h"
-#include "compare/progress_rows.h"
 #include "compare/work_files.h"
+#include "platform/console.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
 
@@ -107,27 +107,27 @@ PassResult RunSortPass(const SortFiles& files, int pass, model::RunContext& run,
                        std::string& lastOfBlock) {
   platform::TextReader input(files.result, files.openResult);
   platform::TextWriter output(files.scratch, platform::WriteMode::Create, files.createScratch);
-  run.console.Write(run.messages.Text(text::MsgSortPassNo) + util::ConsoleNumber(pass));
-  run.console.EndRow();
+  platform::WriteRow(run.console,
+                     run.messages.Text(text::MsgSortPassNo) + util::ConsoleNumber(pass));
 
   PassResult result;
   result.blockSize = pass % 2 == 1 ? kOddPassBlock : kEvenPassBlock;
   model::BlockTable& block = run.blockA;
   for (bool lastBlock = false; !lastBlock;) {
-    ShowRow(run, text::MsgBlockInputBegins);
+    platform::WriteRow(run.console, run.messages.Text(text::MsgBlockInputBegins));
     const int count = FillBlock(input, block, result.blockSize, loc::kReadSortLine);
     if (count < result.blockSize) {
-      ShowRow(run, text::MsgInputBlockFinished);
+      platform::WriteRow(run.console, run.messages.Text(text::MsgInputBlockFinished));
       lastBlock = true;
     }
     run.console.Write(run.messages.Text(text::MsgSortBegins));
     result.exchanged = SortBlock(block, count, run.console, run.spinner) || result.exchanged;
     run.console.EndRow();
-    ShowRow(run, text::MsgBlockEndOutputing);
+    platform::WriteRow(run.console, run.messages.Text(text::MsgBlockEndOutputing));
     for (int p = 1; p <= count; ++p) {
       output.WriteLine(block[p], loc::kWriteSortedLine);
     }
-    ShowRow(run, text::MsgBlockOutputFinished);
+    platform::WriteRow(run.console, run.messages.Text(text::MsgBlockOutputFinished));
 
     if (count > 0) {
       if (result.lineCount > 0 && FoldedKeyLess(block[1], lastOfBlock)) {
@@ -221,14 +221,6 @@ void MergeSortedRuns(const SortFiles& files, const PassResult& pass) {
 
 }  // namespace
 
-std::string LowerCaseFold(std::string_view text) {
-  std::string folded(text);
-  for (char& byte : folded) {
-    byte = static_cast<char>(Folded(byte));
-  }
-  return folded;
-}
-
 bool FoldedKeyLess(std::string_view left, std::string_view right) {
   const std::size_t common = std::min(left.size(), right.size());
   for (std::size_t at = 0; at < common; ++at) {
@@ -265,7 +257,7 @@ bool SortBlock(model::BlockTable& table, int count, platform::Console& console,
 void SortWorkFile(WorkFile file, model::RunContext& run) {
   const SortFiles& files = file == WorkFile::First ? kFirstFiles : kSecondFiles;
   run.console.EndRow();
-  ShowRow(run, files.title);
+  platform::WriteRow(run.console, run.messages.Text(files.title));
   std::string lastOfBlock;
   for (int pass = 1;; ++pass) {
     const PassResult result = RunSortPass(files, pass, run, lastOfBlock);

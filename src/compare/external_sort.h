@@ -1,9 +1,8 @@
 // The pieces of the external sort that the tests look at on their own: the
-// sort key, its order and the sort of one block. SortWorkFile (phases.h)
+// order of the sort keys and the sort of one block. SortWorkFile (phases.h)
 // runs them over a whole file.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "model/run_state.h"
@@ -12,12 +11,11 @@
 
 namespace rosta::compare {
 
-// The sort key of a line: capital letters folded to small ones, the
-// accented capitals of code page 850 that have a small form included.
-std::string LowerCaseFold(std::string_view text);
-
 // Whether the key of one line sorts before the key of another: byte by byte,
-// unsigned, a proper prefix first. Folds as it goes, so it makes no copy.
+// unsigned, a proper prefix first. The key of a line is the line with its
+// capital letters folded to small ones, the accented capitals of code page
+// 850 that have a small form included; it is folded as it goes, so it makes
+// no copy.
 bool FoldedKeyLess(std::string_view left, std::string_view right);
 
 // Sorts entries 1 to count of a table by their keys, with a diminishing-gap

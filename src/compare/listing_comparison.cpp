@@ -11,8 +11,8 @@
 
 #include "compare/block_index.h"
 #include "compare/phases.h"
-#include "compare/progress_rows.h"
 #include "compare/work_files.h"
+#include "platform/console.h"
 #include "util/failure_locations.h"
 #include "util/spinner.h"
 #include "util/text_ops.h"
@@ -124,7 +124,7 @@ void WriteUnmatched(platform::TextWriter& output, model::BlockTable& table, int 
 // Copies what is left of the second listing, unexamined, after a first
 // block that found all its partners.
 void CopyRest(Comparison& c, platform::TextWriter& output) {
-  ShowRow(c.run, text::MsgDumpingRest);
+  platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgDumpingRest));
   c.run.console.Write(c.run.messages.Text(text::MsgDumping));
   while (c.second->ReadLine(c.line, loc::kReadRestLine)) {
     output.WriteLine(c.line, loc::kWriteRestLine);
@@ -137,7 +137,7 @@ void CopyRest(Comparison& c, platform::TextWriter& output) {
 // block; its unmatched lines go on to TEMP05.WRK. False once the second
 // listing has no block left for this sequence.
 bool RunSeries(Comparison& c) {
-  ShowRow(c.run, text::MsgLoadingSecondFile);
+  platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgLoadingSecondFile));
   c.secondCount =
       FillBlock(*c.second, c.run.blockB, model::BlockCapacity, loc::kReadSecondIntoBlock);
   bool secondEnded = c.secondCount < model::BlockCapacity;
@@ -147,8 +147,8 @@ bool RunSeries(Comparison& c) {
   SearchSeries(c);
 
   c.run.console.EndRow();
-  ShowRow(c.run, text::MsgOutputtingToTemporaryFile);
-  ShowRow(c.run, text::MsgFile2);
+  platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgOutputtingToTemporaryFile));
+  platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile2));
   platform::TextWriter output(kSecondScratchFile, platform::WriteMode::Append,
                               loc::kOpenSecondScratch);
   WriteUnmatched(output, c.run.blockB, c.secondCount, loc::kWriteSecondBlockLine);
@@ -163,7 +163,7 @@ bool RunSeries(Comparison& c) {
 // One sequence: a block of the first listing against every block of what is
 // left of the second. False once the first listing has ended.
 bool RunSequence(Comparison& c) {
-  ShowRow(c.run, text::MsgLoadingFirstFile);
+  platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgLoadingFirstFile));
   c.firstCount = FillBlock(*c.first, c.run.blockA, model::BlockCapacity, loc::kReadFirstIntoBlock);
   for (int i = 1; i <= c.firstCount; ++i) {
     c.firstHashes[i] = BlockIndex::HashOf(c.run.blockA[i]);
@@ -173,7 +173,7 @@ bool RunSequence(Comparison& c) {
   while (RunSeries(c)) {
   }
 
-  ShowRow(c.run, text::MsgFile1);
+  platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile1));
   platform::TextWriter output(kFirstScratchFile, platform::WriteMode::Append,
                               loc::kOpenFirstScratch);
   WriteUnmatched(output, c.run.blockA, c.firstCount, loc::kWriteFirstBlockLine);

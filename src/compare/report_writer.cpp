@@ -4,9 +4,9 @@
 #include <string>
 
 #include "compare/phases.h"
-#include "compare/progress_rows.h"
 #include "compare/work_files.h"
 #include "model/pass_over.h"
+#include "platform/console.h"
 #include "util/dates.h"
 #include "util/failure_locations.h"
 
@@ -45,7 +45,7 @@ void WriteReport(model::RunContext& run) {
       run.options.overwriteOutput ? platform::WriteMode::Create : platform::WriteMode::Append,
       loc::kOpenReport);
   run.console.EndRow();
-  ShowRow(run, text::MsgWritingOutputFile);
+  platform::WriteRow(run.console, run.messages.Text(text::MsgWritingOutputFile));
 
   report.WriteLine(kBlankLine, loc::kWriteReportFirstLine);
   if (!run.options.omitDateHeader) {

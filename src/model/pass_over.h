@@ -1,5 +1,7 @@
 // The closing steps of the report that the error trap passes over: when one
-// fails, the run goes on with the next step, silently.
+// fails, the run goes on with the next step, silently. This is the one place
+// that decides it: such a failure is caught where it happens and never
+// reaches the trap.
 #pragma once
 
 #include <algorithm>

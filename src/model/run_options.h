@@ -26,7 +26,7 @@ struct RunOptions {
   bool skipHold = false;
   bool netFilterOn = false;
   std::string netFilter;
-  std::string columnOrder;  // empty stands for "/ABL" until the settings screen
+  std::string columnOrder;  // empty until the settings are completed (CompleteSettings)
   bool stripPhonePrefix = false;
   bool skipSpecialFlags = false;
   bool omitDateHeader = false;

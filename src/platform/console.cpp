@@ -17,6 +17,11 @@ void WriteBlanks(Console& console, int count) {
 
 }  // namespace
 
+void WriteRow(Console& console, std::string_view text) {
+  console.Write(text);
+  console.EndRow();
+}
+
 void GoToColumn(Console& console, int column) {
   const int current = console.Column();
   if (current < column) {

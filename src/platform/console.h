@@ -29,6 +29,9 @@ class Console {
   virtual Key WaitForKey() = 0;
 };
 
+// Writes a text and ends its row.
+void WriteRow(Console& console, std::string_view text);
+
 // Goes to a column as a tab does: blanks up to the column when the cursor is
 // left of it, nothing at it, and a new row with column - 1 blanks when right.
 void GoToColumn(Console& console, int column);

@@ -16,7 +16,8 @@ struct Failure {
 };
 
 // The kinds of failure. The numbers are those an operator knows from the
-// error log; the last group are kinds of our own that the host can report.
+// error log; the last group are kinds of our own: those the host can report
+// and a fault of the program itself.
 namespace failure_type {
 inline constexpr FailureType kImpossibleLength = 5;
 inline constexpr FailureType kOutOfMemory = 7;
@@ -36,6 +37,9 @@ inline constexpr FailureType kDeviceError = 57;     // EIO: the device failed
 inline constexpr FailureType kFileInUse = 80;       // EBUSY, ETXTBSY
 inline constexpr FailureType kTooManyLinks = 81;    // ELOOP, EMLINK
 inline constexpr FailureType kOtherHostError = 51;  // any errno not named above
+// An unexpected fault of the program: a standard exception other than memory
+// running out (std::invalid_argument, std::length_error, ...).
+inline constexpr FailureType kProgramFault = 82;
 }  // namespace failure_type
 
 [[noreturn]] inline void Raise(FailureType type, FailureLocation location) {

@@ -22,10 +22,6 @@ void InitHostText() {
   hostUsesUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-bool HostUsesUtf8() {
-  return hostUsesUtf8;
-}
-
 std::string ToHost(std::string_view cp850) {
   return hostUsesUtf8 ? platform::Utf8FromCp850(cp850) : std::string(cp850);
 }

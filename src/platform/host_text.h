@@ -10,7 +10,6 @@ namespace rosta::platform {
 
 // Reads the locale once (setlocale from the environment); call at start-up.
 void InitHostText();
-bool HostUsesUtf8();
 std::string ToHost(std::string_view cp850);
 std::string FromHost(std::string_view host);
 

@@ -133,10 +133,7 @@ void ReadConfiguration(model::RunContext& run) {
     if (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options)) {
       continue;
     }
-    // Shown, then closed, then logged: the log is written with no other file open.
-    ShowFaultyLine(run, line);
-    file.Close(loc::kConfigEndTest);
-    LogFaultyLineAndEnd(run, line);
+    RefuseConfigLine(run, file, line);
   }
   file.Close(loc::kConfigEndTest);
 }
@@ -145,8 +142,11 @@ bool ApplyConfigLine(std::string_view line, model::RunOptions& options) {
   return ApplyFirstMatch(kConfigRules, line, options);
 }
 
-void RefuseConfigLine(model::RunContext& run, std::string_view lineAsRead) {
+// Shown, then closed, then logged: the log is written with no other file open.
+void RefuseConfigLine(model::RunContext& run, platform::TextReader& file,
+                      std::string_view lineAsRead) {
   ShowFaultyLine(run, lineAsRead);
+  file.Close(loc::kConfigEndTest);
   LogFaultyLineAndEnd(run, lineAsRead);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/run_context.h"
+#include "platform/files.h"
 
 namespace rosta::run {
 
@@ -12,6 +13,9 @@ namespace rosta::run {
 void ReadConfiguration(model::RunContext& run);
 // Applies one upper-cased line that is not a comment; false when illegal.
 bool ApplyConfigLine(std::string_view line, model::RunOptions& options);
-[[noreturn]] void RefuseConfigLine(model::RunContext& run, std::string_view lineAsRead);
+// Shows a refused line as read, closes the file it came from, logs the line
+// and ends the run.
+[[noreturn]] void RefuseConfigLine(model::RunContext& run, platform::TextReader& file,
+                                   std::string_view lineAsRead);
 
 }  // namespace rosta::run

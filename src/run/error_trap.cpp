@@ -4,7 +4,7 @@
 #include <array>
 #include <new>
 
-#include "model/pass_over.h"
+#include "platform/console.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
 #include "run/screens.h"
@@ -26,32 +26,24 @@ bool IsLogStep(FailureLocation location) {
   return std::find(kLogSteps.begin(), kLogSteps.end(), location) != kLogSteps.end();
 }
 
-void WriteRow(model::RunContext& run, std::string_view text) {
-  run.console.Write(text);
-  run.console.EndRow();
-}
-
-void WriteMessageRow(model::RunContext& run, text::MsgId id) {
-  WriteRow(run, run.messages.Text(id));
-}
-
 // The last word of a run whose failure cannot be reported the usual way:
 // the failure line alone on the console, and nothing more is tried.
 TrapOutcome EndAtOnce(model::RunContext& run, const Failure& failure) {
-  WriteRow(run, FailureLine(run.messages, failure));
+  platform::WriteRow(run.console, FailureLine(run.messages, failure));
   return TrapOutcome::EndRun;
 }
 
 TrapOutcome ReportConfigNotFound(model::RunContext& run) {
-  WriteMessageRow(run, text::MsgConfigNotFound);
+  platform::WriteRow(run.console, run.messages.Text(text::MsgConfigNotFound));
   AppendLogEntry(run, {run.messages.Text(text::LogConfigNotFound)});
   return TrapOutcome::EndRun;
 }
 
 TrapOutcome ReportOutOfMemory(model::RunContext& run) {
-  WriteMessageRow(run, text::MsgOutOfMemory1);
-  WriteMessageRow(run, text::MsgOutOfMemory2);
-  WriteMessageRow(run, text::MsgOutOfMemory3);
+  for (const text::MsgId id :
+       {text::MsgOutOfMemory1, text::MsgOutOfMemory2, text::MsgOutOfMemory3}) {
+    platform::WriteRow(run.console, run.messages.Text(id));
+  }
   AppendLogEntry(run, {run.messages.Text(text::LogOutOfMemory)});
   return TrapOutcome::ShowProcessingTime;
 }
@@ -59,7 +51,7 @@ TrapOutcome ReportOutOfMemory(model::RunContext& run) {
 TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure) {
   const std::string line = FailureLine(run.messages, failure);
   LogEntry entry(run, HeaderOrder::Edition);
-  WriteRow(run, line);
+  platform::WriteRow(run.console, line);
   entry.WriteLine(line);
   entry.Close();
   return TrapOutcome::EndRun;
@@ -70,11 +62,6 @@ TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   if (failure.location == loc::kOpenConfig) {
     return ReportConfigNotFound(run);
   }
-  // The closing steps of the report are passed over where they fail, so
-  // one that arrives here has nothing left to do but the processing time.
-  if (model::IsPassedOver(failure.location)) {
-    return TrapOutcome::ShowProcessingTime;
-  }
   if (failure.type == failure_type::kOutOfMemory) {
     return ReportOutOfMemory(run);
   }
@@ -82,6 +69,12 @@ TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
 }
 
 }  // namespace
+
+Failure FailureOfException(const std::exception& exception) {
+  const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&exception) != nullptr;
+  return Failure{outOfMemory ? failure_type::kOutOfMemory : failure_type::kProgramFault,
+                 loc::kUnnamedStep};
+}
 
 std::string FailureLine(const text::MessageCatalogue& messages, const Failure& failure) {
   std::string line = messages.Text(text::MsgFailureType);
@@ -100,30 +93,30 @@ TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure) {
     return Decide(run, failure);
   } catch (const Failure& whileBusy) {
     return EndAtOnce(run, whileBusy);
-  } catch (const std::bad_alloc&) {
-    return EndAtOnce(run, Failure{failure_type::kOutOfMemory, loc::kUnnamedStep});
+  } catch (const std::exception& whileBusy) {
+    return EndAtOnce(run, FailureOfException(whileBusy));
   }
 }
 
 void RefuseInputNotFound(model::RunContext& run) {
-  WriteMessageRow(run, text::MsgInputNotFound);
+  platform::WriteRow(run.console, run.messages.Text(text::MsgInputNotFound));
   AppendLogEntry(run, {run.messages.Text(text::LogInputNotFound)});
   ShowUsageScreen(run);
 }
 
 void RefuseNoSecondFile(model::RunContext& run) {
-  WriteMessageRow(run, text::MsgNoSecondFile);
+  platform::WriteRow(run.console, run.messages.Text(text::MsgNoSecondFile));
   AppendLogEntry(run, {run.messages.Text(text::LogNoSecondFile)});
   EndRun();
 }
 
 void RefuseOutputName(model::RunContext& run) {
   LogEntry entry(run, HeaderOrder::Edition);
-  WriteMessageRow(run, text::MsgIllegalOutputName);
+  platform::WriteRow(run.console, run.messages.Text(text::MsgIllegalOutputName));
   if (run.messages.logsIllegalOutputName) {
     entry.WriteLine(run.messages.Text(text::MsgIllegalOutputName));
   }
-  WriteMessageRow(run, text::MsgWorkFilesInternal);
+  platform::WriteRow(run.console, run.messages.Text(text::MsgWorkFilesInternal));
   entry.WriteLine(run.messages.Text(text::LogWorkFileAsOutput));
   entry.Close();
   EndRun();

@@ -1,7 +1,10 @@
 // The error trap: one place that decides what every failure of the run does,
-// and the refusal paths that end a run with their own messages.
+// and the refusal paths that end a run with their own messages. The closing
+// steps of the report that it passes over do so where they fail
+// (model/pass_over.h), so their failures never come here.
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "model/run_context.h"
@@ -14,6 +17,10 @@ enum class TrapOutcome { EndRun, ShowProcessingTime };
 // Shows and logs the failure as the trap decides, and says how the run goes
 // on. A failure while the trap is busy ends the run at once.
 TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure);
+
+// The failure a standard exception stands for, at no named step: memory
+// running out, or any other an unexpected fault of the program.
+Failure FailureOfException(const std::exception& exception);
 
 // "Type 53 error found at location 1070 ", in the edition's words.
 std::string FailureLine(const text::MessageCatalogue& messages, const Failure& failure);

@@ -1,37 +1,24 @@
 #include "run/run_program.h"
 
-#include <cmath>
-#include <cstdio>
 #include <new>
 #include <optional>
 
 #include "compare/phases.h"
-#include "convert/classify_line.h"
-#include "model/pass_over.h"
-#include "platform/files.h"
+#include "convert/convert_nodelist.h"
+#include "model/complete_settings.h"
+#include "model/work_files.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
 #include "run/nodelist_discovery.h"
+#include "run/processing_time.h"
 #include "run/run_end.h"
 #include "run/screens.h"
 #include "util/failure_locations.h"
-#include "util/text_ops.h"
 
 namespace rosta::run {
 
 namespace {
-
-constexpr std::string_view kProgressGap = "  ";
-constexpr float kSecondsPerMinute = 60.0f;
-constexpr float kSecondsPerDay = 86400.0f;
-// A seconds text of this length has a single digit before the point.
-constexpr std::size_t kUnpaddedSecondsLength = 4;
-
-void WriteRow(platform::Console& console, std::string_view text) {
-  console.Write(text);
-  console.EndRow();
-}
 
 // The clock first, so that the processing time has its start even
 // when the tables cannot be had.
@@ -63,16 +50,7 @@ void TakeSettings(model::RunContext& run, std::string_view commandTail) {
   if (!ApplyOptions(words, run.options, run.messages)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
-}
-
-void ConvertBothNodelists(model::RunContext& run) {
-  run.state.currentFile = 1;
-  ConvertNodelist(run, 1, run.options.inputNewest);
-  run.state.currentFile = 2;
-  ConvertNodelist(run, 2, run.options.inputPrevious);
-  run.state.currentFile = 3;
-  run.console.EndRow();
-  WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
+  model::CompleteSettings(run.options);
 }
 
 // Everything up to the processing time.
@@ -80,8 +58,8 @@ void RunPhases(model::RunContext& run, std::string_view commandTail) {
   StartRun(run);
   TakeSettings(run, commandTail);
   ShowSettingsScreen(run);
-  CleanWorkFiles();
-  ConvertBothNodelists(run);
+  model::CleanWorkFiles();
+  convert::ConvertBothNodelists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);
@@ -91,64 +69,18 @@ void RunPhases(model::RunContext& run, std::string_view commandTail) {
 }
 
 // Runs a part of the run with the trap in force; the failure it raised, if
-// any, for the trap to decide on.
+// any, for the trap to decide on. A standard exception becomes a failure
+// too, so that nothing the run throws ends the program unreported.
 template <class Step>
 std::optional<Failure> Trapped(Step&& step) {
   try {
     step();
   } catch (const Failure& failure) {
     return failure;
-  } catch (const std::bad_alloc&) {
-    return Failure{failure_type::kOutOfMemory, loc::kUnnamedStep};
+  } catch (const std::exception& exception) {
+    return FailureOfException(exception);
   }
   return std::nullopt;
-}
-
-void ShowConversionTitle(model::RunContext& run, int fileNumber) {
-  if (fileNumber == 1) {
-    WriteRow(run.console, run.messages.Text(text::MsgProcessingFirstFile));
-    return;
-  }
-  run.console.EndRow();
-  WriteRow(run.console, run.messages.Text(text::MsgProcessingSecondFile));
-}
-
-// The row of one line read: its label, the counter as a console number and
-// two blanks, from column 1 over what the row held. The counter goes up by one
-// a line, so its digits are counted up in place rather than formatted anew.
-class LineRow {
- public:
-  explicit LineRow(std::string_view label) : text_(label) {
-    util::AppendConsoleNumber(text_, 0);
-    text_ += kProgressGap;
-    lastDigit_ = text_.size() - kProgressGap.size() - 2;
-  }
-
-  void CountOneMore() {
-    std::size_t digit = lastDigit_;
-    while (text_[digit] == '9') {
-      text_[digit] = '0';
-      if (text_[--digit] == ' ') {  // the carry out of the first digit
-        text_.insert(digit + 1, 1, '1');
-        ++lastDigit_;
-        return;
-      }
-    }
-    ++text_[digit];
-  }
-
-  void Show(platform::Console& console) const {
-    console.MoveToColumn(1);
-    console.Write(text_);
-  }
-
- private:
-  std::string text_;
-  std::size_t lastDigit_;
-};
-
-float WholeMinutes(float elapsedSeconds) {
-  return std::floor(elapsedSeconds / kSecondsPerMinute);
 }
 
 }  // namespace
@@ -157,88 +89,21 @@ int RunProgram(platform::Console& console, const platform::Clock& clock,
                const text::MessageCatalogue& messages, std::string_view commandTail) {
   model::RunContext run(console, clock, messages);
   try {
-    int status = kExitReportWritten;
-    if (const auto failure = Trapped([&] { RunPhases(run, commandTail); })) {
-      if (HandleFailure(run, *failure) == TrapOutcome::EndRun) {
-        return kExitRefusedOrFailed;
-      }
-      status = model::IsPassedOver(failure->location) ? kExitReportWritten : kExitRefusedOrFailed;
+    const auto failure = Trapped([&] { RunPhases(run, commandTail); });
+    if (failure && HandleFailure(run, *failure) == TrapOutcome::EndRun) {
+      return kExitRefusedOrFailed;
     }
     // The trap resumes at the processing time, so a failure while it is
     // shown is reported and ends the run rather than coming back here.
-    if (const auto failure = Trapped([&] { ShowProcessingTime(run); })) {
-      HandleFailure(run, *failure);
+    if (const auto whileShown = Trapped([&] { ShowProcessingTime(run); })) {
+      HandleFailure(run, *whileShown);
       return kExitRefusedOrFailed;
     }
-    return status;
+    // The trap resumes only after memory ran out, and then no report was written.
+    return failure ? kExitRefusedOrFailed : kExitReportWritten;
   } catch (const RunEnd& end) {
     return end.exitStatus;
   }
-}
-
-void CleanWorkFiles() {
-  for (const std::string& name :
-       platform::ListMatchingFiles(model::kWorkFilePattern, loc::kTestWorkFiles)) {
-    platform::DeleteFile(name, loc::kDeleteWorkFiles);
-  }
-}
-
-void ConvertNodelist(model::RunContext& run, int fileNumber, const std::string& nodelistName) {
-  ShowConversionTitle(run, fileNumber);
-  run.state.lineCounter = 0;
-  const bool first = fileNumber == 1;
-  platform::TextReader nodelist(nodelistName, loc::kOpenNodelist);
-  platform::TextWriter workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
-                                platform::WriteMode::Create,
-                                first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
-  convert::Conversion conversion(run.options, run.position, workFile);
-  std::string line;
-  LineRow processingRow(run.messages.Text(text::MsgProcessingLine));
-  LineRow lineRow(run.messages.Text(text::MsgLine));
-  while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
-    ++run.state.lineCounter;
-    processingRow.CountOneMore();
-    lineRow.CountOneMore();
-    processingRow.Show(run.console);
-    nodelist.ReadLine(line, loc::kReadNodelistLine);
-    // A lone CR never reaches here: the reader takes it for a line end.
-    if (line.empty() || !convert::ClassifyLine(line, conversion)) {
-      lineRow.Show(run.console);
-    }
-  }
-  workFile.Close(loc::kCloseConversionFiles);
-  nodelist.Close(loc::kCloseConversionFiles);
-}
-
-std::string ProcessingTimeText(float elapsedSeconds) {
-  float seconds = elapsedSeconds - kSecondsPerMinute * WholeMinutes(elapsedSeconds);
-  seconds = std::floor(seconds * 100.0f) / 100.0f;
-  // Seven significant digits at most, and %g drops the trailing zeros.
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(seconds));
-  std::string text = buffer;
-  if (text.starts_with("0.")) {
-    text.erase(0, 1);
-  }
-  if (text.size() == kUnpaddedSecondsLength) {
-    text.insert(0, 1, '0');
-  }
-  return text;
-}
-
-void ShowProcessingTime(model::RunContext& run) {
-  float elapsed = static_cast<float>(run.clock.SecondsSinceMidnight()) - run.state.startSeconds;
-  // The clock restarts at midnight; a run that passed it took a day less.
-  if (elapsed < 0) {
-    elapsed += kSecondsPerDay;
-  }
-  const auto minutes = static_cast<long long>(WholeMinutes(elapsed));
-  std::string row = run.messages.Text(text::MsgProcessingTime);
-  row += ' ';
-  row += std::to_string(minutes);
-  row += ':';
-  row += ProcessingTimeText(elapsed);
-  WriteRow(run.console, row);
 }
 
 }  // namespace rosta::run

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kFileNameColumn = 25;
 constexpr int kColumnNameColumn = 20;
-constexpr std::string_view kDefaultColumnOrder = "/ABL";
+
+using platform::WriteRow;
 
 struct SettingNotice {
   bool model::RunOptions::*setting;
@@ -31,11 +32,6 @@ constexpr std::array<SettingNotice, 9> kSettingNotices = {{
     {&model::RunOptions::skipSpecialFlags, text::MsgNoSpecialFlags},
     {&model::RunOptions::omitDateHeader, text::MsgNoDateHeader},
 }};
-
-void WriteRow(platform::Console& console, std::string_view text) {
-  console.Write(text);
-  console.EndRow();
-}
 
 void WriteRows(platform::Console& console, const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
@@ -95,16 +91,13 @@ void ShowColumnOrder(const model::RunContext& run) {
 
 }  // namespace
 
-void ShowSettingsScreen(model::RunContext& run) {
+void ShowSettingsScreen(const model::RunContext& run) {
   run.console.ClearScreen();
   ShowBanner(run);
   ShowFileNames(run);
   run.console.EndRow();
   ShowSettingNotices(run);
   run.console.EndRow();
-  if (run.options.columnOrder.empty()) {
-    run.options.columnOrder = kDefaultColumnOrder;
-  }
   ShowColumnOrder(run);
   if (run.options.overwriteOutput) {
     WriteRow(run.console, run.messages.Text(text::MsgOverwrite));

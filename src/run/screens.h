@@ -5,9 +5,8 @@
 
 namespace rosta::run {
 
-// Clears the screen and shows the banner and the settings; an empty column
-// order becomes "/ABL" here.
-void ShowSettingsScreen(model::RunContext& run);
+// Clears the screen and shows the banner and the completed settings.
+void ShowSettingsScreen(const model::RunContext& run);
 // Shows the usage rows, waits for a key and, unless it is Esc, the options;
 // then ends the run.
 [[noreturn]] void ShowUsageScreen(model::RunContext& run);

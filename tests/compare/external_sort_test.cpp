@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -13,7 +15,13 @@
 namespace rosta::compare {
 namespace {
 
-TEST(LowerCaseFold, FoldsCapitalsAndTheAccentedCapitalsWithASmallForm) {
+TEST(FoldedKeyLess, FoldsCapitalsAndTheAccentedCapitalsWithASmallForm) {
+  // The key of each byte: the small form of a capital, any other byte itself.
+  std::array<int, 256> key;
+  std::iota(key.begin(), key.end(), 0);
+  for (int capital = 'A'; capital <= 'Z'; ++capital) {
+    key[capital] = capital - 'A' + 'a';
+  }
   std::string capitals = "AZ";
   std::string smalls = "az";
   for (const auto& [capital, small] : {std::pair{0x80, 0x87},
@@ -23,12 +31,22 @@ TEST(LowerCaseFold, FoldsCapitalsAndTheAccentedCapitalsWithASmallForm) {
                                        {0x99, 0x94},
                                        {0x9A, 0x81},
                                        {0xA5, 0xA4}}) {
+    key[capital] = small;
     capitals += static_cast<char>(capital);
     smalls += static_cast<char>(small);
   }
-  EXPECT_EQ(LowerCaseFold(capitals), smalls);
-  const std::string unchanged = "az09[\\]^_` \x87\xB7\xFF";  // small, digits, signs, others
-  EXPECT_EQ(LowerCaseFold(unchanged), unchanged);
+  EXPECT_FALSE(FoldedKeyLess(capitals, smalls));  // equal keys
+  EXPECT_FALSE(FoldedKeyLess(smalls, capitals));
+  // Every pair of one-byte lines sorts by those keys, so every byte that is
+  // no such capital (small letters, digits, signs, others) is its own key.
+  for (int left = 0; left < 256; ++left) {
+    for (int right = 0; right < 256; ++right) {
+      if (FoldedKeyLess(std::string(1, static_cast<char>(left)),
+                        std::string(1, static_cast<char>(right))) != (key[left] < key[right])) {
+        ADD_FAILURE() << "bytes " << left << " and " << right;
+      }
+    }
+  }
 }
 
 TEST(FoldedKeyLess, OrdersByFoldedUnsignedBytesWithAPrefixFirst) {

@@ -60,6 +60,13 @@ TEST(ScreenModel, WritesOverwriteAndTabsFollowTheConsoleRule) {
        },
        {"A", "B"},
        2},
+      {"a row written whole ends behind what the row held",
+       [](Console& c) {
+         c.Write("A");
+         WriteRow(c, "BC");
+       },
+       {"ABC", ""},
+       1},
       {"tab left of the column",
        [](Console& c) {
          c.Write("Input files:");

@@ -359,9 +359,11 @@ TEST(ReadConfiguration, LogsTheRefusedLineWithTheMonthFirstInBothEditions) {
 
 TEST(RefuseConfigLine, StartsOnTheRowAfterWhatTheConsoleHeld) {
   TempDir dir;
+  WriteFileBytes("ROSTA.CFG", "");
+  platform::TextReader file("ROSTA.CFG", loc::kOpenConfig);
   TestRun test(text::EnglishCatalogue());
   test.screen.Write("earlier text");
-  ExpectRunEnd([&] { RefuseConfigLine(test.run, "INC 1:1"); });
+  ExpectRunEnd([&] { RefuseConfigLine(test.run, file, "INC 1:1"); });
   auto rows = RefusalRows(test.run.messages, "INC 1:1");
   rows.front() = "earlier text";
   EXPECT_EQ(test.screen.Rows(), rows);

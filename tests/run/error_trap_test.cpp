@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "settings_fixture.h"
 #include "support/temp_dir.h"
+#include "util/failure_locations.h"
 
 namespace rosta::run {
 namespace {
@@ -41,11 +44,6 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
        TrapOutcome::EndRun,
        Rows({"Processing line 12   Configuration file not found!"}),
        Rows({kHeader, "   Configuration file not found"})},
-      {{75, 7740}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
-      {{53, 7700}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
-      {{53, 7710}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
-      {{61, 7730}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
-      {{7, 7730}, TrapOutcome::ShowProcessingTime, Rows({kProgressRow}), {}},
       {{7, 8050},
        TrapOutcome::ShowProcessingTime,
        Rows({"Processing line 12   ROSTA has run out of memory;  it needs at least 534k",
@@ -59,6 +57,10 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
        TrapOutcome::EndRun,
        Rows({"Processing line 12   Type 5 error found at location 10040 "}),
        Rows({kHeader, "Type 5 error found at location 10040 "})},
+      {{82, 0},
+       TrapOutcome::EndRun,
+       Rows({"Processing line 12   Type 82 error found at location 0 "}),
+       Rows({kHeader, "Type 82 error found at location 0 "})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.failure.type << " at " << c.failure.location);
@@ -72,6 +74,28 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
     }
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), c.logLines.empty() ? "" : CrLfLines(c.logLines));
+  }
+}
+
+TEST(FailureOfException, MemoryRunningOutOrElseAFaultOfTheProgramAtNoNamedStep) {
+  const std::bad_alloc outOfMemory;
+  const std::bad_array_new_length badArrayLength;
+  const std::invalid_argument invalidArgument("x");
+  const std::length_error lengthError("x");
+  const std::out_of_range outOfRange("x");
+  const struct {
+    const std::exception& exception;
+    FailureType type;
+  } cases[] = {
+      {outOfMemory, failure_type::kOutOfMemory},      {badArrayLength, failure_type::kOutOfMemory},
+      {invalidArgument, failure_type::kProgramFault}, {lengthError, failure_type::kProgramFault},
+      {outOfRange, failure_type::kProgramFault},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exception.what());
+    const Failure failure = FailureOfException(c.exception);
+    EXPECT_EQ(failure.type, c.type);
+    EXPECT_EQ(failure.location, loc::kUnnamedStep);
   }
 }
 

@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "e2e/real_nodelist.h"
-#include "platform/failure.h"
-#include "platform/screen_model.h"
 #include "settings_fixture.h"
 #include "support/fixed_clock.h"
+#include "support/screen_with_writes.h"
 #include "support/temp_dir.h"
-#include "util/failure_locations.h"
 
 namespace rosta::run {
 namespace {
@@ -25,199 +24,37 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-TEST(ProcessingTimeText, TruncatesToHundredthsAndPadsFourCharacters) {
-  const std::pair<float, const char*> cases[] = {
-      {185.25f, "05.25"}, {42.0f, "42"},      {72.5f, "012.5"}, {0.5f, ".5"},
-      {119.75f, "59.75"}, {61.239f, "01.23"}, {600.0f, "0"},
-  };
-  for (const auto& [elapsed, expected] : cases) {
-    EXPECT_EQ(ProcessingTimeText(elapsed), expected) << elapsed;
-  }
+[[noreturn]] void RunOutOfMemory() {
+  throw std::bad_alloc();
+}
+[[noreturn]] void RejectAnArgument() {
+  throw std::invalid_argument("an argument out of its domain");
+}
+[[noreturn]] void ExceedALength() {
+  throw std::length_error("a length beyond the maximum");
 }
 
-TEST(ShowProcessingTime, WritesMinutesAndSecondsAcrossMidnightToo) {
-  struct Case {
-    double start, now;
-    const char* row;
-  };
-  const Case cases[] = {
-      {1000.0, 1185.25, "Processing time:  3:05.25"},
-      {50000.0, 50042.0, "Processing time:  0:42"},
-      {7.0, 79.5, "Processing time:  1:012.5"},
-      {30.0, 30.5, "Processing time:  0:.5"},
-      {100.0, 219.75, "Processing time:  1:59.75"},
-      // The clock restarts at midnight: 20 s before it to 70 s after it.
-      {86380.0, 70.0, "Processing time:  1:30"},
-  };
-  for (const Case& c : cases) {
-    TestRun test(text::EnglishCatalogue());
-    test.run.state.startSeconds = static_cast<float>(c.start);
-    test.clock.SetSeconds(c.now);
-    ShowProcessingTime(test.run);
-    ASSERT_EQ(test.screen.Rows().size(), 2u);
-    EXPECT_EQ(test.screen.Rows().front(), c.row);
-  }
-}
-
-TEST(CleanWorkFiles, DeletesEveryTempWorkFileAndNothingElse) {
-  TempDir dir;
-  const char* doomed[] = {"TEMP01.WRK", "TEMP99.WRK", "TEMPXYZ.WRK", "temp02.wrk"};
-  const char* kept[] = {"ERROR.WRK", "TEMP01.TXT", "NODELIST.075"};
-  for (const char* name : doomed) {
-    WriteFileBytes(name, "x\r\n");
-  }
-  for (const char* name : kept) {
-    WriteFileBytes(name, "x\r\n");
-  }
-  CleanWorkFiles();
-  for (const char* name : doomed) {
-    EXPECT_FALSE(FileExists(name)) << name;
-  }
-  for (const char* name : kept) {
-    EXPECT_TRUE(FileExists(name)) << name;
-  }
-  CleanWorkFiles();  // and none at all is no failure
-}
-
-constexpr const char* kNodeLine = ",1,Some_BBS,Some_Town,Some_Sysop,1-555-0101,9600,XA";
-
-TEST(ConvertNodelist, RewritesOneProgressRowPerLineAndMarksTheLinesNotUnderstood) {
-  struct Case {
-    const char* what;
-    int fileNumber;
-    std::string nodelist;
-    std::vector<std::string> rows;  // the title, then the progress row as it stands
-    std::int32_t linesRead;
-    std::size_t listingLines;
-  };
-  const Case cases[] = {
-      {"comments and an entry",
-       1,
-       CrLfLines({";A comment", "Zone,1,Z,T,S,1-555,9600", kNodeLine}),
-       {"Processing first file:", "Processing line 3   "},
-       3,
-       2},
-      {"an empty line and an unknown one",
-       1,
-       CrLfLines({";A", kNodeLine, "", "zone,2,lower,x"}),
-       {"Processing first file:", "Line 4   g line 4   "},
-       4,
-       1},
-      {"nothing after the end mark",
-       1,
-       CrLfLines({";A", kNodeLine}) + "\x1A" + kNodeLine + "\r\n",
-       {"Processing first file:", "Processing line 2   "},
-       2,
-       1},
-      {"an empty nodelist", 1, "", {"Processing first file:", ""}, 0, 0},
-      {"the second file",
-       2,
-       CrLfLines({kNodeLine}),
-       {"", "Processing second file:", "Processing line 1   "},
-       1,
-       1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    WriteFileBytes("NODELIST.001", c.nodelist);
-    TestRun test(text::EnglishCatalogue());
-    ConvertNodelist(test.run, c.fileNumber, "NODELIST.001");
-    EXPECT_EQ(test.screen.Rows(), c.rows);
-    EXPECT_EQ(test.run.state.lineCounter, c.linesRead);
-    const std::string workFile = ReadFileBytes(c.fileNumber == 1 ? "TEMP01.WRK" : "TEMP02.WRK");
-    EXPECT_EQ(static_cast<std::size_t>(std::count(workFile.begin(), workFile.end(), '\n')),
-              c.listingLines);
-    EXPECT_TRUE(FileExists(c.fileNumber == 1 ? "TEMP01.WRK" : "TEMP02.WRK"));
-  }
-}
-
-// A screen model that sees every text before it is written.
-class ScreenWithWrites : public platform::Console {
+// A screen that fails when it is to show a text that begins with one of the
+// given ones (as often as given), by running out of memory unless another
+// exception is named, and counts the texts that begin with another.
+class WatchedScreen final : public testing::ScreenWithWrites {
  public:
-  void ClearScreen() override { screen.ClearScreen(); }
-  void Write(std::string_view text) override {
-    SeeWrite(text);
-    screen.Write(text);
-  }
-  void EndRow() override { screen.EndRow(); }
-  void MoveToColumn(int column) override { screen.MoveToColumn(column); }
-  int Column() const override { return screen.Column(); }
-  platform::Key WaitForKey() override { return screen.WaitForKey(); }
-
-  platform::ScreenModel screen;
-
- private:
-  virtual void SeeWrite(std::string_view text) = 0;
-};
-
-// Every text the run writes, in order, beside the screen they make.
-class RecordingScreen final : public ScreenWithWrites {
- public:
-  std::vector<std::string> written;
-
- private:
-  void SeeWrite(std::string_view text) override { written.emplace_back(text); }
-};
-
-TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
-  constexpr int kLines = 10001;
-  const std::vector<int> notUnderstood = {9, 10, 99, 100, 999, 1000, 9999, 10000};
-  std::vector<std::string> nodelist(kLines, kNodeLine);
-  for (const int number : notUnderstood) {
-    nodelist[static_cast<std::size_t>(number - 1)].clear();
-  }
-  std::vector<std::string> expected;
-  for (int number = 1; number <= kLines; ++number) {
-    const std::string counter = " " + std::to_string(number) + "   ";
-    expected.push_back("Processing line" + counter);
-    if (std::find(notUnderstood.begin(), notUnderstood.end(), number) != notUnderstood.end()) {
-      expected.push_back("Line" + counter);
-    }
-  }
-  TempDir dir;
-  WriteFileBytes("NODELIST.001", CrLfLines(nodelist));
-  RecordingScreen console;
-  const testing::FixedClock clock({1996, 3, 15, 14, 3, 59}, 100.0);
-  model::RunContext run(console, clock, text::EnglishCatalogue());
-  ConvertNodelist(run, 1, "NODELIST.001");
-  const std::vector<std::string> rows(console.written.begin() + 1, console.written.end());
-  EXPECT_EQ(rows, expected);
-  EXPECT_EQ(console.screen.CurrentRow(), "Processing line 10001   ");
-}
-
-TEST(ConvertNodelist, AMissingNodelistFailsAtItsOpening) {
-  TempDir dir;
-  TestRun test(text::EnglishCatalogue());
-  try {
-    ConvertNodelist(test.run, 1, "NODELIST.001");
-    FAIL() << "no failure";
-  } catch (const Failure& failure) {
-    EXPECT_EQ(failure.type, failure_type::kFileNotFound);
-    EXPECT_EQ(failure.location, loc::kOpenNodelist);
-  }
-}
-
-// A screen that runs out of memory when it is to show a text that begins
-// with one of the given ones (as often as given), and counts the texts that
-// begin with another.
-class WatchedScreen final : public ScreenWithWrites {
- public:
-  struct Exhaustion {
+  struct Fault {
     std::string prefix;
     int times;
+    void (*raise)() = RunOutOfMemory;
   };
-  explicit WatchedScreen(std::vector<Exhaustion> exhaustions = {}, std::string countedPrefix = {})
-      : exhaustions_(std::move(exhaustions)), countedPrefix_(std::move(countedPrefix)) {}
+  explicit WatchedScreen(std::vector<Fault> faults = {}, std::string countedPrefix = {})
+      : faults_(std::move(faults)), countedPrefix_(std::move(countedPrefix)) {}
 
   int counted = 0;
 
  private:
   void SeeWrite(std::string_view text) override {
-    for (Exhaustion& exhaustion : exhaustions_) {
-      if (exhaustion.times > 0 && text.starts_with(exhaustion.prefix)) {
-        --exhaustion.times;
-        throw std::bad_alloc();
+    for (Fault& fault : faults_) {
+      if (fault.times > 0 && text.starts_with(fault.prefix)) {
+        --fault.times;
+        fault.raise();
       }
     }
     if (!countedPrefix_.empty() && text.starts_with(countedPrefix_)) {
@@ -225,7 +62,7 @@ class WatchedScreen final : public ScreenWithWrites {
     }
   }
 
-  std::vector<Exhaustion> exhaustions_;
+  std::vector<Fault> faults_;
   std::string countedPrefix_;
 };
 
@@ -256,6 +93,37 @@ TEST(RunProgram, MemoryRunningOutWhileTheProcessingTimeIsShownEndsTheRun) {
   EXPECT_EQ(console.screen.Rows(), Joined(Joined(kMemoryRows, kMemoryRows), {""}));
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "   Out of memory", kHeader, "   Out of memory"}));
+}
+
+TEST(RunProgram, AnyOtherStandardExceptionIsAFaultOfItsOwnTypeAndEndsTheRun) {
+  const std::string faultLine = "Type 82 error found at location 0 ";
+  const struct {
+    const char* what;
+    std::vector<WatchedScreen::Fault> faults;
+    std::vector<std::string> rows;
+    std::vector<std::string> logLines;
+  } cases[] = {
+      {"in a phase",
+       {{"Missing command line!", 1, RejectAnArgument}},
+       {faultLine, ""},
+       {kHeader, faultLine}},
+      {"while the trap is busy with one",
+       {{"Missing command line!", 1, RejectAnArgument}, {faultLine, 1, ExceedALength}},
+       {faultLine, ""},
+       {kHeader}},
+      {"while the processing time is shown",
+       {{"Missing command line!", 1}, {"Processing time", 1, ExceedALength}},
+       Joined(kMemoryRows, {faultLine, ""}),
+       {kHeader, "   Out of memory", kHeader, faultLine}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WatchedScreen console(c.faults);
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+    EXPECT_EQ(console.screen.Rows(), c.rows);
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
+  }
 }
 
 TEST(RunProgram, EndsARefusedCommandLineWithStatusOne) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/complete_settings.h"
 #include "settings_fixture.h"
 
 namespace rosta::run {
@@ -42,6 +43,7 @@ TEST(ShowSettingsScreen, ClearsAndShowsTheBannerAndTheFileNames) {
     test.screen.Write("left from before");
     test.screen.EndRow();
     SetFileNames(test.run.options);
+    model::CompleteSettings(test.run.options);
     ShowSettingsScreen(test.run);
     const auto& rows = test.screen.Rows();
     ASSERT_GE(rows.size(), 7u);
@@ -166,18 +168,10 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
     TestRun test(c.messages);
     SetFileNames(test.run.options);
     c.set(test.run.options);
+    model::CompleteSettings(test.run.options);
     ShowSettingsScreen(test.run);
     EXPECT_EQ(RowsAfterFileNames(test.screen), c.rows) << c.what;
   }
-}
-
-TEST(ShowSettingsScreen, AnEmptyColumnOrderBecomesTheDefault) {
-  TestRun test(text::EnglishCatalogue());
-  ShowSettingsScreen(test.run);
-  EXPECT_EQ(test.run.options.columnOrder, "/ABL");
-  test.run.options.columnOrder = "/v";
-  ShowSettingsScreen(test.run);
-  EXPECT_EQ(test.run.options.columnOrder, "/v");
 }
 
 TEST(ShowUsageScreen, ShowsTheOptionsUnlessEscIsPressed) {
