@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "convert/classify_line.h"
-#include "convert/listing_line.h"
+#include "model/columns.h"
 #include "model/run_options.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -29,12 +29,16 @@ namespace {
 using rosta::Failure;
 using rosta::convert::ClassifyLine;
 using rosta::convert::Conversion;
+using rosta::model::Column;
+using rosta::model::ColumnField;
+using rosta::model::ColumnOfLetter;
+using rosta::model::kColumns;
 using rosta::model::NetPosition;
 using rosta::model::RunOptions;
 
 constexpr std::size_t kSettingBytes = 8;
-constexpr std::string_view kColumnLetters = "ABLOTV";
-constexpr std::string_view kOrderLetters = "ABLOTVX?";
+// Characters of a column order that are no column's letter.
+constexpr std::string_view kNoColumnCharacters = "X?";
 constexpr std::array kKeywords{",",    "Hold",   "Hub",  "Host", "Pvt",
                                "Down", "Region", "Zone", "Point"};
 constexpr std::array kConversionSteps{
@@ -57,15 +61,22 @@ std::int16_t Width(std::uint8_t byte) {
   return static_cast<std::int16_t>(static_cast<int>(byte % 40) - 4);
 }
 
+// Mostly column letters, now and then a character that is no column's.
+char OrderCharacter(std::uint8_t byte) {
+  const std::size_t choice = byte % (kColumns.size() + kNoColumnCharacters.size());
+  return choice < kColumns.size() ? kColumns[choice].letter
+                                  : kNoColumnCharacters[choice - kColumns.size()];
+}
+
 std::string ColumnOrder(std::uint8_t shape, std::uint8_t letters) {
   if (shape % 8 == 0) {
-    return "";  // stands for /ABL
+    return "";  // stands for the default order
   }
-  std::string order = "/";
-  order += kColumnLetters[letters % kColumnLetters.size()];
+  std::string order(rosta::model::kColumnOrderMark);
+  order += kColumns[letters % kColumns.size()].letter;
   for (int extra = shape % 8 - 1; extra > 0; --extra) {
     letters = static_cast<std::uint8_t>(letters * 31 + 7);
-    order += kOrderLetters[letters % kOrderLetters.size()];
+    order += OrderCharacter(letters);
   }
   return order;
 }
@@ -135,14 +146,21 @@ void CheckMarkers(std::string_view rest, const RunOptions& options, std::string_
   }
 }
 
+bool ShowsAddress(std::string_view letters) {
+  return std::any_of(letters.begin(), letters.end(), [](char letter) {
+    const Column* column = ColumnOfLetter(letter);
+    return column != nullptr && column->field == ColumnField::kAddress;
+  });
+}
+
 // Every column has its width and one blank; only the address may be longer,
 // so a line with an address column is checked for its least length only.
 void CheckListingLine(std::string_view listing, const RunOptions& options, std::string_view line) {
   if (listing.find_first_of("\r\n") != std::string_view::npos) {
     Fault("a listing line holds a line end", line);
   }
-  const std::string_view letters = rosta::convert::ColumnLetters(options.columnOrder);
-  if (letters.find('A') != std::string_view::npos) {
+  const std::string_view letters = rosta::model::ColumnLetters(options.columnOrder);
+  if (ShowsAddress(letters)) {
     const std::size_t least = static_cast<std::size_t>(std::max<int>(options.addressWidth, 0)) + 1;
     if (listing.size() < least) {
       Fault("a line is shorter than its address column", line);
@@ -151,24 +169,15 @@ void CheckListingLine(std::string_view listing, const RunOptions& options, std::
   }
   std::string_view rest = listing;
   for (const char letter : letters) {
-    switch (letter) {
-      case 'B':
-        TakeExactly(rest, static_cast<std::size_t>(options.bbsNameWidth), line);
-        break;
-      case 'L':
-        TakeExactly(rest, static_cast<std::size_t>(options.locationWidth), line);
-        break;
-      case 'O':
-        TakeExactly(rest, static_cast<std::size_t>(options.operatorWidth), line);
-        break;
-      case 'T':
-        TakeExactly(rest, static_cast<std::size_t>(options.phoneWidth), line);
-        break;
-      case 'V':
-        CheckSpeedColumn(rest, line);
-        break;
-      default:
-        break;
+    const Column* column = ColumnOfLetter(letter);
+    if (column == nullptr) {
+      continue;
+    }
+    // The one column without a width is the speed's.
+    if (column->width == nullptr) {
+      CheckSpeedColumn(rest, line);
+    } else {
+      TakeExactly(rest, static_cast<std::size_t>(options.*column->width), line);
     }
   }
   CheckMarkers(rest, options, line);

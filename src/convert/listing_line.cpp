@@ -8,13 +8,12 @@
 #include "convert/classify_line.h"
 #include "convert/fields.h"
 #include "convert/modem_speed.h"
+#include "model/columns.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
 
 namespace rosta::convert {
 namespace {
-
-constexpr std::string_view kDefaultColumnLetters = "ABL";
 
 // The fields of the rest of the line that the columns show, cut to their
 // widths; still views into the line.
@@ -50,41 +49,64 @@ ListedFields TakeListedFields(std::string_view rest, const model::RunOptions& op
 
 // One column of the line: its text as the nodelist has it, the width it is
 // padded to (a negative width adds no blanks), and how its quotes are shown.
-struct Column {
+struct ListedColumn {
   std::string_view text;
-  int width = 0;
-  Quotes quotes = Quotes::kKeep;
-  bool present = false;  // false for a letter that is not a column's
+  int width;
+  Quotes quotes;
 };
 
-Column ColumnOfLetter(char letter, const NodeEntry& entry, const ListedFields& fields,
-                      const model::RunOptions& options) {
-  switch (letter) {
-    case 'A':
-      return {entry.address, options.addressWidth, Quotes::kKeep, true};
-    case 'B':
-      return {entry.name, options.bbsNameWidth, Quotes::kBlank, true};
-    case 'L':
-      return {fields.location, options.locationWidth, Quotes::kBlank, true};
-    case 'O':
-      return {fields.operatorName, options.operatorWidth, Quotes::kBlank, true};
-    case 'T':
-      return {fields.telephone, options.phoneWidth, Quotes::kKeep, true};
-    case 'V':
-      return {fields.speed.speed, 0, Quotes::kKeep, true};
-    default:
-      return {};
+std::string_view FieldText(model::ColumnField field, const NodeEntry& entry,
+                           const ListedFields& fields) {
+  switch (field) {
+    case model::ColumnField::kAddress:
+      return entry.address;
+    case model::ColumnField::kName:
+      return entry.name;
+    case model::ColumnField::kLocation:
+      return fields.location;
+    case model::ColumnField::kOperator:
+      return fields.operatorName;
+    case model::ColumnField::kTelephone:
+      return fields.telephone;
+    case model::ColumnField::kSpeed:
+      return fields.speed.speed;
   }
+  return {};
+}
+
+// The entry's column of every row of the table, by row. Made once a line from
+// the constant table, so that each letter of the order costs one look-up of
+// its row and nothing else.
+using ListedColumns = std::array<ListedColumn, model::kColumns.size()>;
+
+ListedColumns ListColumns(const NodeEntry& entry, const ListedFields& fields,
+                          const model::RunOptions& options) {
+  ListedColumns listed;
+  for (std::size_t row = 0; row < model::kColumns.size(); ++row) {
+    const model::Column& column = model::kColumns[row];
+    listed[row] = {FieldText(column.field, entry, fields),
+                   column.width != nullptr ? options.*column.width : 0,
+                   column.blanksQuotes ? Quotes::kBlank : Quotes::kKeep};
+  }
+  return listed;
 }
 
 // The characters the column takes in the line: its text, the blanks up to
 // its width, and the blank that ends every column.
-std::size_t ColumnSpan(const Column& column) {
-  if (!column.present) {
-    return 0;
-  }
+std::size_t ColumnSpan(const ListedColumn& column) {
   const std::size_t width = column.width > 0 ? static_cast<std::size_t>(column.width) : 0;
   return std::max(column.text.size(), width) + 1;
+}
+
+// Calls `visit` with the column of each letter of the order, in the order's
+// sequence; a character that is no column's letter adds nothing.
+template <typename Visit>
+void ForEachOrderedColumn(std::string_view letters, const ListedColumns& columns, Visit visit) {
+  for (const char letter : letters) {
+    if (const std::size_t row = model::ColumnRow(letter); row != model::kNoColumn) {
+      visit(columns[row]);
+    }
+  }
 }
 
 // The markers that end the line, in their fixed order; empty where the flag is
@@ -100,33 +122,28 @@ std::array<std::string_view, 3> ServiceMarkers(const ModemSpeed& speed, bool sho
 // blank after each column are already in place; only the texts are copied in.
 void ComposeInto(std::string& line, const NodeEntry& entry, const ListedFields& fields,
                  const model::RunOptions& options) {
-  const std::string_view letters = ColumnLetters(options.columnOrder);
+  const std::string_view letters = model::ColumnLetters(options.columnOrder);
   const std::array<std::string_view, 3> markers =
       ServiceMarkers(fields.speed, !options.skipSpecialFlags);
+  const ListedColumns columns = ListColumns(entry, fields, options);
   std::size_t length = 0;
-  for (const char letter : letters) {
-    length += ColumnSpan(ColumnOfLetter(letter, entry, fields, options));
-  }
+  ForEachOrderedColumn(letters, columns,
+                       [&length](const ListedColumn& column) { length += ColumnSpan(column); });
   for (const std::string_view marker : markers) {
     length += marker.size();
   }
   line.assign(length, ' ');
   char* out = line.data();
-  for (const char letter : letters) {
-    const Column column = ColumnOfLetter(letter, entry, fields, options);
+  ForEachOrderedColumn(letters, columns, [&out](const ListedColumn& column) {
     CopyFieldText(out, column.text, column.quotes);
     out += ColumnSpan(column);
-  }
+  });
   for (const std::string_view marker : markers) {
     out = std::copy(marker.begin(), marker.end(), out);
   }
 }
 
 }  // namespace
-
-std::string_view ColumnLetters(const std::string& columnOrder) {
-  return columnOrder.empty() ? kDefaultColumnLetters : std::string_view(columnOrder).substr(1);
-}
 
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line) {

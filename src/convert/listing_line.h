@@ -20,10 +20,6 @@ struct NodeEntry {
   std::string_view rest;     // location, operator, telephone, speed and flags
 };
 
-// The column letters of a column order: what follows its slash, or those of
-// /ABL while no order is set.
-std::string_view ColumnLetters(const std::string& columnOrder);
-
 // Takes the location, operator and telephone from the entry's rest, derives
 // the speed and service flags, and composes the line into `line` (reused).
 // A negative width of a cut column fails with type 5 at that column's step.

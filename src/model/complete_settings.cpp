@@ -1,14 +1,8 @@
 #include "model/complete_settings.h"
 
-#include <string_view>
+#include "model/columns.h"
 
 namespace rosta::model {
-
-namespace {
-
-constexpr std::string_view kDefaultColumnOrder = "/ABL";
-
-}  // namespace
 
 void CompleteSettings(RunOptions& options) {
   if (options.columnOrder.empty()) {

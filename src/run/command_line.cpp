@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/columns.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
 #include "run/run_end.h"
@@ -34,12 +35,8 @@ auto CommandRules(std::string_view sortKeyword) {
       {Match::Whole, "NODOWN", SetFlag<&model::RunOptions::skipDown, true>},
       {Match::Whole, "DOWN", SetFlag<&model::RunOptions::skipDown, false>},
       {Match::Prefix, kNetKeyword, TakeNetFilter},
-      {Match::Prefix, "/A", TakeColumnOrder},
-      {Match::Prefix, "/B", TakeColumnOrder},
-      {Match::Prefix, "/L", TakeColumnOrder},
-      {Match::Prefix, "/O", TakeColumnOrder},
-      {Match::Prefix, "/T", TakeColumnOrder},
-      {Match::Prefix, "/V", TakeColumnOrder},
+      // No other word begins with the mark, so this rule's refusal is the word's.
+      {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
       {Match::Whole, "NOHOLD", SetFlag<&model::RunOptions::skipHold, true>},
       {Match::Whole, "HOLD", SetFlag<&model::RunOptions::skipHold, false>},
       {Match::Whole, "NOPHDR", SetFlag<&model::RunOptions::stripPhonePrefix, true>},

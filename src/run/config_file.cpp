@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/columns.h"
 #include "platform/files.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
@@ -27,15 +28,25 @@ bool WidthInRange(long long width, int maximum) {
   return width >= std::numeric_limits<std::int16_t>::min() && width != 0 && width <= maximum;
 }
 
+// The column whose width keyword begins the line; what follows the keyword
+// does not decide (ADRESS 15 sets the address width).
+const model::Column* ColumnOfWidthLine(std::string_view line) {
+  for (const model::Column& column : model::kColumns) {
+    if (column.width != nullptr && line.starts_with(column.widthKeyword)) {
+      return &column;
+    }
+  }
+  return nullptr;
+}
+
 // A width is the number that begins the argument; no number reads as 0.
 // Negative widths pass here; the listing decides what they mean.
-template <std::int16_t model::RunOptions::*field, int maximum>
-bool SetWidth(std::string_view line, model::RunOptions& options) {
+bool SetWidth(const model::Column& column, std::string_view line, model::RunOptions& options) {
   const long long width = util::LeadingWholeNumber(util::SkipKeyword(line)).value_or(0);
-  if (!WidthInRange(width, maximum)) {
+  if (!WidthInRange(width, column.maxWidth)) {
     return false;
   }
-  options.*field = static_cast<std::int16_t>(width);
+  options.*column.width = static_cast<std::int16_t>(width);
   return true;
 }
 
@@ -50,14 +61,10 @@ bool AppendToList(std::string_view line, model::RunOptions& options) {
   return true;
 }
 
-// The keywords in the order they are tested: the three-letter forms first,
-// so that only the first three characters of such a line decide.
+// The keywords after the widths, in the order they are tested: the other
+// three-letter forms first, so that only the first three characters of such a
+// line decide.
 constexpr auto kConfigRules = std::to_array<SettingRule>({
-    {Match::Prefix, "ADR", SetWidth<&model::RunOptions::addressWidth, 20>},
-    {Match::Prefix, "BBS", SetWidth<&model::RunOptions::bbsNameWidth, 50>},
-    {Match::Prefix, "LOC", SetWidth<&model::RunOptions::locationWidth, 20>},
-    {Match::Prefix, "SYS", SetWidth<&model::RunOptions::operatorWidth, 25>},
-    {Match::Prefix, "TEL", SetWidth<&model::RunOptions::phoneWidth, 20>},
     {Match::Prefix, "INC", AppendToList<&model::RunOptions::includeList>},
     {Match::Prefix, "EXC", AppendToList<&model::RunOptions::excludeList>},
     {Match::Whole, "NOADMIN", SetFlag<&model::RunOptions::skipAdmin, true>},
@@ -66,12 +73,8 @@ constexpr auto kConfigRules = std::to_array<SettingRule>({
     {Match::Whole, "NODOWN", SetFlag<&model::RunOptions::skipDown, true>},
     {Match::Whole, "NOSUM", AcceptUnchanged},
     {Match::Prefix, kNetKeyword, TakeNetFilter},
-    {Match::Prefix, "/A", TakeColumnOrder},
-    {Match::Prefix, "/B", TakeColumnOrder},
-    {Match::Prefix, "/T", TakeColumnOrder},
-    {Match::Prefix, "/L", TakeColumnOrder},
-    {Match::Prefix, "/O", TakeColumnOrder},
-    {Match::Prefix, "/V", TakeColumnOrder},
+    // No other line begins with the mark, so this rule's refusal is the line's.
+    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
     {Match::Whole, "NOHOLD", SetFlag<&model::RunOptions::skipHold, true>},
     {Match::Whole, "NOPHDR", SetFlag<&model::RunOptions::stripPhonePrefix, true>},
     {Match::Whole, "NOSPL", SetFlag<&model::RunOptions::skipSpecialFlags, true>},
@@ -138,7 +141,11 @@ void ReadConfiguration(model::RunContext& run) {
   file.Close(loc::kConfigEndTest);
 }
 
+// The width keywords of the columns are tried before every other form.
 bool ApplyConfigLine(std::string_view line, model::RunOptions& options) {
+  if (const model::Column* column = ColumnOfWidthLine(line)) {
+    return SetWidth(*column, line, options);
+  }
   return ApplyFirstMatch(kConfigRules, line, options);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/columns.h"
 #include "run/run_end.h"
 
 namespace rosta::run {
@@ -80,11 +81,10 @@ void ShowColumnOrder(const model::RunContext& run) {
   if (run.messages.endRowAfterOutputOrder) {
     run.console.EndRow();
   }
-  const std::string_view letters = std::string_view(run.options.columnOrder).substr(1);
-  for (const char letter : letters) {
-    if (const std::string* name = run.messages.ColumnName(letter)) {
+  for (const char letter : model::ColumnLetters(run.options.columnOrder)) {
+    if (const model::Column* column = model::ColumnOfLetter(letter)) {
       platform::GoToColumn(run.console, kColumnNameColumn);
-      WriteRow(run.console, *name);
+      WriteRow(run.console, run.messages.Text(column->name));
     }
   }
 }

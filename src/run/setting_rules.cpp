@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/columns.h"
+
 namespace rosta::run {
 
 namespace {
@@ -33,6 +35,9 @@ bool TakeNetFilter(std::string_view text, model::RunOptions& options) {
 }
 
 bool TakeColumnOrder(std::string_view text, model::RunOptions& options) {
+  if (!model::BeginsColumnOrder(text)) {
+    return false;
+  }
   options.columnOrder = std::string(text);
   return true;
 }

@@ -40,6 +40,8 @@ bool AcceptUnchanged(std::string_view text, model::RunOptions& options);
 // "NET=" and the net after it, which may be empty.
 bool TakeNetFilter(std::string_view text, model::RunOptions& options);
 // A column order is taken whole; its readers skip what is no column letter.
+// Its rule matches the order's mark, and it refuses a text in which no column
+// letter follows the mark.
 bool TakeColumnOrder(std::string_view text, model::RunOptions& options);
 
 }  // namespace rosta::run

@@ -13,7 +13,6 @@ namespace rosta::text {
 struct CatalogueSource {
   std::initializer_list<std::pair<MsgId, std::string_view>> texts;
   std::initializer_list<std::string_view> monthNames;
-  std::initializer_list<std::string_view> columnNames;
   std::initializer_list<std::string_view> usageRows;
   std::initializer_list<std::string_view> optionRows;
   DateOrder dateOrder;

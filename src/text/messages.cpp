@@ -9,11 +9,6 @@
 
 namespace rosta::text {
 
-const std::string* MessageCatalogue::ColumnName(char letter) const {
-  const auto index = kColumnLetters.find(letter);
-  return index == std::string_view::npos ? nullptr : &columnNames[index];
-}
-
 namespace {
 
 template <std::size_t N>
@@ -55,7 +50,6 @@ MessageCatalogue MakeCatalogue(const CatalogueSource& source) {
     }
   }
   FillArray(catalogue.monthNames, source.monthNames, "month names");
-  FillArray(catalogue.columnNames, source.columnNames, "column names");
   catalogue.usageRows = ConvertRows(source.usageRows);
   catalogue.optionRows = ConvertRows(source.optionRows);
   catalogue.dateOrder = source.dateOrder;

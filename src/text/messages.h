@@ -45,6 +45,14 @@ enum MsgId : std::size_t {
   MsgNoDateHeader,
   MsgOutputOrder,
   MsgOverwrite,
+  // Column names on the settings screen; the column's letter is the capital
+  // inside its name.
+  MsgColumnAddress,
+  MsgColumnBbsName,
+  MsgColumnLocation,
+  MsgColumnOperator,
+  MsgColumnTelephone,
+  MsgColumnSpeed,
   // Configuration file.
   MsgIllegalConfigParameters,
   MsgFaultyLineFollows,
@@ -106,8 +114,6 @@ enum class DateOrder { MonthFirst, DayFirst };
 struct MessageCatalogue {
   std::array<std::string, kMessageCount> texts;
   std::array<std::string, 12> monthNames;  // January first
-  // Column names by letter, in the order of kColumnLetters.
-  std::array<std::string, 6> columnNames;
   std::vector<std::string> usageRows;
   std::vector<std::string> optionRows;
   // Order of day and month in the headers of the log and the report.
@@ -120,11 +126,7 @@ struct MessageCatalogue {
   const std::string& Text(MsgId id) const { return texts[id]; }
   // The month's name, month from 1 to 12.
   const std::string& MonthName(int month) const { return monthNames[month - 1]; }
-  // The name of a column letter, or nullptr for a letter that is no column.
-  const std::string* ColumnName(char letter) const;
 };
-
-inline constexpr std::string_view kColumnLetters = "ABLOTV";
 
 // The one line that names the program's makers, in the banner and the report.
 inline constexpr std::string_view kMakersNotice = "(C) 2026 The ROSTA developers";

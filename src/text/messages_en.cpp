@@ -43,6 +43,12 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgNoDateHeader, "Compilation date header will not be present."},
               {MsgOutputOrder, "Output order:"},
               {MsgOverwrite, "  Output file will be overwritten if found."},
+              {MsgColumnAddress, "network Address"},
+              {MsgColumnBbsName, "BBS name"},
+              {MsgColumnLocation, "bbs Location"},
+              {MsgColumnOperator, "system Operator"},
+              {MsgColumnTelephone, "Telephone number"},
+              {MsgColumnSpeed, "max. modem Velocity"},
 
               {MsgIllegalConfigParameters, "Illegal parameters in configuration file!"},
               {MsgFaultyLineFollows, "Faulty line reads as follows:"},
@@ -99,8 +105,6 @@ const MessageCatalogue& EnglishCatalogue() {
           },
       .monthNames = {"January", "February", "March", "April", "May", "June", "July", "August",
                      "September", "October", "November", "December"},
-      .columnNames = {"network Address", "BBS name", "bbs Location", "system Operator",
-                      "Telephone number", "max. modem Velocity"},
       .usageRows =
           {
               "ROSTA input_files output_file [options] [/a|b|l|o|t|v]",

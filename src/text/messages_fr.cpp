@@ -43,6 +43,12 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgNoDateHeader, "La date de compilation n'apparaîtra pas en entête."},
               {MsgOutputOrder, "Ordre dans la liste:"},
               {MsgOverwrite, "  Si trouvé, le fichier de sortie sera écrasé."},
+              {MsgColumnAddress, "Adresse-réseau"},
+              {MsgColumnBbsName, "nom du Babillard"},
+              {MsgColumnLocation, "Localité du babillard"},
+              {MsgColumnOperator, "nom de l'Opérateur"},
+              {MsgColumnTelephone, "no de Téléphone"},
+              {MsgColumnSpeed, "Vitesse max. du modem"},
 
               {MsgIllegalConfigParameters, "Paramêtres illégaux dans le fichier de configuration!"},
               {MsgFaultyLineFollows, "La ligne fautive se lit comme suit:"},
@@ -99,8 +105,6 @@ const MessageCatalogue& FrenchCatalogue() {
           },
       .monthNames = {"Janvier", "Février", "Mars", "Avril", "Mai", "Juin", "Juillet", "Août",
                      "Septembre", "Octobre", "Novembre", "Décembre"},
-      .columnNames = {"Adresse-réseau", "nom du Babillard", "Localité du babillard",
-                      "nom de l'Opérateur", "no de Téléphone", "Vitesse max. du modem"},
       .usageRows =
           {
               "ROSTA fich_entrée fich_sortie [options] [/a|b|l|o|t|v]",

@@ -157,7 +157,7 @@ TEST(ApplyOptions, TakesColumnOrderAndNetWordsAsTyped) {
 
 TEST(ApplyOptions, RefusesAWordThatIsNoOption) {
   for (const char* tail : {"n o ", "n o  NOADMIN", "n o XYZ", "n o NOADMIN2", "n o /x", "n o /",
-                           "n o NET", "n o OUTPUT=OVERWRITE", "n o NOSUM", "n o ADR 5",
+                           "n o /XA", "n o NET", "n o OUTPUT=OVERWRITE", "n o NOSUM", "n o ADR 5",
                            "n o INC 2:5", "n o NOADMIN\t", "n o CFG"}) {
     model::RunOptions options;
     EXPECT_FALSE(ApplyOptions(SplitCommandWords(tail), options, text::EnglishCatalogue())) << tail;

@@ -131,6 +131,8 @@ TEST(ApplyConfigLine, KeepsColumnOrderAndNetAsTheWholeRestOfTheLine) {
   }
   model::RunOptions options;
   EXPECT_FALSE(ApplyConfigLine("/X", options));
+  EXPECT_FALSE(ApplyConfigLine("/XA", options));
+  EXPECT_FALSE(ApplyConfigLine("/", options));
   EXPECT_FALSE(ApplyConfigLine("NET", options));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/columns.h"
 #include "model/complete_settings.h"
 #include "settings_fixture.h"
 
@@ -69,14 +70,17 @@ std::vector<std::string> RowsAfterFileNames(const platform::ScreenModel& screen)
 const std::string kOrder = "Output order:";
 const std::string kOrdre = Cp850("Ordre dans la liste:");
 
+const std::string& ColumnName(const text::MessageCatalogue& messages, char letter) {
+  return messages.Text(model::ColumnOfLetter(letter)->name);
+}
 std::string En(char letter) {
-  return AtColumn(20, *text::EnglishCatalogue().ColumnName(letter));
+  return AtColumn(20, ColumnName(text::EnglishCatalogue(), letter));
 }
 std::string Fr(char letter) {
-  return AtColumn(20, *text::FrenchCatalogue().ColumnName(letter));
+  return AtColumn(20, ColumnName(text::FrenchCatalogue(), letter));
 }
 std::string EnOnLabel(char letter) {
-  return AtColumn(kOrder, 20, *text::EnglishCatalogue().ColumnName(letter));
+  return AtColumn(kOrder, 20, ColumnName(text::EnglishCatalogue(), letter));
 }
 
 TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {

@@ -26,8 +26,7 @@ TEST(MessageCatalogue, KeepsTheFixedShapeOfItsTexts) {
   EXPECT_EQ(fr.Text(KwSort), "TRI");
   EXPECT_EQ(fr.Text(MsgSortBegins).size(), 15U);  // the spinner stands on its last dot
   EXPECT_EQ(fr.MonthName(8), "Ao\x96t");
-  EXPECT_EQ(*en.ColumnName('V'), "max. modem Velocity");
-  EXPECT_EQ(en.ColumnName('X'), nullptr);
+  EXPECT_EQ(en.Text(MsgColumnSpeed), "max. modem Velocity");
   EXPECT_EQ(en.usageRows[12], "           V = Maximun modem velocity (speed)");
 }
 
