@@ -2,13 +2,15 @@
 #include <string>
 
 #include "text/catalogue_source.h"
+#include "text/version.h"
 
 namespace rosta::text {
 
 const MessageCatalogue& EnglishCatalogue() {
-  static const std::string banner = "ROSTA 1.00       " + std::string(kMakersNotice);
+  static const std::string banner =
+      "ROSTA " + std::string(kVersion) + "       " + std::string(kMakersNotice);
   static const std::string compiledBy =
-      "Compiled by ROSTA version 1.00, " + std::string(kMakersNotice);
+      "Compiled by ROSTA version " + std::string(kVersion) + ", " + std::string(kMakersNotice);
   static const MessageCatalogue catalogue = MakeCatalogue({
       .texts =
           {
