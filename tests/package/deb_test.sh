@@ -6,7 +6,7 @@
 set -euo pipefail
 build=$1
 programs=("${@:2}")
-here=$(dirname "$0")
+here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,5 +38,5 @@ touch "$root/var/lib/dpkg/status"
 # The empty root has none of the libraries, so their packages cannot be there.
 dpkg --root="$root" --log=/dev/null --force-depends -i "$deb" >/dev/null
 dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' rosta | grep -qx 'install ok installed'
-"$root/usr/bin/rosta" --version | head -n 1 | grep -qx 'rosta [0-9.]*'
+(cd "$root" && usr/bin/rosta --version) | head -n 1 | grep -qx 'rosta [0-9.]*'
 echo "$(basename "$deb"): Depends: $depends"
