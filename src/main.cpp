@@ -1,17 +1,27 @@
 // The program: the edition's message table, the host's console and clock,
 // and the command tail, handed to the run; its outcome is the exit status.
+// A lone word asking for the usage or the version is answered before any of
+// that, since no run could begin with it.
+#include <cstdio>
+
 #include "platform/clock.h"
 #include "platform/command_tail.h"
 #include "platform/host_text.h"
 #include "platform/terminal_console.h"
+#include "run/program_info.h"
 #include "run/run_program.h"
 #include "text/messages.h"
 
 int main(int argc, char** argv) {
   using namespace rosta;
   platform::InitHostText();
+  const text::MessageCatalogue& messages = text::EditionCatalogue();
+  if (argc == 2) {
+    if (const auto info = run::ProgramInfoAsked(argv[1])) {
+      return run::ShowProgramInfo(*info, messages, stdout);
+    }
+  }
   const auto console = platform::MakeHostConsole();
   const platform::SystemClock clock;
-  return run::RunProgram(*console, clock, text::EditionCatalogue(),
-                         platform::ReadCommandTail(argc, argv));
+  return run::RunProgram(*console, clock, messages, platform::ReadCommandTail(argc, argv));
 }

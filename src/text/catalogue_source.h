@@ -18,6 +18,8 @@ struct CatalogueSource {
   DateOrder dateOrder;
   bool endRowAfterOutputOrder;
   bool logsIllegalOutputName;
+  std::initializer_list<std::string_view> helpRows;
+  std::initializer_list<std::string_view> versionRows;
 };
 
 // Converts every text to CP850 once; a text missing from the source is a

@@ -55,6 +55,8 @@ MessageCatalogue MakeCatalogue(const CatalogueSource& source) {
   catalogue.dateOrder = source.dateOrder;
   catalogue.endRowAfterOutputOrder = source.endRowAfterOutputOrder;
   catalogue.logsIllegalOutputName = source.logsIllegalOutputName;
+  catalogue.helpRows = ConvertRows(source.helpRows);
+  catalogue.versionRows = ConvertRows(source.versionRows);
   return catalogue;
 }
 

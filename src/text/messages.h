@@ -122,6 +122,9 @@ struct MessageCatalogue {
   bool endRowAfterOutputOrder;
   // The log entry of a refused report name repeats the console's first line.
   bool logsIllegalOutputName;
+  // What a lone --help or --version prints instead of a run.
+  std::vector<std::string> helpRows;
+  std::vector<std::string> versionRows;
 
   const std::string& Text(MsgId id) const { return texts[id]; }
   // The month's name, month from 1 to 12.

@@ -2,13 +2,16 @@
 #include <string>
 
 #include "text/catalogue_source.h"
+#include "text/version.h"
 
 namespace rosta::text {
 
 const MessageCatalogue& EnglishCatalogue() {
-  static const std::string banner = "ROSTA 1.00       " + std::string(kMakersNotice);
+  static const std::string banner =
+      "ROSTA " + std::string(kVersion) + "       " + std::string(kMakersNotice);
   static const std::string compiledBy =
-      "Compiled by ROSTA version 1.00, " + std::string(kMakersNotice);
+      "Compiled by ROSTA version " + std::string(kVersion) + ", " + std::string(kMakersNotice);
+  static const std::string nameAndVersion = "rosta " + std::string(kVersion);
   static const MessageCatalogue catalogue = MakeCatalogue({
       .texts =
           {
@@ -142,6 +145,41 @@ const MessageCatalogue& EnglishCatalogue() {
       .dateOrder = DateOrder::MonthFirst,
       .endRowAfterOutputOrder = false,
       .logsIllegalOutputName = true,
+      .helpRows =
+          {
+              "Usage: rosta SERIES REPORT [option ...]",
+              "       rosta --help | --version",
+              "",
+              "Compares the newest and the previous nodelist of SERIES (NODELIST picks",
+              "among NODELIST.nnn by day number) and appends to REPORT the systems new in",
+              "the net and those no longer in it. Reads ROSTA.CFG, which may be empty, in",
+              "the current directory.",
+              "",
+              "Options, in any letter case; a later word overrides an earlier one:",
+              "  NOADMIN  ADMIN    leave out / keep the administrative entries",
+              "  NOPOINT  POINT    leave out / keep the point entries",
+              "  NOPVT    PVT      leave out / keep the private systems",
+              "  NODOWN   DOWN     leave out / keep the systems marked Down",
+              "  NOHOLD   HOLD     leave out / keep the systems marked Hold",
+              "  NOPHDR   PHDR     remove / keep the phone prefixes + and 1-",
+              "  NOSPL    SPL      leave out / keep the FAX, QWK and PLK markers",
+              "  NODATE   DATE     leave out / keep the date header of the report",
+              "  NET=zone:net      list only the addresses of that net",
+              "  /ABLOTV           the columns in order (default /ABL): Address, BBS name,",
+              "                    Location, Operator, Telephone, Velocity (modem speed)",
+              "  CFG=file          read this configuration file instead of ROSTA.CFG",
+              "  SORT              sort both lists of the report",
+              "",
+              "Quote a pattern: rosta 'NODELIST.*' newnodes.txt NOPOINT SORT",
+              "Read a report on a UTF-8 terminal: iconv -f CP850 -t UTF-8 REPORT",
+              "The manual: man rosta",
+          },
+      .versionRows =
+          {
+              nameAndVersion,
+              kMakersNotice,
+              "Free software under the MIT licence (see the LICENSE file).",
+          },
   });
   return catalogue;
 }

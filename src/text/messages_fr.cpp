@@ -2,13 +2,16 @@
 #include <string>
 
 #include "text/catalogue_source.h"
+#include "text/version.h"
 
 namespace rosta::text {
 
 const MessageCatalogue& FrenchCatalogue() {
-  static const std::string banner = "ROSTA 1.00       " + std::string(kMakersNotice);
+  static const std::string banner =
+      "ROSTA " + std::string(kVersion) + "       " + std::string(kMakersNotice);
   static const std::string compiledBy =
-      "Compilé par ROSTA version 1.00, " + std::string(kMakersNotice);
+      "Compilé par ROSTA version " + std::string(kVersion) + ", " + std::string(kMakersNotice);
+  static const std::string nameAndVersion = "rosta-fr " + std::string(kVersion);
   static const MessageCatalogue catalogue = MakeCatalogue({
       .texts =
           {
@@ -142,6 +145,41 @@ const MessageCatalogue& FrenchCatalogue() {
       .dateOrder = DateOrder::DayFirst,
       .endRowAfterOutputOrder = true,
       .logsIllegalOutputName = false,
+      .helpRows =
+          {
+              "Syntaxe : rosta-fr SÉRIE RAPPORT [option ...]",
+              "          rosta-fr --help | --version",
+              "",
+              "Compare la plus récente et la précédente nodelist de SÉRIE (NODELIST choisit",
+              "parmi les NODELIST.nnn d'après leur numéro de jour) et ajoute à RAPPORT les",
+              "systèmes nouveaux dans le réseau et ceux qui en sont sortis. Lit ROSTA.CFG,",
+              "qui peut être vide, dans le répertoire courant.",
+              "",
+              "Options, en majuscules ou en minuscules ; un mot l'emporte sur les précédents :",
+              "  NOADMIN  ADMIN    exclure / garder les entrées administratives",
+              "  NOPOINT  POINT    exclure / garder les points",
+              "  NOPVT    PVT      exclure / garder les systèmes privés",
+              "  NODOWN   DOWN     exclure / garder les systèmes marqués Down",
+              "  NOHOLD   HOLD     exclure / garder les systèmes marqués Hold",
+              "  NOPHDR   PHDR     enlever / garder les préfixes téléphoniques + et 1-",
+              "  NOSPL    SPL      exclure / garder les indicateurs FAX, QWK et PLK",
+              "  NODATE   DATE     omettre / garder l'en-tête daté du rapport",
+              "  NET=zone:réseau   ne lister que les adresses de ce réseau",
+              "  /ABLOTV           les colonnes dans l'ordre (défaut /ABL) : Adresse, nom du",
+              "                    Babillard, Localité, Opérateur, Téléphone, Vitesse du modem",
+              "  CFG=fichier       lire ce fichier de configuration au lieu de ROSTA.CFG",
+              "  TRI               trier les deux listes du rapport",
+              "",
+              "Mettez un motif entre apostrophes : rosta-fr 'NODELIST.*' nouveaux.txt TRI",
+              "Lire un rapport sur un terminal UTF-8 : iconv -f CP850 -t UTF-8 RAPPORT",
+              "Le manuel : man -L fr rosta-fr",
+          },
+      .versionRows =
+          {
+              nameAndVersion,
+              kMakersNotice,
+              "Logiciel libre sous licence MIT (voir le fichier LICENSE).",
+          },
   });
   return catalogue;
 }

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build directory as a distribution would and
+# checks it: the files of the install, a dependency on the package of every
+# library the built programs (the arguments after the build directory) link,
+# and an install by dpkg into an empty root, from which the program runs.
+set -euo pipefail
+build=$1
+programs=("${@:2}")
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
+debs=("$work"/rosta_*.deb)
+deb=${debs[0]}
+
+diff -u "$here/installed_files.txt" \
+  <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
+
+depends=$(dpkg-deb -f "$deb" Depends)
+depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+libraries=$(ldd "${programs[@]}" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' |
+  sort -u)
+for library in $libraries; do
+  # dpkg knows a library under the path it installed, before or after /lib
+  # became a link to /usr/lib.
+  owner=$({ dpkg-query -S "$library" || dpkg-query -S "$(readlink -f "$library")"; } 2>/dev/null |
+    head -n 1)
+  if ! grep -qx "${owner%%:*}" <<<"$depended"; then
+    echo "Depends: $depends lacks ${owner%%:*}, the package of $library" >&2
+    exit 1
+  fi
+done
+
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+# The empty root has none of the libraries, so their packages cannot be there.
+dpkg --root="$root" --log=/dev/null --force-depends -i "$deb" >/dev/null
+dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' rosta | grep -qx 'install ok installed'
+(cd "$root" && usr/bin/rosta --version) | head -n 1 | grep -qx 'rosta [0-9.]*'
+echo "$(basename "$deb"): Depends: $depends"
