@@ -81,6 +81,9 @@ TEST(ChooseNodelistPair, TakesTheTwoGreatestKeysTheFirstListedOnATie) {
       // 440 is last year's 75: a tie, which the file listed first wins.
       {{"NODELIST.075", "NODELIST.440", "NODELIST.068"}, 75, 75, 440},
       {{"NODELIST.440", "NODELIST.075", "NODELIST.068"}, 75, 440, 75},
+      // A tie for the previous pick behind a newer file: the first listed stays.
+      {{"NODELIST.082", "NODELIST.075", "NODELIST.440"}, 75, 82, 75},
+      {{"NODELIST.082", "NODELIST.440", "NODELIST.075"}, 75, 82, 440},
       {{"NODELIST.ZIP", "NODELIST.075"}, 75, 75, std::nullopt},
       {{"NODELIST.075", "NODELIST"}, 75, 75, std::nullopt},
       {{"NODELIST.075"}, 75, 75, std::nullopt},
