@@ -106,6 +106,13 @@ TEST(Refusals, ShowTheirRowsLogTheirEntryAndExitWithStatusOne) {
        {"Illegal output file name: ", "   *.WRK is used internally by the program!"},
        {"Illegal output file name: ", "*.WRK used as an output file."},
        false},
+      // The nodelists are looked for before the report name is checked.
+      {"a work file as report and no nodelist",
+       Files::None,
+       {"nodelist", "out.wrk"},
+       {"Input file not found!"},
+       {"   Input file not found"},
+       true},
       {"no configuration file",
        Files::NoConfig,
        {"nodelist", "out.txt"},
