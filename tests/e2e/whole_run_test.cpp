@@ -81,6 +81,22 @@ TEST(WholeRun, FindsTheSeriesAndConfigurationWhateverTheirLetterCase) {
   }
 }
 
+TEST(WholeRun, WorkFilesLeftByAnEarlierRunDoNotReachTheReport) {
+  TempDir dir;
+  WriteSmallSeries();
+  // The comparison appends to these scratch files, so what an earlier run
+  // left in them would join the new and the gone systems.
+  WriteFileBytes("TEMP04.WRK", CrLfLines({"2:100/98     Stale New BBS"}));
+  WriteFileBytes("TEMP05.WRK", CrLfLines({"2:100/99     Stale Gone BBS"}));
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const std::string report = ReadFileBytes("OUT.TXT");
+  EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
+  EXPECT_NE(report.find(kGoneSystem), std::string::npos) << report;
+  EXPECT_EQ(report.find("Stale"), std::string::npos) << report;
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
 TEST(WholeRun, TheExampleSeriesRuns) {
   const std::filesystem::path examples =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
