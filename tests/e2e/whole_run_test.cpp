@@ -97,6 +97,18 @@ TEST(WholeRun, WorkFilesLeftByAnEarlierRunDoNotReachTheReport) {
   EXPECT_FALSE(AnyWorkFileLeft());
 }
 
+TEST(WholeRun, AReaderOfTheConsoleThatLeftDoesNotStopTheReport) {
+  TempDir dir;
+  WriteSmallSeries();
+  const ProgramResult result = RunWithOutputReaderGone(kEnglishProgram, {"nodelist", "out.txt"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const std::string report = ReadFileBytes("OUT.TXT");
+  EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
+  EXPECT_NE(report.find("<End of file>"), std::string::npos) << report;
+  EXPECT_FALSE(FileExists("ERROR.WRK"));
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
 TEST(WholeRun, TheExampleSeriesRuns) {
   const std::filesystem::path examples =
       std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
