@@ -94,7 +94,7 @@ Lines Sorted(CompareRun& test, const Lines& lines, WorkFile file = WorkFile::Fir
   SortWorkFile(file, test.run);
   EXPECT_FALSE(testing::FileExists(kFirstScratchFile));
   EXPECT_FALSE(testing::FileExists(kSecondScratchFile));
-  return ReadLines(name);
+  return ReadCrLfLines(name);
 }
 
 // The blocks each pass showed, in the order of the passes.

@@ -19,6 +19,7 @@
 #include "platform/screen_model.h"
 #include "platform/terminal_console.h"
 #include "platform_test_support.h"
+#include "support/texts.h"
 
 namespace rosta::platform {
 namespace {
@@ -356,13 +357,7 @@ class Pty {
   std::string output_;
 };
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
+using testing::CountOf;
 
 TEST(TerminalConsole, CoalescesRewritesAndAlwaysDrawsTheLastState) {
   Pty pty;

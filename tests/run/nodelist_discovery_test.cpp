@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "settings_fixture.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace rosta::run {
 namespace {
 
+using testing::MakeFiles;
 using testing::TempDir;
-using testing::WriteFileBytes;
 
 TEST(DayOfYear, AddsTheMonthsBeforeAndADayInEveryFourthYear) {
   const std::pair<const char*, int> cases[] = {
@@ -96,15 +96,6 @@ TEST(ChooseNodelistPair, TakesTheTwoGreatestKeysTheFirstListedOnATie) {
     EXPECT_EQ(pair.newest ? std::optional(pair.newest->extensionNumber) : std::nullopt, c.newest);
     EXPECT_EQ(pair.previous ? std::optional(pair.previous->extensionNumber) : std::nullopt,
               c.previous);
-  }
-}
-
-void MakeFiles(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (const auto directory = std::filesystem::path(name).parent_path(); !directory.empty()) {
-      std::filesystem::create_directories(directory);
-    }
-    WriteFileBytes(name, ";A\r\n");
   }
 }
 
