@@ -11,7 +11,10 @@ namespace rosta::testing {
 
 namespace {
 
-constexpr int kAnyLocation = 1;
+// The steps of reading a whole file, told apart in a failure.
+constexpr FailureLocation kOpenLocation = 1;
+constexpr FailureLocation kReadLocation = 2;
+constexpr FailureLocation kCloseLocation = 3;
 
 std::string UpperCaseAscii(std::string text) {
   for (char& c : text) {
@@ -25,13 +28,13 @@ std::string UpperCaseAscii(std::string text) {
 }  // namespace
 
 std::vector<std::string> ReadAllLines(const std::string& name) {
-  platform::TextReader reader(name, kAnyLocation);
+  platform::TextReader reader(name, kOpenLocation);
   std::vector<std::string> lines;
   std::string line;
-  while (reader.ReadLine(line, kAnyLocation)) {
+  while (reader.ReadLine(line, kReadLocation)) {
     lines.push_back(line);
   }
-  reader.Close(kAnyLocation);
+  reader.Close(kCloseLocation);
   return lines;
 }
 
