@@ -11,7 +11,7 @@ namespace {
 // A power of two at least twice the lines of a block.
 constexpr int kTableBits = 13;
 constexpr std::size_t kTableSize = std::size_t{1} << kTableBits;
-static_assert(kTableSize >= 2 * model::BlockCapacity);
+static_assert(kTableSize >= std::size_t{2} * model::BlockCapacity);
 
 constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
 

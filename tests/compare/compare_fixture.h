@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "model/run_context.h"
-#include "platform/cp850.h"
 #include "platform/screen_model.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
 #include "text/messages.h"
 
 namespace rosta::compare {
@@ -39,26 +40,13 @@ inline void WriteLines(const std::string& name, const Lines& lines) {
   testing::WriteFileBytes(name, testing::CrLfLines(lines));
 }
 
-// The lines of a file, which must all end in CR LF.
-inline Lines ReadLines(const std::string& name) {
-  const std::string bytes = testing::ReadFileBytes(name);
-  Lines lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
-    lines.push_back(bytes.substr(begin, end - begin));
-  }
-  EXPECT_EQ(begin, bytes.size()) << name << " ends without CR LF";
-  return lines;
-}
+using testing::ReadCrLfLines;
 
 inline bool TableIsEmpty(const model::BlockTable& table) {
   return std::all_of(table.begin(), table.end(), [](const std::string& e) { return e.empty(); });
 }
 
-// Expected texts are written readably and compared as the program's bytes.
-inline std::string Cp850(std::string_view utf8) {
-  return platform::Cp850FromUtf8(utf8);
-}
+using testing::Cp850;
 
 // The rows of a screen that begin with a text.
 inline Lines RowsBeginning(const platform::ScreenModel& screen, std::string_view prefix) {

@@ -11,9 +11,12 @@
 #include "compare/phases.h"
 #include "compare/work_files.h"
 #include "compare_fixture.h"
+#include "support/texts.h"
 
 namespace rosta::compare {
 namespace {
+
+using testing::Joined;
 
 TEST(FoldedKeyLess, FoldsCapitalsAndTheAccentedCapitalsWithASmallForm) {
   // The key of each byte: the small form of a capital, any other byte itself.
@@ -112,7 +115,7 @@ Lines Sorted(CompareRun& test, const Lines& lines, WorkFile file = WorkFile::Fir
   SortWorkFile(file, test.run);
   EXPECT_FALSE(testing::FileExists(kFirstScratchFile));
   EXPECT_FALSE(testing::FileExists(kSecondScratchFile));
-  return ReadLines(name);
+  return ReadCrLfLines(name);
 }
 
 // The blocks each pass showed, in the order of the passes.
@@ -194,6 +197,31 @@ TEST(SortWorkFile, ReadsBlocksOf3000And1875LinesInTurn) {
     std::rotate(lines.begin(), lines.begin() + 3, lines.begin() + 3000);  // out of order in block 1
     EXPECT_EQ(Sorted(test, lines), Numbered(c.count, false));
     EXPECT_EQ(BlocksPerPass(test.screen), c.blocksPerPass);
+  }
+}
+
+TEST(SortWorkFile, AnEvenPassEndsABlockAfter1875Lines) {
+  const Lines fullBlock = {"Block input begins...", "Sort Begins...", "Block end, outputing...",
+                           "Block output finished."};
+  const Lines endingBlock = {"Block input begins...", "Input block finished", "Sort Begins...",
+                             "Block end, outputing...", "Block output finished."};
+  const struct {
+    int count;
+    Lines secondPass;  // its rows from its number on
+  } cases[] = {
+      {1874, Joined({"Pass no. 2 "}, endingBlock)},
+      // A full block does not meet the end of the file: an empty block follows.
+      {1875, Joined(Joined({"Pass no. 2 "}, fullBlock), endingBlock)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    CompareRun test;
+    Lines lines = Numbered(c.count, false);
+    std::swap(lines[0], lines[1]);  // the first pass exchanges, so a second one follows
+    EXPECT_EQ(Sorted(test, lines), Numbered(c.count, false));
+    const Lines& rows = test.screen.Rows();
+    const auto secondPass = std::find(rows.begin(), rows.end(), "Pass no. 2 ");
+    EXPECT_EQ(Lines(secondPass, rows.end()), Joined(c.secondPass, {""}));
   }
 }
 

@@ -37,7 +37,7 @@ Outcome Compare(CompareRun& test, const Lines& first, const Lines& second) {
   EXPECT_FALSE(testing::FileExists(kSecondScratchFile));
   EXPECT_TRUE(TableIsEmpty(test.run.blockA));
   EXPECT_TRUE(TableIsEmpty(test.run.blockB));
-  return {ReadLines(kFirstWorkFile), ReadLines(kSecondWorkFile), PassesShown(test.screen)};
+  return {ReadCrLfLines(kFirstWorkFile), ReadCrLfLines(kSecondWorkFile), PassesShown(test.screen)};
 }
 
 Lines Numbered(const std::string& stem, int from, int count) {
@@ -48,10 +48,7 @@ Lines Numbered(const std::string& stem, int from, int count) {
   return lines;
 }
 
-Lines Joined(Lines head, const Lines& tail) {
-  head.insert(head.end(), tail.begin(), tail.end());
-  return head;
-}
+using testing::Joined;
 
 TEST(CompareListings, KeepsTheLinesOnlyOneListingHas) {
   const struct {

@@ -26,7 +26,7 @@ Lines Report(CompareRun& test, const Lines& onlyFirst, const Lines& onlySecond) 
   WriteReport(test.run);
   EXPECT_FALSE(testing::FileExists(kFirstWorkFile));
   EXPECT_FALSE(testing::FileExists(kSecondWorkFile));
-  return ReadLines(kReport);
+  return ReadCrLfLines(kReport);
 }
 
 const std::string kCompiledBy =
@@ -137,8 +137,8 @@ TEST(WriteReport, AFullDiskFailsAtTheFirstLineLostAndKeepsTheResultFiles) {
     EXPECT_EQ(failure.type, failure_type::kDiskFull);
     EXPECT_EQ(failure.location, loc::kWriteReportFirstLine);
   }
-  EXPECT_EQ(ReadLines(kFirstWorkFile), Lines{"new"});
-  EXPECT_EQ(ReadLines(kSecondWorkFile), Lines{"gone"});
+  EXPECT_EQ(ReadCrLfLines(kFirstWorkFile), Lines{"new"});
+  EXPECT_EQ(ReadCrLfLines(kSecondWorkFile), Lines{"gone"});
 }
 
 TEST(WriteReport, FailsAtItsStepWhenAFileCannotBeOpened) {

@@ -3,15 +3,14 @@
 // failure a step raises.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/classify_line.h"
 #include "model/run_options.h"
-#include "platform/failure.h"
 #include "platform/files.h"
+#include "support/failure_of.h"
+#include "support/test_files.h"
 
 namespace rosta::convert {
 
@@ -26,14 +25,10 @@ inline model::RunOptions AddressOnlyOptions() {
   return options;
 }
 
+using testing::FailureOf;
+
 inline std::vector<std::string> ReadWorkFile() {
-  platform::TextReader reader(kTestWorkFile, 1);
-  std::vector<std::string> lines;
-  std::string line;
-  while (reader.ReadLine(line, 2)) {
-    lines.push_back(line);
-  }
-  return lines;
+  return testing::ReadAllLines(kTestWorkFile);
 }
 
 // Classifies each line in turn with a work file open, then gives the lines
@@ -50,16 +45,6 @@ inline std::vector<std::string> ConvertLines(const std::vector<std::string>& lin
     workFile.Close(3);
   }
   return ReadWorkFile();
-}
-
-// The failure a step raises, if any.
-inline std::optional<Failure> FailureOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const Failure& failure) {
-    return failure;
-  }
-  return std::nullopt;
 }
 
 }  // namespace rosta::convert

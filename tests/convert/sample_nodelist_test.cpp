@@ -4,7 +4,7 @@
 #include <string>
 
 #include "conversion_fixture.h"
-#include "e2e/real_nodelist.h"
+#include "support/project_files.h"
 #include "support/temp_dir.h"
 
 namespace rosta::convert {
@@ -54,19 +54,17 @@ std::vector<std::string> ConvertFile(const std::filesystem::path& nodelist,
   return ReadWorkFile();
 }
 
-TEST(SampleNodelist, EveryEntryOfARealNodelistGivesOneListingLine) {
-  const auto nodelist = testing::RealNodelist();
-  if (!nodelist) {
-    GTEST_SKIP() << "the sample nodelist is not beside the sources";
-  }
-  const int entries = CountEntryLines(*nodelist);
+using SampleNodelist = testing::RealNodelistTest;
+
+TEST_F(SampleNodelist, EveryEntryOfARealNodelistGivesOneListingLine) {
+  const int entries = CountEntryLines(Nodelist());
   ASSERT_GT(entries, 2000);
   testing::TempDir dir;
   const model::RunOptions defaults;
   model::NetPosition position;
   // Converted twice, as the newest and the previous nodelist of a run.
   for (int file = 1; file <= 2; ++file) {
-    const std::vector<std::string> listed = ConvertFile(*nodelist, defaults, position);
+    const std::vector<std::string> listed = ConvertFile(Nodelist(), defaults, position);
     ASSERT_EQ(static_cast<int>(listed.size()), entries) << "file " << file;
     for (const std::string& line : listed) {
       ASSERT_GE(line.size(), 55u) << line;

@@ -47,10 +47,12 @@ inline std::vector<std::string> ChildEnvironment(const std::string& locale,
   return environment;
 }
 
-// Replaces the child with the program; never returns.
+// Replaces the child with the program; never returns. SIGPIPE is at its
+// default, as a shell starts a program, whatever the test runner set.
 [[noreturn]] inline void ExecProgram(const std::string& program,
                                      const std::vector<std::string>& args,
                                      const std::string& locale, const char* terminalType) {
+  signal(SIGPIPE, SIG_DFL);
   std::vector<std::string> argStore{program};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -104,18 +106,24 @@ struct ProgramResult {
   std::string output;  // standard output and standard error, as written
 };
 
-// Standard input from /dev/null, standard output and error into a pipe.
-inline ProgramResult RunRedirected(const std::string& program, const std::vector<std::string>& args,
-                                   const std::string& locale = "C.UTF-8") {
-  int pipeFds[2];
+inline void OpenPipe(int (&pipeFds)[2]) {
   if (pipe(pipeFds) != 0) {
     throw std::runtime_error("no pipe");
   }
+}
+
+// Standard input from /dev/null, standard error into a pipe that is read
+// until the program ends; standard output into the same pipe, or into the
+// descriptor given.
+inline ProgramResult RunCollecting(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& locale, int outputFd = -1) {
+  int pipeFds[2];
+  OpenPipe(pipeFds);
   const pid_t child = fork();
   if (child == 0) {
     const int nothing = open("/dev/null", O_RDONLY);
     dup2(nothing, STDIN_FILENO);
-    dup2(pipeFds[1], STDOUT_FILENO);
+    dup2(outputFd < 0 ? pipeFds[1] : outputFd, STDOUT_FILENO);
     dup2(pipeFds[1], STDERR_FILENO);
     close(pipeFds[0]);
     ExecProgram(program, args, locale, nullptr);
@@ -134,6 +142,25 @@ inline ProgramResult RunRedirected(const std::string& program, const std::vector
   }
   close(pipeFds[0]);
   result.exitStatus = ExitStatusOf(child);
+  return result;
+}
+
+// Standard input from /dev/null, standard output and error into a pipe.
+inline ProgramResult RunRedirected(const std::string& program, const std::vector<std::string>& args,
+                                   const std::string& locale = "C.UTF-8") {
+  return RunCollecting(program, args, locale);
+}
+
+// Standard output into a pipe whose reader is gone before the program
+// writes, as behind `| head -c10` once head has its bytes: every write to
+// it fails. The result holds standard error only.
+inline ProgramResult RunWithOutputReaderGone(const std::string& program,
+                                             const std::vector<std::string>& args) {
+  int outputFds[2];
+  OpenPipe(outputFds);
+  close(outputFds[0]);
+  ProgramResult result = RunCollecting(program, args, "C.UTF-8", outputFds[1]);
+  close(outputFds[1]);
   return result;
 }
 

@@ -6,39 +6,35 @@
 #include <string>
 
 #include "e2e/program_runner.h"
-#include "e2e/real_nodelist.h"
-#include "e2e/series_fixture.h"
+#include "support/project_files.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
 
 namespace rosta::testing {
 namespace {
 
 // Copies the real nodelist in as two issues of one series; the number of its
-// lines, or nothing when it is not there.
-std::optional<std::size_t> PrepareRealSeries() {
-  const auto real = RealNodelist();
-  if (!real) {
-    return std::nullopt;
-  }
-  std::filesystem::copy_file(*real, "NODELIST.115");
-  std::filesystem::copy_file(*real, "NODELIST.122");
+// lines.
+std::size_t PrepareRealSeries(const std::filesystem::path& nodelist) {
+  std::filesystem::copy_file(nodelist, "NODELIST.115");
+  std::filesystem::copy_file(nodelist, "NODELIST.122");
   WriteFileBytes("ROSTA.CFG", CrLfLines({"; defaults"}));
-  const std::string bytes = ReadFileBytes(*real);
+  const std::string bytes = ReadFileBytes(nodelist);
   return CountOf(bytes.substr(0, bytes.find('\x1A')), "\n");
 }
 
-TEST(RealNodelist, RedirectedRunWritesEachRowOnce) {
+using RealNodelist = RealNodelistTest;
+
+TEST_F(RealNodelist, RedirectedRunWritesEachRowOnce) {
   TempDir dir;
-  const auto lines = PrepareRealSeries();
-  if (!lines) {
-    GTEST_SKIP() << "no real nodelist beside the sources";
-  }
+  const std::size_t lines = PrepareRealSeries(Nodelist());
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "report.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
   EXPECT_EQ(result.output.find('\r'), std::string::npos);
   EXPECT_EQ(CountOf(result.output, "Processing line"), 2u);
-  EXPECT_EQ(CountOf(result.output, "Processing line " + std::to_string(*lines) + "   \n"), 2u)
+  EXPECT_EQ(CountOf(result.output, "Processing line " + std::to_string(lines) + "   \n"), 2u)
       << result.output;
   EXPECT_NE(result.output.find("Processing time:  "), std::string::npos);
   EXPECT_NE(ReadFileBytes("REPORT.TXT").find("<End of file>"), std::string::npos);
@@ -46,16 +42,13 @@ TEST(RealNodelist, RedirectedRunWritesEachRowOnce) {
   EXPECT_FALSE(FileExists("ERROR.WRK"));
 }
 
-TEST(RealNodelist, OnATerminalTheProgressRowIsRedrawnInPlace) {
+TEST_F(RealNodelist, OnATerminalTheProgressRowIsRedrawnInPlace) {
   TempDir dir;
-  const auto lines = PrepareRealSeries();
-  if (!lines) {
-    GTEST_SKIP() << "no real nodelist beside the sources";
-  }
+  const std::size_t lines = PrepareRealSeries(Nodelist());
   TerminalSession session(kEnglishProgram, {"nodelist", "report.txt"});
   EXPECT_EQ(session.Finish(), 0);
   const std::string& output = session.Output();
-  const std::string lastRow = "Processing line " + std::to_string(*lines) + "   ";
+  const std::string lastRow = "Processing line " + std::to_string(lines) + "   ";
   EXPECT_EQ(CountOf(output, lastRow), 2u);
   // The first file's rows: its title and one progress row, drawn over from
   // column 1 however often, and ended once; the console does not scroll.

@@ -2,12 +2,14 @@
 // console rows, the error log entry and exit status 1, with no key awaited.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace rosta::testing {
 namespace {
@@ -33,17 +35,6 @@ void WriteFiles(Files files) {
       WriteSmallSeries();
       return;
   }
-}
-
-// The error log without its header lines (every other line is one).
-std::vector<std::string> LogTextLines(const std::string& log) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (auto end = log.find("\r\n"); end != std::string::npos; end = log.find("\r\n", begin)) {
-    lines.push_back(log.substr(begin, end - begin));
-    begin = end + 2;
-  }
-  return lines;
 }
 
 TEST(Refusals, ShowTheirRowsLogTheirEntryAndExitWithStatusOne) {
@@ -106,6 +97,13 @@ TEST(Refusals, ShowTheirRowsLogTheirEntryAndExitWithStatusOne) {
        {"Illegal output file name: ", "   *.WRK is used internally by the program!"},
        {"Illegal output file name: ", "*.WRK used as an output file."},
        false},
+      // The nodelists are looked for before the report name is checked.
+      {"a work file as report and no nodelist",
+       Files::None,
+       {"nodelist", "out.wrk"},
+       {"Input file not found!"},
+       {"   Input file not found"},
+       true},
       {"no configuration file",
        Files::NoConfig,
        {"nodelist", "out.txt"},
@@ -128,7 +126,7 @@ TEST(Refusals, ShowTheirRowsLogTheirEntryAndExitWithStatusOne) {
     // option page follows the usage rows without a wait.
     EXPECT_EQ(result.output.find(kUsageEnd) != std::string::npos, c.usageFollows);
     EXPECT_EQ(result.output.find(kOptionsTitle) != std::string::npos, c.usageFollows);
-    const std::vector<std::string> log = LogTextLines(ReadFileBytes("ERROR.WRK"));
+    const std::vector<std::string> log = ReadCrLfLines("ERROR.WRK");
     ASSERT_EQ(log.size(), c.logLines.size() + 1);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), c.logLines);
     EXPECT_FALSE(FileExists("OUT.TXT"));
@@ -141,7 +139,7 @@ TEST(Refusals, TwoFailingRunsInARowAppendToTheLogTheOlderFirst) {
   EXPECT_EQ(RunRedirected(kEnglishProgram, {"nodelist", "out.txt"}).exitStatus, 1);
   WriteFiles(Files::OneNodelist);
   EXPECT_EQ(RunRedirected(kEnglishProgram, {"nodelist", "out.txt"}).exitStatus, 1);
-  const std::vector<std::string> log = LogTextLines(ReadFileBytes("ERROR.WRK"));
+  const std::vector<std::string> log = ReadCrLfLines("ERROR.WRK");
   ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[1], "   Input file not found");
   EXPECT_EQ(log[3], "   No second file found to compare with");
@@ -153,7 +151,7 @@ TEST(Refusals, FrenchTextsAreUtf8OnTheConsoleAndCodePage850InTheLog) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.output.find("Fichier d'entr\u00e9e introuvable!\n"), std::string::npos)
       << result.output;
-  const std::vector<std::string> log = LogTextLines(ReadFileBytes("ERROR.WRK"));
+  const std::vector<std::string> log = ReadCrLfLines("ERROR.WRK");
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[1],
             "   Fichier d'entr\x82"

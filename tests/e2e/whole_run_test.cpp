@@ -7,7 +7,10 @@
 
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
+#include "support/project_files.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
 
 namespace rosta::testing {
 namespace {
@@ -21,7 +24,7 @@ TEST(WholeRun, ComparesTheSeriesAndLeavesOnlyTheReport) {
   const Case cases[] = {
       {kEnglishProgram, "Compiling done.", "New systems"},
       {kFrenchProgram, "Compilation termin\u00e9e.",
-       platform::Cp850FromUtf8("Nouveaux syst\u00e8mes du r\u00e9seau:")},
+       Cp850("Nouveaux syst\u00e8mes du r\u00e9seau:")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -34,7 +37,7 @@ TEST(WholeRun, ComparesTheSeriesAndLeavesOnlyTheReport) {
     EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
     EXPECT_NE(report.find(kGoneSystem), std::string::npos) << report;
     EXPECT_EQ(report.find(kKeptSystem), std::string::npos) << report;
-    EXPECT_NE(report.find(platform::Cp850FromUtf8("Bourg-l\u00e9")), std::string::npos) << report;
+    EXPECT_NE(report.find(Cp850("Bourg-l\u00e9")), std::string::npos) << report;
     EXPECT_FALSE(FileExists("ERROR.WRK"));
     EXPECT_FALSE(AnyWorkFileLeft());
     EXPECT_NE(result.output.find(c.compilingDone), std::string::npos) << result.output;
@@ -81,11 +84,37 @@ TEST(WholeRun, FindsTheSeriesAndConfigurationWhateverTheirLetterCase) {
   }
 }
 
-TEST(WholeRun, TheExampleSeriesRuns) {
-  const std::filesystem::path examples =
-      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+TEST(WholeRun, WorkFilesLeftByAnEarlierRunDoNotReachTheReport) {
   TempDir dir;
-  for (const auto& entry : std::filesystem::directory_iterator(examples)) {
+  WriteSmallSeries();
+  // The comparison appends to these scratch files, so what an earlier run
+  // left in them would join the new and the gone systems.
+  WriteFileBytes("TEMP04.WRK", CrLfLines({"2:100/98     Stale New BBS"}));
+  WriteFileBytes("TEMP05.WRK", CrLfLines({"2:100/99     Stale Gone BBS"}));
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const std::string report = ReadFileBytes("OUT.TXT");
+  EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
+  EXPECT_NE(report.find(kGoneSystem), std::string::npos) << report;
+  EXPECT_EQ(report.find("Stale"), std::string::npos) << report;
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
+TEST(WholeRun, AReaderOfTheConsoleThatLeftDoesNotStopTheReport) {
+  TempDir dir;
+  WriteSmallSeries();
+  const ProgramResult result = RunWithOutputReaderGone(kEnglishProgram, {"nodelist", "out.txt"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const std::string report = ReadFileBytes("OUT.TXT");
+  EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
+  EXPECT_NE(report.find("<End of file>"), std::string::npos) << report;
+  EXPECT_FALSE(FileExists("ERROR.WRK"));
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
+TEST(WholeRun, TheExampleSeriesRuns) {
+  TempDir dir;
+  for (const auto& entry : std::filesystem::directory_iterator(ProjectRoot() / "examples")) {
     std::filesystem::copy_file(entry.path(), entry.path().filename());
   }
   const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "REPORT.TXT", "SORT"});

@@ -20,6 +20,7 @@
 #include "platform/screen_model.h"
 #include "platform/terminal_console.h"
 #include "platform_test_support.h"
+#include "support/texts.h"
 
 namespace rosta::platform {
 namespace {
@@ -355,7 +356,7 @@ class Pty {
     return mode;
   }
   // Types once the terminal has left its line mode, as a person would.
-  std::thread TypeWhenRaw(std::string keys) {
+  std::thread TypeWhenRaw(const std::string& keys) {
     return std::thread([this, keys] {
       while ((Mode().c_lflag & (ICANON | ECHO)) != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -410,13 +411,7 @@ class Pty {
   std::string output_;
 };
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
+using testing::CountOf;
 
 TEST(TerminalConsole, CoalescesRewritesAndAlwaysDrawsTheLastState) {
   Pty pty;

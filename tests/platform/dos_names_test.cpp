@@ -9,13 +9,14 @@
 #include "platform/files.h"
 #include "platform_test_support.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace rosta::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CrLfLines;
 using testing::FileExists;
+using testing::MakeFiles;
 using testing::ReadAllLines;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -24,15 +25,6 @@ using testing::WriteFileBytes;
 std::vector<std::string> Sorted(std::vector<std::string> names) {
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Each file holds its own spelling, so a test sees which file was opened.
-void MakeFiles(const std::vector<std::string>& names) {
-  for (const auto& name : names) {
-    fs::create_directories(fs::path(name).parent_path().empty() ? "."
-                                                                : fs::path(name).parent_path());
-    WriteFileBytes(name, CrLfLines({name}));
-  }
 }
 
 TEST(DosNames, OpenWithoutRegardToLetterCaseExactSpellingFirst) {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "platform_test_support.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace rosta::platform {

@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "platform_test_support.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // While set, every large allocation fails, as it does when memory runs out.
 std::atomic<bool> refuseLargeAllocations{false};
-constexpr std::size_t kLarge = 32 * 1024;
+constexpr std::size_t kLarge = std::size_t{32} * 1024;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ using testing::WriteFileBytes;
 
 TEST(FileMemory, ExhaustionIsRaisedAtTheStepThatAllocated) {
   const TempDir dir;
-  WriteFileBytes("ROSTA.CFG", std::string(100 * 1024, 'x') + "\r\n");
+  WriteFileBytes("ROSTA.CFG", std::string(std::size_t{100} * 1024, 'x') + "\r\n");
   std::string line;
   TextReader opened("ROSTA.CFG", 6000);
   struct Case {

@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
-#include "platform_test_support.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace rosta::platform {
 namespace {
@@ -159,7 +160,7 @@ TEST(TextWriter, EndsEveryLineInCrLfAndAppendsOrCreates) {
 
 TEST(TextWriter, KeepsLinesLongerThanItsBlockAndWritesOnDestruction) {
   const TempDir dir;
-  const std::string huge(200 * 1024, 'x');
+  const std::string huge(std::size_t{200} * 1024, 'x');
   {
     TextWriter writer("OUT.TXT", WriteMode::Create, 1);
     writer.WriteLine("a", 2);
@@ -171,8 +172,10 @@ TEST(TextWriter, KeepsLinesLongerThanItsBlockAndWritesOnDestruction) {
 
 TEST(TextWriter, KeepsEveryByteOfLinesThatFillManyBlocks) {
   const TempDir dir;
+  constexpr int kLines = 20000;
   std::vector<std::string> lines;
-  for (int i = 0; i < 20000; ++i) {
+  lines.reserve(kLines);
+  for (int i = 0; i < kLines; ++i) {
     lines.push_back(std::string(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26)));
   }
   {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/platform_test_support.h"
 #include "settings_fixture.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace rosta::run {

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "settings_fixture.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace rosta::run {
 namespace {
 
+using testing::MakeFiles;
 using testing::TempDir;
-using testing::WriteFileBytes;
 
 TEST(DayOfYear, AddsTheMonthsBeforeAndADayInEveryFourthYear) {
   struct Case {
@@ -88,6 +88,9 @@ TEST(ChooseNodelistPair, TakesTheTwoGreatestKeysTheFirstListedOnATie) {
       // 440 is last year's 75: a tie, which the file listed first wins.
       {{"NODELIST.075", "NODELIST.440", "NODELIST.068"}, 75, 75, 440},
       {{"NODELIST.440", "NODELIST.075", "NODELIST.068"}, 75, 440, 75},
+      // A tie for the previous pick behind a newer file: the first listed stays.
+      {{"NODELIST.082", "NODELIST.075", "NODELIST.440"}, 75, 82, 75},
+      {{"NODELIST.082", "NODELIST.440", "NODELIST.075"}, 75, 82, 440},
       {{"NODELIST.ZIP", "NODELIST.075"}, 75, 75, std::nullopt},
       {{"NODELIST.075", "NODELIST"}, 75, 75, std::nullopt},
       {{"NODELIST.075"}, 75, 75, std::nullopt},
@@ -100,15 +103,6 @@ TEST(ChooseNodelistPair, TakesTheTwoGreatestKeysTheFirstListedOnATie) {
     EXPECT_EQ(pair.newest ? std::optional(pair.newest->extensionNumber) : std::nullopt, c.newest);
     EXPECT_EQ(pair.previous ? std::optional(pair.previous->extensionNumber) : std::nullopt,
               c.previous);
-  }
-}
-
-void MakeFiles(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (const auto directory = std::filesystem::path(name).parent_path(); !directory.empty()) {
-      std::filesystem::create_directories(directory);
-    }
-    WriteFileBytes(name, ";A\r\n");
   }
 }
 

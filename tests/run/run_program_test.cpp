@@ -9,17 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "e2e/real_nodelist.h"
 #include "settings_fixture.h"
 #include "support/fixed_clock.h"
+#include "support/project_files.h"
 #include "support/screen_with_writes.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
 
 namespace rosta::run {
 namespace {
 
+using testing::AnyWorkFileLeft;
 using testing::CrLfLines;
 using testing::FileExists;
+using testing::Joined;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -71,12 +75,6 @@ constexpr const char* kHeader = "March 15 1996  14:03:59";
 const std::vector<std::string> kMemoryRows = {
     "ROSTA has run out of memory;  it needs at least 534k",
     "(547,000) bytes to run.  Please remove a few TSR's and", "try running it again."};
-
-std::vector<std::string> Joined(std::vector<std::string> rows,
-                                const std::vector<std::string>& more) {
-  rows.insert(rows.end(), more.begin(), more.end());
-  return rows;
-}
 
 TEST(RunProgram, MemoryRunningOutIsReportedAndResumesAtTheProcessingTime) {
   TempDir dir;
@@ -162,16 +160,6 @@ void WriteSeries() {
   WriteFileBytes("ROSTA.CFG", CrLfLines({"; defaults only"}));
 }
 
-bool AnyWorkFileLeft() {
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("TEMP") && name.ends_with(".WRK")) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Where a row is, searching from a row on; rows.size() when it is not there.
 std::size_t FindRow(const std::vector<std::string>& rows, const std::string& row,
                     std::size_t from = 0) {
@@ -216,17 +204,16 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
   EXPECT_FALSE(FileExists("OUT.TXT"));
 }
 
-TEST(RunProgram, ReadsEveryLineOfARealNodelistWithItsProgressRow) {
-  const auto real = testing::RealNodelist();
-  if (!real) {
-    GTEST_SKIP() << "no real nodelist beside the sources";
-  }
+using RunProgramOnARealNodelist = testing::RealNodelistTest;
+
+TEST_F(RunProgramOnARealNodelist, ReadsEveryLineWithItsProgressRow) {
   TempDir dir;
-  std::filesystem::copy_file(*real, "NODELIST.115");
-  std::filesystem::copy_file(*real, "NODELIST.122");
+  std::filesystem::copy_file(Nodelist(), "NODELIST.115");
+  std::filesystem::copy_file(Nodelist(), "NODELIST.122");
   WriteFileBytes("ROSTA.CFG", CrLfLines({"; defaults only"}));
-  const std::string bytes = ReadFileBytes(*real);
-  const auto lines = std::count(bytes.begin(), bytes.begin() + bytes.find('\x1A'), '\n');
+  const std::string bytes = ReadFileBytes(Nodelist());
+  const std::string_view text = std::string_view(bytes).substr(0, bytes.find('\x1A'));
+  const auto lines = std::count(text.begin(), text.end(), '\n');
   const testing::FixedClock clock({2014, 5, 2, 12, 0, 0}, 100.0);
   WatchedScreen console({}, "Processing line");
   EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), "nodelist report.txt"),

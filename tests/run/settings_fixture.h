@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 
 #include "model/run_context.h"
-#include "platform/cp850.h"
 #include "platform/screen_model.h"
 #include "run/run_end.h"
 #include "support/fixed_clock.h"
+#include "support/texts.h"
 #include "text/messages.h"
 
 namespace rosta::run {
@@ -24,10 +23,7 @@ struct TestRun {
   model::RunContext run;
 };
 
-// Expected texts are written readably and compared as the program's bytes.
-inline std::string Cp850(std::string_view utf8) {
-  return platform::Cp850FromUtf8(utf8);
-}
+using testing::Cp850;
 
 // How a step that must end the run ended it.
 template <class Step>
