@@ -1,6 +1,5 @@
 #include "util/number.h"
 
-#include <cmath>
 #include <limits>
 
 namespace rosta::util {
@@ -9,6 +8,38 @@ namespace {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// The run of decimal digits at `pos`, which moves past it.
+std::string_view TakeDigits(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  while (pos < text.size() && IsDigit(text[pos])) {
+    ++pos;
+  }
+  return text.substr(start, pos - start);
+}
+
+// The whole part, clamped so that a huge number stays huge.
+long long WholeValue(std::string_view digits) {
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  long long whole = 0;
+  for (const char digit : digits) {
+    const int value = digit - '0';
+    whole = whole > (kMax - value) / 10 ? kMax : whole * 10 + value;
+  }
+  return whole;
+}
+
+// How a fraction, read as decimal digits, compares with one half: above,
+// below or exactly.
+int CompareWithHalf(std::string_view fractionDigits) {
+  if (fractionDigits.empty() || fractionDigits[0] < '5') {
+    return -1;
+  }
+  if (fractionDigits[0] > '5') {
+    return 1;
+  }
+  return fractionDigits.substr(1).find_first_not_of('0') == std::string_view::npos ? 0 : 1;
 }
 
 }  // namespace
@@ -20,47 +51,20 @@ std::optional<long long> LeadingWholeNumber(std::string_view text) {
     negative = text[pos] == '-';
     ++pos;
   }
-  const std::size_t integerStart = pos;
-  while (pos < text.size() && IsDigit(text[pos])) {
-    ++pos;
-  }
-  const std::string_view integerDigits = text.substr(integerStart, pos - integerStart);
+  const std::string_view integerDigits = TakeDigits(text, pos);
   std::string_view fractionDigits;
   if (pos < text.size() && text[pos] == '.') {
-    const std::size_t fractionStart = ++pos;
-    while (pos < text.size() && IsDigit(text[pos])) {
-      ++pos;
-    }
-    fractionDigits = text.substr(fractionStart, pos - fractionStart);
+    ++pos;
+    fractionDigits = TakeDigits(text, pos);
   }
   if (integerDigits.empty() && fractionDigits.empty()) {
     return std::nullopt;
   }
-
-  // The whole part, clamped so that a huge number stays huge.
-  constexpr long long kMax = std::numeric_limits<long long>::max();
-  long long whole = 0;
-  for (const char digit : integerDigits) {
-    const int value = digit - '0';
-    whole = whole > (kMax - value) / 10 ? kMax : whole * 10 + value;
-  }
-  // Rounding looks at the fraction as decimal digits: above, below or exactly
-  // one half, the last going to the even neighbour.
-  int comparedWithHalf = 0;
-  if (!fractionDigits.empty()) {
-    if (fractionDigits[0] > '5') {
-      comparedWithHalf = 1;
-    } else if (fractionDigits[0] < '5') {
-      comparedWithHalf = -1;
-    } else {
-      comparedWithHalf =
-          fractionDigits.substr(1).find_first_not_of('0') == std::string_view::npos ? 0 : 1;
-    }
-  } else {
-    comparedWithHalf = -1;
-  }
+  long long whole = WholeValue(integerDigits);
+  // Exactly halfway goes to the even neighbour.
+  const int comparedWithHalf = CompareWithHalf(fractionDigits);
   const bool roundUp = comparedWithHalf > 0 || (comparedWithHalf == 0 && whole % 2 == 1);
-  if (roundUp && whole < kMax) {
+  if (roundUp && whole < std::numeric_limits<long long>::max()) {
     ++whole;
   }
   return negative ? -whole : whole;
