@@ -1,6 +1,6 @@
 #include "run/command_line.h"
 
-#include <array>
+#include <vector>
 
 #include "model/columns.h"
 #include "run/error_log.h"
@@ -22,33 +22,21 @@ constexpr std::string_view kDefaultConfigName = "ROSTA.CFG";
 // Words 1 and 2 name the files; options follow.
 constexpr std::size_t kFileWordCount = 2;
 
-// The option words in the order they are tested. Only the sort keyword
-// differs between the editions, so the table is made for the edition's one.
-auto CommandRules(std::string_view sortKeyword) {
-  return std::to_array<SettingRule>({
-      {Match::Whole, "NOADMIN", SetFlag<&model::RunOptions::skipAdmin, true>},
-      {Match::Whole, "ADMIN", SetFlag<&model::RunOptions::skipAdmin, false>},
-      {Match::Whole, "NOPOINT", SetFlag<&model::RunOptions::skipPoints, true>},
-      {Match::Whole, "POINT", SetFlag<&model::RunOptions::skipPoints, false>},
-      {Match::Whole, "NOPVT", SetFlag<&model::RunOptions::skipPrivate, true>},
-      {Match::Whole, "PVT", SetFlag<&model::RunOptions::skipPrivate, false>},
-      {Match::Whole, "NODOWN", SetFlag<&model::RunOptions::skipDown, true>},
-      {Match::Whole, "DOWN", SetFlag<&model::RunOptions::skipDown, false>},
-      {Match::Prefix, kNetKeyword, TakeNetFilter},
-      // No other word begins with the mark, so this rule's refusal is the word's.
-      {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
-      {Match::Whole, "NOHOLD", SetFlag<&model::RunOptions::skipHold, true>},
-      {Match::Whole, "HOLD", SetFlag<&model::RunOptions::skipHold, false>},
-      {Match::Whole, "NOPHDR", SetFlag<&model::RunOptions::stripPhonePrefix, true>},
-      {Match::Whole, "PHDR", SetFlag<&model::RunOptions::stripPhonePrefix, false>},
-      {Match::Whole, "NOSPL", SetFlag<&model::RunOptions::skipSpecialFlags, true>},
-      {Match::Whole, "SPL", SetFlag<&model::RunOptions::skipSpecialFlags, false>},
-      {Match::Whole, sortKeyword, SetFlag<&model::RunOptions::sortOutput, true>},
-      {Match::Whole, "NODATE", SetFlag<&model::RunOptions::omitDateHeader, true>},
-      {Match::Whole, "DATE", SetFlag<&model::RunOptions::omitDateHeader, false>},
-      // Taken before the configuration file was read.
-      {Match::Prefix, kConfigKeyword, AcceptUnchanged},
-  });
+// The option words. Only the sort keyword differs between the editions, so
+// the table is made for the edition's one. No word matches two rules, so
+// their order does not decide.
+std::vector<SettingRule> CommandRules(std::string_view sortKeyword) {
+  std::vector<SettingRule> rules = SwitchRules(UndoWords::Taken);
+  rules.insert(rules.end(),
+               {
+                   {Match::Prefix, kNetKeyword, TakeNetFilter},
+                   // No other word begins with the mark, so this rule's refusal is the word's.
+                   {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
+                   FlagRule(sortKeyword, &model::RunOptions::sortOutput, true),
+                   // Taken before the configuration file was read.
+                   {Match::Prefix, kConfigKeyword, AcceptUnchanged},
+               });
+  return rules;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "run/config_file.h"
 
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -61,26 +60,23 @@ bool AppendToList(std::string_view line, model::RunOptions& options) {
   return true;
 }
 
-// The keywords after the widths, in the order they are tested: the other
-// three-letter forms first, so that only the first three characters of such a
-// line decide.
-constexpr auto kConfigRules = std::to_array<SettingRule>({
-    {Match::Prefix, "INC", AppendToList<&model::RunOptions::includeList>},
-    {Match::Prefix, "EXC", AppendToList<&model::RunOptions::excludeList>},
-    {Match::Whole, "NOADMIN", SetFlag<&model::RunOptions::skipAdmin, true>},
-    {Match::Whole, "NOPOINT", SetFlag<&model::RunOptions::skipPoints, true>},
-    {Match::Whole, "NOPVT", SetFlag<&model::RunOptions::skipPrivate, true>},
-    {Match::Whole, "NODOWN", SetFlag<&model::RunOptions::skipDown, true>},
-    {Match::Whole, "NOSUM", AcceptUnchanged},
-    {Match::Prefix, kNetKeyword, TakeNetFilter},
-    // No other line begins with the mark, so this rule's refusal is the line's.
-    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
-    {Match::Whole, "NOHOLD", SetFlag<&model::RunOptions::skipHold, true>},
-    {Match::Whole, "NOPHDR", SetFlag<&model::RunOptions::stripPhonePrefix, true>},
-    {Match::Whole, "NOSPL", SetFlag<&model::RunOptions::skipSpecialFlags, true>},
-    {Match::Whole, "NODATE", SetFlag<&model::RunOptions::omitDateHeader, true>},
-    {Match::Whole, "OUTPUT=OVERWRITE", SetFlag<&model::RunOptions::overwriteOutput, true>},
-});
+// The keywords after the widths: the other three-letter forms, whose first
+// three characters alone decide, then the whole-line ones. No line matches
+// two rules, so their order does not decide.
+std::vector<SettingRule> ConfigRules() {
+  std::vector<SettingRule> rules = {
+      {Match::Prefix, "INC", AppendToList<&model::RunOptions::includeList>},
+      {Match::Prefix, "EXC", AppendToList<&model::RunOptions::excludeList>},
+      {Match::Whole, "NOSUM", AcceptUnchanged},
+      {Match::Prefix, kNetKeyword, TakeNetFilter},
+      // No other line begins with the mark, so this rule's refusal is the line's.
+      {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
+      FlagRule("OUTPUT=OVERWRITE", &model::RunOptions::overwriteOutput, true),
+  };
+  const std::vector<SettingRule> switches = SwitchRules(UndoWords::Refused);
+  rules.insert(rules.end(), switches.begin(), switches.end());
+  return rules;
+}
 
 // The default name falls back to TOVRAK.CFG when no ROSTA.CFG is in the
 // current directory; a name given on the command line is used as it is.
@@ -146,7 +142,8 @@ bool ApplyConfigLine(std::string_view line, model::RunOptions& options) {
   if (const model::Column* column = ColumnOfWidthLine(line)) {
     return SetWidth(*column, line, options);
   }
-  return ApplyFirstMatch(kConfigRules, line, options);
+  static const std::vector<SettingRule> rules = ConfigRules();
+  return ApplyFirstMatch(rules, line, options);
 }
 
 // Shown, then closed, then logged: the log is written with no other file open.

@@ -1,10 +1,10 @@
 #include "run/screens.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "model/columns.h"
+#include "model/switches.h"
 #include "run/run_end.h"
 
 namespace rosta::run {
@@ -15,24 +15,6 @@ constexpr int kFileNameColumn = 25;
 constexpr int kColumnNameColumn = 20;
 
 using platform::WriteRow;
-
-struct SettingNotice {
-  bool model::RunOptions::*setting;
-  text::MsgId notice;
-};
-
-// The notices of the settings that are on, in the order they are shown.
-constexpr std::array<SettingNotice, 9> kSettingNotices = {{
-    {&model::RunOptions::skipAdmin, text::MsgNoAdmin},
-    {&model::RunOptions::skipPoints, text::MsgNoPoints},
-    {&model::RunOptions::skipPrivate, text::MsgNoPrivate},
-    {&model::RunOptions::skipDown, text::MsgNoDown},
-    {&model::RunOptions::netFilterOn, text::MsgNetOnlyStart},
-    {&model::RunOptions::skipHold, text::MsgNoHold},
-    {&model::RunOptions::stripPhonePrefix, text::MsgNoPhonePrefix},
-    {&model::RunOptions::skipSpecialFlags, text::MsgNoSpecialFlags},
-    {&model::RunOptions::omitDateHeader, text::MsgNoDateHeader},
-}};
 
 void WriteRows(platform::Console& console, const std::vector<std::string>& rows) {
   for (const std::string& row : rows) {
@@ -60,7 +42,7 @@ void ShowFileNames(const model::RunContext& run) {
 }
 
 void ShowSettingNotices(const model::RunContext& run) {
-  for (const SettingNotice& entry : kSettingNotices) {
+  for (const model::Switch& entry : model::kSwitches) {
     if (!(run.options.*entry.setting)) {
       continue;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/columns.h"
+#include "model/switches.h"
 
 namespace rosta::run {
 
@@ -17,11 +18,30 @@ bool Matches(const SettingRule& rule, std::string_view text) {
 bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
                      model::RunOptions& options) {
   for (const SettingRule& rule : rules) {
-    if (Matches(rule, text)) {
-      return rule.apply(text, options);
+    if (!Matches(rule, text)) {
+      continue;
     }
+    if (rule.apply == nullptr) {
+      options.*rule.flag = rule.value;
+      return true;
+    }
+    return rule.apply(text, options);
   }
   return false;
+}
+
+std::vector<SettingRule> SwitchRules(UndoWords undoWords) {
+  std::vector<SettingRule> rules;
+  for (const model::Switch& entry : model::kSwitches) {
+    if (entry.word.empty()) {
+      continue;
+    }
+    rules.push_back(FlagRule(entry.word, entry.setting, true));
+    if (undoWords == UndoWords::Taken) {
+      rules.push_back(FlagRule(entry.undoWord, entry.setting, false));
+    }
+  }
+  return rules;
 }
 
 bool AcceptUnchanged(std::string_view, model::RunOptions&) {

@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "model/run_options.h"
 
@@ -19,21 +20,26 @@ inline constexpr std::string_view kNetKeyword = "NET=";
 // when the text is illegal for the rule that matched it.
 using ApplyRule = bool (*)(std::string_view text, model::RunOptions& options);
 
+// A rule either applies its function, or, without one, sets a switch.
 struct SettingRule {
   Match match;
   std::string_view keyword;
-  ApplyRule apply;
+  ApplyRule apply = nullptr;
+  bool model::RunOptions::*flag = nullptr;
+  bool value = false;
 };
+
+constexpr SettingRule FlagRule(std::string_view word, bool model::RunOptions::*flag, bool value) {
+  return {.match = Match::Whole, .keyword = word, .flag = flag, .value = value};
+}
+
+enum class UndoWords { Taken, Refused };
+// The rules of the switches' words, and of their undo words when taken.
+std::vector<SettingRule> SwitchRules(UndoWords undoWords);
 
 // False when no rule matches, or when the first rule that matches refuses.
 bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
                      model::RunOptions& options);
-
-template <bool model::RunOptions::*flag, bool value>
-bool SetFlag(std::string_view, model::RunOptions& options) {
-  options.*flag = value;
-  return true;
-}
 
 // A word that is known but changes nothing here.
 bool AcceptUnchanged(std::string_view text, model::RunOptions& options);
