@@ -12,6 +12,7 @@ namespace rosta::compare {
 
 using model::kFirstScratchFile;
 using model::kFirstWorkFile;
+using model::kSecondRecordFile;
 using model::kSecondScratchFile;
 using model::kSecondWorkFile;
 

@@ -1,0 +1,51 @@
+// One bit for every line of a listing: set once the line has found its
+// partner. What the comparison keeps of a listing while it runs, instead of
+// writing the lines left anew.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace rosta::compare {
+
+class MatchBits {
+ public:
+  // Lines beyond those given are not matched and may be marked later.
+  bool Matched(std::int64_t line) const {
+    const std::size_t word = WordOf(line);
+    return word < words_.size() && (words_[word] >> (line & 63) & 1) != 0;
+  }
+
+  void Mark(std::int64_t line) {
+    const std::size_t word = WordOf(line);
+    if (word >= words_.size()) {
+      words_.resize(word + 1, 0);
+    }
+    words_[word] |= std::uint64_t{1} << (line & 63);
+  }
+
+  // The first line at or after `line` not matched; a long run of matched
+  // lines is passed a word at a time.
+  std::int64_t NextUnmatched(std::int64_t line) const {
+    std::size_t word = WordOf(line);
+    if (word >= words_.size()) {
+      return line;
+    }
+    std::uint64_t open = ~words_[word] & (~std::uint64_t{0} << (line & 63));
+    while (open == 0) {
+      if (++word == words_.size()) {
+        return static_cast<std::int64_t>(word * 64);
+      }
+      open = ~words_[word];
+    }
+    return static_cast<std::int64_t>(word * 64) + std::countr_zero(open);
+  }
+
+ private:
+  static std::size_t WordOf(std::int64_t line) { return static_cast<std::size_t>(line >> 6); }
+
+  std::vector<std::uint64_t> words_;
+};
+
+}  // namespace rosta::compare
