@@ -82,18 +82,15 @@ std::int64_t RecordListing(const std::string& listing, const std::string& record
 LineRecordReader::LineRecordReader(const std::string& name, FailureLocation openLocation)
     : file_(name, openLocation), window_(kWindowBytes / sizeof(LineRecord)) {}
 
-const LineRecord& LineRecordReader::At(std::int64_t line, FailureLocation location) {
-  if (line < first_ || line >= first_ + count_) {
-    const std::size_t bytes =
-        file_.ReadAt(static_cast<std::uint64_t>(line) * sizeof(LineRecord),
-                     reinterpret_cast<char*>(window_.data()), kWindowBytes, location);
-    first_ = line;
-    count_ = static_cast<std::int64_t>(bytes / sizeof(LineRecord));
-    if (count_ == 0) {
-      Raise(failure_type::kReadPastEnd, location);
-    }
+void LineRecordReader::ReadWindowAt(std::int64_t line, FailureLocation location) {
+  const std::size_t bytes =
+      file_.ReadAt(static_cast<std::uint64_t>(line) * sizeof(LineRecord),
+                   reinterpret_cast<char*>(window_.data()), kWindowBytes, location);
+  first_ = line;
+  count_ = static_cast<std::int64_t>(bytes / sizeof(LineRecord));
+  if (count_ == 0) {
+    Raise(failure_type::kReadPastEnd, location);
   }
-  return window_[static_cast<std::size_t>(line - first_)];
 }
 
 void LineRecordReader::Close(FailureLocation location) {

@@ -56,10 +56,17 @@ class LineRecordReader {
   LineRecordReader(const std::string& name, FailureLocation openLocation);
 
   // The record of a line (from 0) that the listing has.
-  const LineRecord& At(std::int64_t line, FailureLocation location);
+  const LineRecord& At(std::int64_t line, FailureLocation location) {
+    if (line < first_ || line >= first_ + count_) {
+      ReadWindowAt(line, location);
+    }
+    return window_[static_cast<std::size_t>(line - first_)];
+  }
   void Close(FailureLocation location);
 
  private:
+  void ReadWindowAt(std::int64_t line, FailureLocation location);
+
   platform::ByteReader file_;
   std::vector<LineRecord> window_;
   std::int64_t first_ = 0;  // the line of window_[0]

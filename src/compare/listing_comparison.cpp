@@ -228,21 +228,25 @@ void MarkMatched(Comparison& c, int firstEntry, int secondEntry) {
 // Looks for each line of the first block in the second block: from entry 1,
 // except right after a match, when the next line is looked for only after
 // its predecessor's partner. The spinner turns as the search starts and once
-// for every line looked up.
+// for every line looked up, drawn once the search is over.
 void SearchSeries(Comparison& c) {
+  std::int64_t turns = 1;
+  if (c.candidates.empty()) {  // nothing can match: every line is looked up in vain
+    util::AdvanceSpinner(c.run.console, c.run.spinner, turns + c.firstCount);
+    return;
+  }
   model::BlockTable& blockA = c.run.blockA;
   c.index.Build(c.run.blockB, c.candidates);
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
   for (int i = 1; i <= c.firstCount; ++i) {
-    c.firstGroups[i] = c.candidates.empty() || c.firstMatched.Matched(c.firstLineOf[i])
+    c.firstGroups[i] = c.firstMatched.Matched(c.firstLineOf[i])
                            ? BlockIndex::kNoGroup
                            : c.index.GroupOf(blockA[i], c.firstHashes[i]);
   }
-  util::AdvanceSpinner(c.run.console, c.run.spinner);
   int from = 1;
   for (int i = 1; i <= c.firstCount && c.matchCount < model::BlockCapacity; ++i) {
-    util::AdvanceSpinner(c.run.console, c.run.spinner);
+    ++turns;
     const int group = c.firstGroups[i];
     const int partner = group == BlockIndex::kNoGroup ? 0 : c.index.TakeFirstFrom(group, from);
     if (partner == 0) {
@@ -252,6 +256,7 @@ void SearchSeries(Comparison& c) {
     MarkMatched(c, i, partner);
     from = partner + 1;
   }
+  util::AdvanceSpinner(c.run.console, c.run.spinner, turns);
 }
 
 // What is left of the second listing after a first block that found all its
@@ -259,9 +264,8 @@ void SearchSeries(Comparison& c) {
 void PassOverRest(Comparison& c) {
   ShowRow(c.run, text::MsgDumpingRest);
   c.run.console.Write(c.run.messages.Text(text::MsgDumping));
-  for (; c.secondLeft > 0; --c.secondLeft) {
-    util::AdvanceSpinner(c.run.console, c.run.spinner);
-  }
+  util::AdvanceSpinner(c.run.console, c.run.spinner, c.secondLeft);
+  c.secondLeft = 0;
   c.run.console.EndRow();
 }
 

@@ -1,6 +1,7 @@
 // The comparison against the reference of reference_comparison.h, on many
 // seeded pairs of listings: both must leave the same two files, and nothing
-// else, and make the same console calls, every spinner turn included.
+// else, and show the same on the console, in the same order, with the
+// spinner stopping in the same place after every loop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +20,11 @@
 namespace rosta::compare {
 namespace {
 
-// A screen that also keeps every call made to it, each call a few bytes:
-// its kind, then its text or column.
+// A screen that also keeps what it was made to show, in order, each call a
+// few bytes: its kind, then its text or column. A move and a write that
+// overwrite the move and write just before them in place (the spinner
+// turning with nothing written between its turns) replace them, as they do
+// on the screen.
 class RecordingConsole final : public platform::Console {
  public:
   static constexpr char kWrite = '\x01';
@@ -29,19 +33,30 @@ class RecordingConsole final : public platform::Console {
   static constexpr char kClear = '\x04';
 
   void ClearScreen() override {
-    calls_ += kClear;
+    Append(kClear);
     screen_.ClearScreen();
   }
   void Write(std::string_view text) override {
+    const bool afterMove = moveAt_ != kNone;
+    if (afterMove && pairAt_ != kNone && pairColumn_ == movedTo_ && pairSize_ == text.size()) {
+      calls_.erase(pairAt_, moveAt_ - pairAt_);
+      moveAt_ = pairAt_;
+    }
     calls_ += kWrite;
     calls_ += text;
+    pairAt_ = afterMove ? moveAt_ : kNone;
+    pairColumn_ = movedTo_;
+    pairSize_ = text.size();
+    moveAt_ = kNone;
     screen_.Write(text);
   }
   void EndRow() override {
-    calls_ += kEndRow;
+    Append(kEndRow);
     screen_.EndRow();
   }
   void MoveToColumn(int column) override {
+    moveAt_ = calls_.size();
+    movedTo_ = column;
     calls_ += kColumn;
     calls_ += std::to_string(column);
     screen_.MoveToColumn(column);
@@ -52,8 +67,21 @@ class RecordingConsole final : public platform::Console {
   const std::string& Calls() const { return calls_; }
 
  private:
+  static constexpr std::size_t kNone = std::string::npos;
+
+  void Append(char kind) {
+    calls_ += kind;
+    pairAt_ = kNone;
+    moveAt_ = kNone;
+  }
+
   platform::ScreenModel screen_;
   std::string calls_;
+  std::size_t moveAt_ = kNone;  // where the last call begins, when it is a move
+  int movedTo_ = 0;
+  std::size_t pairAt_ = kNone;  // where the last call's move begins, when it is a write after one
+  int pairColumn_ = 0;
+  std::size_t pairSize_ = 0;
 };
 
 struct Pair {
