@@ -1,9 +1,6 @@
 #include "compare/line_records.h"
 
-#include <algorithm>
 #include <cstring>
-
-#include "util/failure_locations.h"
 
 namespace rosta::compare {
 
@@ -64,18 +61,19 @@ void LineRecordWriter::Close(FailureLocation location) {
   file_.Close(location);
 }
 
-std::int64_t RecordListing(const std::string& listing, const std::string& records) {
-  platform::TextReader input(listing, loc::kOpenComparisonFiles);
-  LineRecordWriter output(records, loc::kCreateSecondRecords);
+std::int64_t RecordListing(const std::string& listing, const std::string& records,
+                           const RecordSteps& steps) {
+  platform::TextReader input(listing, steps.openListing);
+  LineRecordWriter output(records, steps.createRecords);
   std::string line;
   std::int64_t lines = 0;
-  for (std::uint64_t offset = input.Offset(); input.ReadLine(line, loc::kReadSecondForRecords);
+  for (std::uint64_t offset = input.Offset(); input.ReadLine(line, steps.readLine);
        offset = input.Offset()) {
-    output.Add(line, offset, loc::kWriteSecondRecord);
+    output.Add(line, offset, steps.writeRecord);
     ++lines;
   }
-  output.Close(loc::kCloseSecondRecords);
-  input.Close(loc::kCloseSecondRecords);
+  output.Close(steps.close);
+  input.Close(steps.close);
   return lines;
 }
 

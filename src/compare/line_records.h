@@ -8,7 +8,9 @@
 // a listing already written.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +47,19 @@ class LineRecordWriter {
   platform::TextWriter file_;
 };
 
+// The steps of recording a listing, for their failure locations.
+struct RecordSteps {
+  FailureLocation openListing;
+  FailureLocation createRecords;
+  FailureLocation readLine;
+  FailureLocation writeRecord;
+  FailureLocation close;
+};
+
 // Reads a listing and writes the record of each of its lines; returns how
 // many lines it has.
-std::int64_t RecordListing(const std::string& listing, const std::string& records);
+std::int64_t RecordListing(const std::string& listing, const std::string& records,
+                           const RecordSteps& steps);
 
 // The records of a listing, read in windows: lines asked for in ascending
 // order cost a read a window, whatever lines between them are passed over.
@@ -57,10 +69,16 @@ class LineRecordReader {
 
   // The record of a line (from 0) that the listing has.
   const LineRecord& At(std::int64_t line, FailureLocation location) {
+    return From(line, 1, location).front();
+  }
+  // The records of up to `most` lines from a line the listing has on, as
+  // many as one window holds (at least one).
+  std::span<const LineRecord> From(std::int64_t line, std::int64_t most, FailureLocation location) {
     if (line < first_ || line >= first_ + count_) {
       ReadWindowAt(line, location);
     }
-    return window_[static_cast<std::size_t>(line - first_)];
+    const std::int64_t held = std::min(most, first_ + count_ - line);
+    return {window_.data() + (line - first_), static_cast<std::size_t>(held)};
   }
   void Close(FailureLocation location);
 

@@ -5,11 +5,12 @@
 // What is left of a listing is the listing less its matched lines, so the
 // work files are never written again while the passes run: a bit per line
 // says which lines have found their partner, and each block is taken from the
-// lines whose bit is clear. The second listing is read by the records of its
-// lines (a key from the hash and where the line lies), streamed once a
-// sequence; only the texts of lines whose key a line of the first block has
-// are read back, and the index over them confirms a match by the text. The
-// two result files are written once, when the passes are over.
+// lines whose bit is clear. Both listings are read through the records of
+// their lines (a key from the hash and where the line lies), which the
+// comparison writes before its first pass. The second listing's records are
+// streamed once a sequence, and only the texts of lines whose key a line of
+// the first block has are read back; the index over them confirms a match by
+// the text. The two result files are written once, when the passes are over.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -76,9 +77,73 @@ class KeySet {
   std::vector<std::uint32_t> slots_;
 };
 
+// The files of one listing and what the comparison keeps of it.
+struct ListingFiles {
+  const std::string& listing;
+  const std::string& records;
+  const std::string& scratch;  // takes the listing's name at the end
+  RecordSteps recordSteps;
+  FailureLocation openRecords;
+  FailureLocation readRecord;
+  FailureLocation readText;
+};
+
+const ListingFiles kFirstListing{.listing = kFirstWorkFile,
+                                 .records = kFirstRecordFile,
+                                 .scratch = kFirstScratchFile,
+                                 .recordSteps = {.openListing = loc::kOpenComparisonFiles,
+                                                 .createRecords = loc::kCreateFirstRecords,
+                                                 .readLine = loc::kReadFirstForRecords,
+                                                 .writeRecord = loc::kWriteFirstRecord,
+                                                 .close = loc::kCloseFirstRecords},
+                                 .openRecords = loc::kOpenFirstRecords,
+                                 .readRecord = loc::kReadFirstRecord,
+                                 .readText = loc::kReadFirstIntoBlock};
+
+const ListingFiles kSecondListing{.listing = kSecondWorkFile,
+                                  .records = kSecondRecordFile,
+                                  .scratch = kSecondScratchFile,
+                                  .recordSteps = {.openListing = loc::kOpenComparisonFiles,
+                                                  .createRecords = loc::kCreateSecondRecords,
+                                                  .readLine = loc::kReadSecondForRecords,
+                                                  .writeRecord = loc::kWriteSecondRecord,
+                                                  .close = loc::kCloseSecondRecords},
+                                  .openRecords = loc::kOpenSecondRecords,
+                                  .readRecord = loc::kReadSecondRecord,
+                                  .readText = loc::kReadSecondIntoBlock};
+
+// A listing read through the records of its lines, with a bit for each line
+// once it has found its partner (or was dropped as the marker).
+struct RecordedListing {
+  explicit RecordedListing(const ListingFiles& listingFiles)
+      : files(listingFiles),
+        lines(RecordListing(files.listing, files.records, files.recordSteps)),
+        unmatched(lines),
+        records(files.records, files.openRecords),
+        texts(files.listing, loc::kOpenComparisonFiles) {}
+
+  const LineRecord& Record(std::int64_t line) { return records.At(line, files.readRecord); }
+  void ReadText(const LineRecord& record, std::string& text) {
+    texts.Read(record, text, files.readText);
+  }
+  void Mark(std::int64_t line) {
+    matched.Mark(line);
+    --unmatched;
+  }
+
+  const ListingFiles& files;
+  const std::int64_t lines;
+  std::int64_t unmatched;  // lines neither matched nor dropped
+  MatchBits matched;
+  LineRecordReader records;
+  LineTextReader texts;
+};
+
 struct Comparison {
   explicit Comparison(model::RunContext& context)
       : run(context),
+        first(kFirstListing),
+        second(kSecondListing),
         firstLineOf(model::BlockCapacity + 1),
         firstHashes(model::BlockCapacity + 1),
         firstGroups(model::BlockCapacity + 1),
@@ -87,31 +152,27 @@ struct Comparison {
   }
 
   model::RunContext& run;
+  RecordedListing first;
+  RecordedListing second;
   BlockIndex index;
-  MatchBits firstMatched;            // by line of TEMP01.WRK, from 0
-  MatchBits secondMatched;           // by line of TEMP02.WRK, from 0
-  std::int64_t secondUnmatched = 0;  // lines of TEMP02.WRK neither matched nor dropped
-  std::int64_t secondMarkers = 0;    // of them, those that are the marker
+  std::int64_t secondMarkers = 0;  // unmatched lines of the second listing that are the marker
   const std::uint32_t markerKey = RecordKey(HashLine(kMatchedMarker));
-  std::optional<platform::TextReader> first;  // TEMP01.WRK, read once a pass
-  std::int64_t firstRead = 0;                 // its lines read in this pass
-  std::optional<LineRecordReader> secondRecords;
-  std::optional<LineTextReader> secondTexts;
+  std::string secondText;  // a line read back to be told from the marker
 
-  // The lines of the first block: where each lies in TEMP01.WRK, its hash,
-  // and its index group in the current series.
+  // The lines of the first block: where each lies in the first listing, its
+  // hash, and its index group in the current series.
   std::vector<std::int64_t> firstLineOf;
   std::vector<std::uint64_t> firstHashes;
   std::vector<int> firstGroups;
-  int firstUnmatched = 0;  // lines of the first block still unmatched
-  KeySet lookedFor;        // their keys
+  std::int64_t firstNext = 0;  // the line the pass goes on from
+  int firstUnmatched = 0;      // lines of the first block still unmatched
+  KeySet lookedFor;            // their keys
   bool lookedForKnown = false;
 
   // Of the second block, the entries whose texts were read (those that may
-  // match), and where each entry lies in TEMP02.WRK.
+  // match), and where each entry lies in the second listing.
   std::vector<int> candidates;
   std::vector<std::int64_t> secondLineOf;
-  std::string secondText;  // a line read back to be told from the marker
   // What the sequence has not yet taken of the second listing: how many
   // lines, and the line it goes on from.
   std::int64_t secondLeft = 0;
@@ -145,16 +206,14 @@ void FillFirstBlock(Comparison& c) {
   c.firstCount = 0;
   c.firstUnmatched = 0;
   while (c.firstCount < model::BlockCapacity &&
-         c.first->ReadLine(blockA[c.firstCount + 1], loc::kReadFirstIntoBlock)) {
-    const std::int64_t line = c.firstRead++;
-    if (c.firstMatched.Matched(line)) {
-      continue;
-    }
+         (c.firstNext = c.first.matched.NextUnmatched(c.firstNext)) < c.first.lines) {
+    const std::int64_t line = c.firstNext++;
     const int entry = ++c.firstCount;
+    c.first.ReadText(c.first.Record(line), blockA[entry]);
     c.firstLineOf[entry] = line;
     c.firstHashes[entry] = HashLine(blockA[entry]);
     if (blockA[entry] == kMatchedMarker) {
-      c.firstMatched.Mark(line);
+      c.first.Mark(line);
     } else {
       ++c.firstUnmatched;
     }
@@ -164,7 +223,7 @@ void FillFirstBlock(Comparison& c) {
 void LearnLookedFor(Comparison& c) {
   c.lookedFor.Clear();
   for (int i = 1; i <= c.firstCount; ++i) {
-    if (!c.firstMatched.Matched(c.firstLineOf[i])) {
+    if (!c.first.matched.Matched(c.firstLineOf[i])) {
       c.lookedFor.Add(RecordKey(c.firstHashes[i]));
     }
   }
@@ -176,10 +235,28 @@ bool MayBeMarker(const Comparison& c, const LineRecord& record) {
   return record.length == kMatchedMarker.size() && record.key == c.markerKey;
 }
 
-// Takes the next block of what is left of the second listing and reads the
-// texts of its lines that a line of the first block may match into their
-// entries of BlockB. Once no line of the first block is left to look for,
-// only the block's size matters, and the lines that are the marker.
+// A line of the second block whose key a line of the first block has, or
+// that may be the marker: its text is read into its entry of BlockB.
+void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord& record,
+                   bool mayMatch) {
+  std::string& text = c.run.blockB[entry];
+  c.second.ReadText(record, text);
+  if (text == kMatchedMarker) {
+    c.second.Mark(line);
+    --c.secondMarkers;
+    text.clear();
+  } else if (mayMatch) {
+    c.secondLineOf[entry] = line;
+    c.candidates.push_back(entry);
+  } else {
+    text.clear();
+  }
+}
+
+// Takes the next block of what is left of the second listing, run by run of
+// unmatched lines, and reads the texts of those a line of the first block
+// may match. Once no line of the first block is left to look for, only the
+// block's size matters, and the lines that are the marker.
 void TakeSecondBlock(Comparison& c) {
   c.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, c.secondLeft));
   c.secondLeft -= c.secondCount;
@@ -190,36 +267,28 @@ void TakeSecondBlock(Comparison& c) {
   if (!c.lookedForKnown) {
     LearnLookedFor(c);
   }
+  const MatchBits& matched = c.second.matched;
   std::int64_t line = c.secondNext;
-  for (int entry = 1; entry <= c.secondCount; ++entry, ++line) {
-    line = c.secondMatched.NextUnmatched(line);
-    const LineRecord& record = c.secondRecords->At(line, loc::kReadSecondRecord);
-    const bool mayMatch = c.lookedFor.Holds(record.key);
-    if (!mayMatch && !(c.secondMarkers > 0 && MayBeMarker(c, record))) {
-      continue;
-    }
-    std::string& text = c.run.blockB[entry];
-    c.secondTexts->Read(record, text, loc::kReadSecondIntoBlock);
-    if (text == kMatchedMarker) {
-      c.secondMatched.Mark(line);
-      --c.secondUnmatched;
-      --c.secondMarkers;
-      text.clear();
-    } else if (mayMatch) {
-      c.secondLineOf[entry] = line;
-      c.candidates.push_back(entry);
-    } else {
-      text.clear();
+  for (int entry = 0; entry < c.secondCount;) {
+    line = matched.NextUnmatched(line);
+    const std::int64_t run =
+        std::min<std::int64_t>(matched.NextMatched(line) - line, c.secondCount - entry);
+    for (const LineRecord& record : c.second.records.From(line, run, c.second.files.readRecord)) {
+      ++entry;
+      const bool mayMatch = c.lookedFor.Holds(record.key);
+      if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, record))) {
+        ReadCandidate(c, entry, line, record, mayMatch);
+      }
+      ++line;
     }
   }
   c.secondNext = line;
 }
 
 void MarkMatched(Comparison& c, int firstEntry, int secondEntry) {
-  c.firstMatched.Mark(c.firstLineOf[firstEntry]);
-  c.secondMatched.Mark(c.secondLineOf[secondEntry]);
+  c.first.Mark(c.firstLineOf[firstEntry]);
+  c.second.Mark(c.secondLineOf[secondEntry]);
   --c.firstUnmatched;
-  --c.secondUnmatched;
   ++c.matchCount;
   c.passMatched = true;
   c.lookedForKnown = false;
@@ -240,7 +309,7 @@ void SearchSeries(Comparison& c) {
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
   for (int i = 1; i <= c.firstCount; ++i) {
-    c.firstGroups[i] = c.firstMatched.Matched(c.firstLineOf[i])
+    c.firstGroups[i] = c.first.matched.Matched(c.firstLineOf[i])
                            ? BlockIndex::kNoGroup
                            : c.index.GroupOf(blockA[i], c.firstHashes[i]);
   }
@@ -299,7 +368,7 @@ bool RunSequence(Comparison& c) {
   ShowRow(c.run, text::MsgLoadingFirstFile);
   FillFirstBlock(c);
   c.lookedForKnown = false;
-  c.secondLeft = c.secondUnmatched;
+  c.secondLeft = c.second.unmatched;
   c.secondNext = 0;
   c.series = 0;
   c.matchCount = 0;
@@ -313,15 +382,22 @@ bool RunSequence(Comparison& c) {
 // One pass over the whole first listing; true when it found a match.
 bool RunPass(Comparison& c) {
   c.passMatched = false;
-  c.first.emplace(kFirstWorkFile, loc::kOpenComparisonFiles);
-  c.firstRead = 0;
+  c.firstNext = 0;
   c.sequence = 1;
   while (RunSequence(c)) {
     ++c.sequence;
   }
-  c.first->Close(loc::kClosePassFiles);
-  c.first.reset();
   return c.passMatched;
+}
+
+void CountSecondMarkers(Comparison& c) {
+  for (std::int64_t line = 0; line < c.second.lines; ++line) {
+    const LineRecord& record = c.second.Record(line);
+    if (MayBeMarker(c, record)) {
+      c.second.ReadText(record, c.secondText);
+      c.secondMarkers += c.secondText == kMatchedMarker ? 1 : 0;
+    }
+  }
 }
 
 // The steps that write what is left of one listing.
@@ -333,73 +409,56 @@ struct KeepSteps {
   FailureLocation closeScratch;
   FailureLocation deleteListing;
   FailureLocation renameScratch;
+  FailureLocation deleteRecords;
 };
 
 // Writes the unmatched lines of a listing, in order, to its scratch file,
 // which then takes the listing's name. The listing stays whole until its
 // replacement is written and closed.
-void KeepUnmatchedLines(const std::string& listing, const MatchBits& matched,
-                        const std::string& scratch, const KeepSteps& steps) {
-  platform::TextReader input(listing, loc::kOpenComparisonFiles);
-  platform::TextWriter output(scratch, platform::WriteMode::Append, steps.openScratch);
+void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps) {
+  platform::TextWriter output(kept.files.scratch, platform::WriteMode::Append, steps.openScratch);
   std::string line;
-  for (std::int64_t n = 0; input.ReadLine(line, steps.read); ++n) {
-    if (!matched.Matched(n)) {
-      output.WriteLine(line, steps.write);
-    }
+  for (std::int64_t n = kept.matched.NextUnmatched(0); n < kept.lines;
+       n = kept.matched.NextUnmatched(n + 1)) {
+    kept.texts.Read(kept.records.At(n, kept.files.readRecord), line, steps.read);
+    output.WriteLine(line, steps.write);
   }
   output.Close(steps.closeScratch);
-  input.Close(steps.closeListing);
-  platform::DeleteFile(listing, steps.deleteListing);
-  platform::RenameFile(scratch, listing, steps.renameScratch);
+  kept.records.Close(steps.closeListing);
+  kept.texts.Close(steps.closeListing);
+  platform::DeleteFile(kept.files.listing, steps.deleteListing);
+  platform::RenameFile(kept.files.scratch, kept.files.listing, steps.renameScratch);
+  platform::DeleteFile(kept.files.records, steps.deleteRecords);
 }
 
-void KeepResults(const Comparison& c) {
-  KeepUnmatchedLines(kSecondWorkFile, c.secondMatched, kSecondScratchFile,
-                     {.read = loc::kReadSecondLeft,
-                      .closeListing = loc::kReplaceSecondListing,
-                      .openScratch = loc::kOpenSecondScratch,
-                      .write = loc::kWriteSecondBlockLine,
-                      .closeScratch = loc::kCloseSecondScratch,
-                      .deleteListing = loc::kReplaceSecondListing,
-                      .renameScratch = loc::kReplaceSecondListing});
-  KeepUnmatchedLines(kFirstWorkFile, c.firstMatched, kFirstScratchFile,
-                     {.read = loc::kReadFirstLeft,
-                      .closeListing = loc::kClosePassFiles,
-                      .openScratch = loc::kOpenFirstScratch,
-                      .write = loc::kWriteFirstBlockLine,
-                      .closeScratch = loc::kCloseFirstScratch,
-                      .deleteListing = loc::kDeleteFirstListing,
-                      .renameScratch = loc::kRenameFirstScratch});
-}
-
-void CountSecondMarkers(Comparison& c) {
-  for (std::int64_t line = 0; line < c.secondUnmatched; ++line) {
-    const LineRecord& record = c.secondRecords->At(line, loc::kReadSecondRecord);
-    if (MayBeMarker(c, record)) {
-      c.secondTexts->Read(record, c.secondText, loc::kReadSecondIntoBlock);
-      c.secondMarkers += c.secondText == kMatchedMarker ? 1 : 0;
-    }
-  }
+void KeepResults(Comparison& c) {
+  KeepUnmatchedLines(c.second, {.read = loc::kReadSecondLeft,
+                                .closeListing = loc::kReplaceSecondListing,
+                                .openScratch = loc::kOpenSecondScratch,
+                                .write = loc::kWriteSecondBlockLine,
+                                .closeScratch = loc::kCloseSecondScratch,
+                                .deleteListing = loc::kReplaceSecondListing,
+                                .renameScratch = loc::kReplaceSecondListing,
+                                .deleteRecords = loc::kDeleteRecords});
+  KeepUnmatchedLines(c.first, {.read = loc::kReadFirstLeft,
+                               .closeListing = loc::kClosePassFiles,
+                               .openScratch = loc::kOpenFirstScratch,
+                               .write = loc::kWriteFirstBlockLine,
+                               .closeScratch = loc::kCloseFirstScratch,
+                               .deleteListing = loc::kDeleteFirstListing,
+                               .renameScratch = loc::kRenameFirstScratch,
+                               .deleteRecords = loc::kDeleteRecords});
 }
 
 }  // namespace
 
 void CompareListings(model::RunContext& run) {
   Comparison comparison(run);
-  comparison.secondUnmatched = RecordListing(kSecondWorkFile, kSecondRecordFile);
-  comparison.secondRecords.emplace(kSecondRecordFile, loc::kOpenSecondRecords);
-  comparison.secondTexts.emplace(kSecondWorkFile, loc::kOpenComparisonFiles);
   CountSecondMarkers(comparison);
   do {
     ++comparison.pass;
   } while (RunPass(comparison));
-  comparison.secondRecords->Close(loc::kClosePassFiles);
-  comparison.secondTexts->Close(loc::kClosePassFiles);
-  comparison.secondRecords.reset();
-  comparison.secondTexts.reset();
   KeepResults(comparison);
-  platform::DeleteFile(kSecondRecordFile, loc::kDeleteSecondRecords);
 }
 
 }  // namespace rosta::compare

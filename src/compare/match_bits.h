@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace rosta::compare {
@@ -25,25 +26,32 @@ class MatchBits {
     words_[word] |= std::uint64_t{1} << (line & 63);
   }
 
-  // The first line at or after `line` not matched; a long run of matched
-  // lines is passed a word at a time.
-  std::int64_t NextUnmatched(std::int64_t line) const {
-    std::size_t word = WordOf(line);
-    if (word >= words_.size()) {
-      return line;
-    }
-    std::uint64_t open = ~words_[word] & (~std::uint64_t{0} << (line & 63));
-    while (open == 0) {
-      if (++word == words_.size()) {
-        return static_cast<std::int64_t>(word * 64);
-      }
-      open = ~words_[word];
-    }
-    return static_cast<std::int64_t>(word * 64) + std::countr_zero(open);
-  }
+  // The first line at or after `line` not matched, and the first matched
+  // one (kNone when there is none); a long run is passed a word at a time.
+  std::int64_t NextUnmatched(std::int64_t line) const { return NextWith(line, ~std::uint64_t{0}); }
+  std::int64_t NextMatched(std::int64_t line) const { return NextWith(line, 0); }
+
+  static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 
  private:
   static std::size_t WordOf(std::int64_t line) { return static_cast<std::size_t>(line >> 6); }
+
+  // The first line at or after `line` whose bit is set in its word xor'ed
+  // with `flip`; lines beyond the words are unmatched.
+  std::int64_t NextWith(std::int64_t line, std::uint64_t flip) const {
+    std::size_t word = WordOf(line);
+    if (word >= words_.size()) {
+      return flip != 0 ? line : kNone;
+    }
+    std::uint64_t found = (words_[word] ^ flip) & (~std::uint64_t{0} << (line & 63));
+    while (found == 0) {
+      if (++word == words_.size()) {
+        return flip != 0 ? static_cast<std::int64_t>(word * 64) : kNone;
+      }
+      found = words_[word] ^ flip;
+    }
+    return static_cast<std::int64_t>(word * 64) + std::countr_zero(found);
+  }
 
   std::vector<std::uint64_t> words_;
 };

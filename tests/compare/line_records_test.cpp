@@ -18,6 +18,9 @@ struct Listing {
   std::vector<std::string> lines;
 };
 
+constexpr RecordSteps kSteps{
+    .openListing = 1, .createRecords = 2, .readLine = 3, .writeRecord = 4, .close = 5};
+
 Listing MixedListing() {
   Listing listing;
   const std::string ends[] = {"\r\n", "\n", "\r"};
@@ -39,7 +42,7 @@ TEST(LineRecords, FindEachLineOfAListingWhereItLies) {
   const testing::TempDir directory;
   const Listing listing = MixedListing();
   testing::WriteFileBytes("LIST.WRK", listing.bytes + "\x1A" + "after the mark\r\n");
-  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK"),
+  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK", kSteps),
             static_cast<std::int64_t>(listing.lines.size()));
   EXPECT_EQ(testing::ReadFileBytes("RECORDS.WRK").size(),
             listing.lines.size() * sizeof(LineRecord));
@@ -75,7 +78,7 @@ TEST(LineRecords, KeysAreNeverZero) {
 TEST(LineRecords, AListingCutShortIsReadPastItsEnd) {
   const testing::TempDir directory;
   testing::WriteFileBytes("LIST.WRK", "one\r\ntwo\r\n");
-  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK"), 2);
+  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK", kSteps), 2);
   LineRecordReader records("RECORDS.WRK", 1);
   const LineRecord second = records.At(1, 2);
   testing::WriteFileBytes("LIST.WRK", "one\r\n");
