@@ -13,7 +13,6 @@
 // the text. The two result files are written once, when the passes are over.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +76,7 @@ class KeySet {
   std::vector<std::uint32_t> slots_;
 };
 
-// The files of one listing and what the comparison keeps of it.
+// The files of one listing, and the failure locations of the steps that read it.
 struct ListingFiles {
   const std::string& listing;
   const std::string& records;
