@@ -110,12 +110,11 @@ std::string Joined(const Lines& lines, const std::string& lineEnd) {
 
 template <typename Comparison>
 Result RunComparison(const Pair& pair, Comparison compare) {
-  const testing::TempDir directory;
+  const CompareRun test;  // a fresh directory and the fixture's clock
   testing::WriteFileBytes(kFirstWorkFile, Joined(pair.first, pair.lineEnd));
   testing::WriteFileBytes(kSecondWorkFile, Joined(pair.second, pair.lineEnd));
   RecordingConsole console;
-  const platform::FixedClock clock{"03-07-1997", "09:05:41", 0.0};
-  model::RunContext run(console, clock, text::EnglishCatalogue());
+  model::RunContext run(console, test.clock, text::EnglishCatalogue());
   run.blockA = model::MakeBlockTable();
   run.blockB = model::MakeBlockTable();
   compare(run);
