@@ -243,7 +243,7 @@ Pair MakePair(PairMaker& make, Kind kind, int size) {
   switch (kind) {
     case Kind::Weekly: {
       const Lines first = make.Listing(size, size + size / 10);
-      return {"a week's changes", first, make.Week(first, 20, 50)};
+      return {"a week's changes", first, make.Week(first, 50, 50)};
     }
     case Kind::Duplicates: {
       const Lines first = make.Listing(size, 1 + make.Below(12));
@@ -274,8 +274,8 @@ Pair MakePair(PairMaker& make, Kind kind, int size) {
 }
 
 // Every kind of pair at two of the sizes near one, two and three blocks
-// (fully different ones near one block), then many small pairs of any kind,
-// their lines ended in any of the ways a text file may end them.
+// (fully different ones near one block and within it), then many small pairs
+// of any kind, their lines ended in any of the ways a text file may end them.
 std::vector<Pair> SeededPairs() {
   std::vector<Pair> pairs;
   const auto add = [&pairs](Pair pair, unsigned seed) {
@@ -287,8 +287,11 @@ std::vector<Pair> SeededPairs() {
     PairMaker make(seed);
     for (int k = 0; k < std::ssize(kKinds); ++k) {
       // A scan of fully different listings is the reference's slowest.
-      const int blocks = kKinds[k] == Kind::Different ? 1 : 1 + (static_cast<int>(seed) + k) % 3;
-      add(MakePair(make, kKinds[k], make.Near(blocks)), seed);
+      const int size = kKinds[k] != Kind::Different
+                           ? make.Near(1 + (static_cast<int>(seed) + k) % 3)
+                       : seed == 1 ? make.Near(1)
+                                   : 500 + make.Below(500);
+      add(MakePair(make, kKinds[k], size), seed);
     }
   }
   const std::string lineEnds[] = {"\r\n", "\n", "\r"};
