@@ -116,4 +116,4 @@ void CompareSeries(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(CompareSeries)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompareSeries)->Arg(4000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);

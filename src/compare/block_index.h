@@ -10,32 +10,20 @@
 // crossed about once), so even a block of one repeated text stays near
 // n log n. The storage is kept from one series to the next.
 //
-// Given a filter of the texts a series will look for, the index leaves the
-// other entries out before hashing them: most blocks of the second listing
-// hold few of the lines still unmatched in a block of the first.
+// Only the entries a series may look for need be indexed: most blocks of the
+// second listing hold few of the lines still unmatched in a block of the
+// first, and the others cannot match.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "compare/line_records.h"
 #include "model/run_state.h"
 
 namespace rosta::compare {
-
-// A set of texts that may answer yes for a text it was not given, never no
-// for one it was. It looks at the length and three words of a text only, so
-// asking costs a few instructions whatever the text's length.
-class TextFilter {
- public:
-  TextFilter();
-  void Clear();
-  void Add(std::string_view text);
-  bool MayHold(std::string_view text) const;
-
- private:
-  std::vector<std::uint64_t> bits_;
-};
 
 class BlockIndex {
  public:
@@ -43,20 +31,14 @@ class BlockIndex {
 
   BlockIndex();
 
-  // The hash under which the index files a text; a caller that looks the
-  // same text up in many series can work it out once.
-  static std::uint64_t HashOf(std::string_view text);
-
-  // Indexes entries 1 to count of a table, none of them matched. The table's
-  // texts must stay as they are until every GroupOf of the series is asked.
-  void Build(const model::BlockTable& table, int count);
-  // The same, leaving out the entries the filter does not hold: only texts
-  // the filter holds may then be looked up.
-  void Build(const model::BlockTable& table, int count, const TextFilter& lookedFor);
+  // Indexes the given entries of a table, in ascending order, none of them
+  // matched; only texts they hold can then be found. The table's texts must
+  // stay as they are until every GroupOf of the series is asked.
+  void Build(const model::BlockTable& table, std::span<const int> entries);
 
   // The group of the entries holding a text, or kNoGroup when none does.
-  int GroupOf(std::string_view text) const { return GroupOf(text, HashOf(text)); }
-  // The same, for a text whose HashOf is known.
+  int GroupOf(std::string_view text) const { return GroupOf(text, HashLine(text)); }
+  // The same, for a text whose HashLine is known.
   int GroupOf(std::string_view text, std::uint64_t hash) const;
 
   // Marks as matched and returns the first unmatched entry of a group at or
@@ -72,10 +54,9 @@ class BlockIndex {
     int tableSlot = 0;  // where the hash table points at it
   };
 
-  void BuildFrom(const model::BlockTable& table, int count, const TextFilter* lookedFor);
   int FindSlot(std::string_view text, std::uint64_t hash) const;
   void ClearTable();
-  void LayOutGroups(int count, int indexed);
+  void LayOutGroups(std::span<const int> entries);
   int FirstUnmatchedSlot(int slot);
 
   const model::BlockTable* table_ = nullptr;
@@ -83,8 +64,7 @@ class BlockIndex {
   // Twice as many slots as a block has lines keeps the probes short.
   std::vector<int> hashTable_;
   std::vector<Group> groups_;
-  // The group of each entry, while the index is built; kNoGroup for one
-  // left out.
+  // The group of each indexed entry, while the index is built.
   std::vector<int> entryGroup_;
   // Entry numbers grouped by text, each group in ascending entry order.
   std::vector<int> order_;

@@ -10,8 +10,10 @@
 
 namespace rosta::compare {
 
+using model::kFirstRecordFile;
 using model::kFirstScratchFile;
 using model::kFirstWorkFile;
+using model::kSecondRecordFile;
 using model::kSecondScratchFile;
 using model::kSecondWorkFile;
 

@@ -21,6 +21,9 @@ inline const std::string kFirstWorkFile = "TEMP01.WRK";      // the newest listi
 inline const std::string kSecondWorkFile = "TEMP02.WRK";     // the previous listing
 inline const std::string kFirstScratchFile = "TEMP04.WRK";   // new content of TEMP01.WRK
 inline const std::string kSecondScratchFile = "TEMP05.WRK";  // new content of TEMP02.WRK
+// The records of the lines of TEMP02.WRK and of TEMP01.WRK, for the comparison.
+inline const std::string kSecondRecordFile = "TEMP03.WRK";
+inline const std::string kFirstRecordFile = "TEMP06.WRK";
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);

@@ -116,20 +116,31 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
   return size;
 }
 
+int OpenForReading(const std::string& name, FailureLocation location) {
+  const int fd = OpenHost(ResolveHostPath(name), O_RDONLY, location);
+  // Linux opens a directory for reading; DOS refused it.
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    Raise(failure_type::kAccessDenied, location);
+  }
+  return fd;
+}
+
+void CloseFile(int& fd, FailureLocation location) {
+  const int closing = fd;
+  fd = -1;
+  if (closing >= 0 && close(closing) != 0) {
+    RaiseHostError(errno, {}, location);
+  }
+}
+
 }  // namespace
 
 TextReader::TextReader(const std::string& name, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
     buffer_.Reserve(kTextBlockSize);
-    const std::string hostPath = ResolveHostPath(name);
-    fd_ = OpenHost(hostPath, O_RDONLY, openLocation);
-    // Linux opens a directory for reading; DOS refused it.
-    struct stat info {};
-    if (fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
-      close(fd_);
-      fd_ = -1;
-      Raise(failure_type::kAccessDenied, openLocation);
-    }
+    fd_ = OpenForReading(name, openLocation);
   });
 }
 
@@ -143,6 +154,7 @@ bool TextReader::Fill(FailureLocation location) {
   if (markSeen_ || physicalEnd_) {
     return false;
   }
+  bufferOffset_ += end_;
   begin_ = 0;
   end_ = 0;
   ssize_t n;
@@ -219,11 +231,7 @@ bool TextReader::ReadLine(std::string& line, FailureLocation location) {
 }
 
 void TextReader::Close(FailureLocation location) {
-  const int fd = fd_;
-  fd_ = -1;
-  if (fd >= 0 && close(fd) != 0) {
-    RaiseHostError(errno, {}, location);
-  }
+  CloseFile(fd_, location);
 }
 
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation) {
@@ -244,12 +252,22 @@ TextWriter::~TextWriter() {
   close(fd_);
 }
 
+void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
+  char* const at = Place(line.size() + 2, location);
+  std::memcpy(at, line.data(), line.size());
+  at[line.size()] = '\r';
+  at[line.size() + 1] = '\n';
+}
+
+void TextWriter::WriteBytes(std::string_view bytes, FailureLocation location) {
+  std::memcpy(Place(bytes.size(), location), bytes.data(), bytes.size());
+}
+
 // The buffer remembers which step wrote which of its bytes: the location of
 // its first bytes, then every change of location with the offset where it
 // happened. A failed write is raised at the step whose bytes were the first
 // to be lost, as an unbuffered write would have failed there.
-void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
-  const std::size_t size = line.size() + 2;
+char* TextWriter::Place(std::size_t size, FailureLocation location) {
   if (used_ + size > buffer_.size()) {
     Flush();
     if (size > buffer_.size()) {
@@ -264,10 +282,8 @@ void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
   }
   lastLocation_ = location;
   char* const at = buffer_.data() + used_;
-  std::memcpy(at, line.data(), line.size());
-  at[line.size()] = '\r';
-  at[line.size() + 1] = '\n';
   used_ += size;
+  return at;
 }
 
 FailureLocation TextWriter::LocationOfByte(std::size_t offset) const {
@@ -300,11 +316,40 @@ void TextWriter::Flush() {
 
 void TextWriter::Close(FailureLocation location) {
   Flush();
-  const int fd = fd_;
-  fd_ = -1;
-  if (fd >= 0 && close(fd) != 0) {
-    RaiseHostError(errno, {}, location);
+  CloseFile(fd_, location);
+}
+
+ByteReader::ByteReader(const std::string& name, FailureLocation openLocation) {
+  AtStep(openLocation, [&] { fd_ = OpenForReading(name, openLocation); });
+}
+
+ByteReader::~ByteReader() {
+  if (fd_ >= 0) {
+    close(fd_);
   }
+}
+
+std::size_t ByteReader::ReadAt(std::uint64_t offset, char* into, std::size_t size,
+                               FailureLocation location) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd_, into + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      RaiseHostError(errno, {}, location);
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void ByteReader::Close(FailureLocation location) {
+  CloseFile(fd_, location);
 }
 
 void DeleteFile(const std::string& name, FailureLocation location) {

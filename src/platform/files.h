@@ -6,6 +6,7 @@
 // the failure location of its step and raises a Failure typed from errno.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -56,6 +57,8 @@ class TextReader {
   bool AtEnd(FailureLocation location);
   // Reads the next line without its line end; false at the end of the file.
   bool ReadLine(std::string& line, FailureLocation location);
+  // Where the next line begins, in bytes from the start of the file.
+  std::uint64_t Offset() const { return bufferOffset_ + begin_; }
   void Close(FailureLocation location);
 
  private:
@@ -65,6 +68,7 @@ class TextReader {
 
   int fd_ = -1;
   ByteBlock buffer_;
+  std::uint64_t bufferOffset_ = 0;  // where in the file buffer_ begins
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   // Where the next CR, LF and 1A at or after begin_ are (end_ when the buffer
@@ -87,12 +91,18 @@ class TextWriter {
 
   // Writes one line and its CR LF.
   void WriteLine(std::string_view line, FailureLocation location);
+  // Writes bytes as they are, with no line end: the records of a work file
+  // that is not text.
+  void WriteBytes(std::string_view bytes, FailureLocation location);
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
   // Flushes, then closes; a failing close raises at the given location.
   void Close(FailureLocation location);
 
  private:
+  // Room for `size` bytes at the end of the buffer, written by the step at
+  // `location`.
+  char* Place(std::size_t size, FailureLocation location);
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   int fd_ = -1;
@@ -102,6 +112,24 @@ class TextWriter {
   FailureLocation lastLocation_ = 0;
   // Where in the buffer the data of a later step begins, and that step.
   std::vector<std::pair<std::size_t, FailureLocation>> laterLocations_;
+};
+
+// A file read at the offsets its reader chooses, for a work file whose lines
+// are found by where they lie rather than read in order.
+class ByteReader {
+ public:
+  ByteReader(const std::string& name, FailureLocation openLocation);
+  ~ByteReader();
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
+
+  // Reads up to `size` bytes from `offset` on into `into`; fewer only where
+  // the file ends.
+  std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size, FailureLocation location);
+  void Close(FailureLocation location);
+
+ private:
+  int fd_ = -1;
 };
 
 void DeleteFile(const std::string& name, FailureLocation location);

@@ -82,22 +82,40 @@ inline constexpr FailureLocation kDeleteAfterMerge = 7465;
 inline constexpr FailureLocation kRenameAfterMerge = 7470;
 
 // Comparison.
-inline constexpr FailureLocation kOpenComparisonFiles = 8013;
+inline constexpr FailureLocation kOpenComparisonFiles = 8013;  // TEMP01.WRK, TEMP02.WRK
+// Recording the lines of TEMP02.WRK in TEMP03.WRK and those of TEMP01.WRK in
+// TEMP06.WRK before the first pass, and reading the records back (our own).
+inline constexpr FailureLocation kCreateSecondRecords = 8014;
+inline constexpr FailureLocation kReadSecondForRecords = 8015;
+inline constexpr FailureLocation kWriteSecondRecord = 8016;
+inline constexpr FailureLocation kCloseSecondRecords = 8017;
+inline constexpr FailureLocation kOpenSecondRecords = 8018;
+inline constexpr FailureLocation kReadSecondRecord = 8019;
+inline constexpr FailureLocation kCreateFirstRecords = 8024;
+inline constexpr FailureLocation kReadFirstForRecords = 8025;
+inline constexpr FailureLocation kWriteFirstRecord = 8026;
+inline constexpr FailureLocation kCloseFirstRecords = 8027;
+inline constexpr FailureLocation kOpenFirstRecords = 8028;
+inline constexpr FailureLocation kReadFirstRecord = 8029;
+// The texts of a block read back by their records: every line of a block of
+// the first listing, the lines of a block of the second that may match.
 inline constexpr FailureLocation kReadFirstIntoBlock = 8050;
 inline constexpr FailureLocation kReadSecondIntoBlock = 8080;
+// What is left of each listing, written once the passes are over: TEMP02.WRK
+// through TEMP05.WRK, then TEMP01.WRK through TEMP04.WRK.
 inline constexpr FailureLocation kOpenSecondScratch = 8250;
+inline constexpr FailureLocation kReadSecondLeft = 8260;  // our own
 inline constexpr FailureLocation kWriteSecondBlockLine = 8280;
 inline constexpr FailureLocation kCloseSecondScratch = 8300;
 inline constexpr FailureLocation kOpenFirstScratch = 8320;
+inline constexpr FailureLocation kReadFirstLeft = 8330;  // our own
 inline constexpr FailureLocation kWriteFirstBlockLine = 8350;
 inline constexpr FailureLocation kCloseFirstScratch = 8370;
-inline constexpr FailureLocation kEndSequence = 8375;
-inline constexpr FailureLocation kReopenSecond = 8376;
-inline constexpr FailureLocation kClosePassFiles = 8380;
-inline constexpr FailureLocation kDeleteFirstAfterPass = 8381;
-inline constexpr FailureLocation kRenameFirstAfterPass = 8382;
-inline constexpr FailureLocation kReadRestLine = 8610;
-inline constexpr FailureLocation kWriteRestLine = 8620;
+inline constexpr FailureLocation kReplaceSecondListing = 8375;  // close, delete, rename
+inline constexpr FailureLocation kClosePassFiles = 8380;        // TEMP01.WRK and its records
+inline constexpr FailureLocation kDeleteFirstListing = 8381;
+inline constexpr FailureLocation kRenameFirstScratch = 8382;
+inline constexpr FailureLocation kDeleteRecords = 8383;  // TEMP03.WRK, TEMP06.WRK (our own)
 
 // Report.
 inline constexpr FailureLocation kOpenFirstForReport = 7490;

@@ -18,4 +18,14 @@ void AdvanceSpinner(platform::Console& console, SpinnerPhase& phase) {
   console.Write(kSpinnerCharacters[phase.value - 1]);
 }
 
+void AdvanceSpinner(platform::Console& console, SpinnerPhase& phase, std::int64_t turns) {
+  if (turns <= 0) {
+    return;
+  }
+  // The phase one turn short of the last (0 and 4 both turn to 1), so that the
+  // last turn is drawn as a single one is.
+  phase.value = static_cast<std::int16_t>((phase.value % 4 + (turns - 1) % 4) % 4);
+  AdvanceSpinner(console, phase);
+}
+
 }  // namespace rosta::util

@@ -15,5 +15,8 @@ struct SpinnerPhase {
 
 // Turns the spinner: the next of "\", "|", "/", "-" in column 15 of the row.
 void AdvanceSpinner(platform::Console& console, SpinnerPhase& phase);
+// Turns it `turns` times and draws where it stops: a loop that writes nothing
+// else between its turns shows the same as when it draws every turn.
+void AdvanceSpinner(platform::Console& console, SpinnerPhase& phase, std::int64_t turns);
 
 }  // namespace rosta::util

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,10 +18,17 @@ std::string TextNumber(int n) {
   return text;
 }
 
+// Entries 1 to count of a table.
+std::vector<int> EveryEntry(int count) {
+  std::vector<int> entries(static_cast<std::size_t>(count));
+  std::iota(entries.begin(), entries.end(), 1);
+  return entries;
+}
+
 TEST(BlockIndex, FindsWhatAScanFromTheEntryWouldFind) {
   const struct {
     const char* name;
-    bool filtered;  // built knowing the texts looked for: the even numbers
+    bool filtered;  // built over the entries of the texts looked for: the even numbers
   } cases[] = {{"every entry indexed", false}, {"entries nobody looks for left out", true}};
   std::mt19937 random(7);
   const auto below = [&random](int bound) {
@@ -32,14 +40,15 @@ TEST(BlockIndex, FindsWhatAScanFromTheEntryWouldFind) {
       SCOPED_TRACE(std::string(c.name) + ", count " + std::to_string(count));
       model::BlockTable table = model::MakeBlockTable();
       const int distinct = std::max(1, count / 4);  // so that texts repeat
+      std::vector<int> lookedFor;
       for (int entry = 1; entry <= count; ++entry) {
-        table[entry] = TextNumber(below(distinct));
+        const int n = below(distinct);
+        table[entry] = TextNumber(n);
+        if (!c.filtered || n % 2 == 0) {
+          lookedFor.push_back(entry);
+        }
       }
-      TextFilter lookedFor;
-      for (int n = 0; n <= distinct; n += 2) {
-        lookedFor.Add(TextNumber(n));
-      }
-      c.filtered ? index.Build(table, count, lookedFor) : index.Build(table, count);
+      index.Build(table, lookedFor);
       std::vector<bool> matched(table.size(), false);
       for (int lookup = 0; lookup < 4 * count + 4; ++lookup) {
         const int n = below(distinct + 1);
@@ -65,7 +74,7 @@ TEST(BlockIndex, ABlockOfOneRepeatedTextIsTakenInEntryOrder) {
     table[entry] = "same";
   }
   BlockIndex index;
-  index.Build(table, count);
+  index.Build(table, EveryEntry(count));
   const int group = index.GroupOf("same");
   ASSERT_NE(group, BlockIndex::kNoGroup);
   EXPECT_EQ(index.GroupOf("other"), BlockIndex::kNoGroup);

@@ -21,6 +21,10 @@ TEST(WorkFilesOnAFullDisk, FailAtTheWriteThatLostTheLines) {
     std::function<void(model::RunContext&)> phase;
     FailureLocation location;
   } cases[] = {
+      {"comparison, first listing's records", kFirstRecordFile, CompareListings,
+       loc::kWriteFirstRecord},
+      {"comparison, second listing's records", kSecondRecordFile, CompareListings,
+       loc::kWriteSecondRecord},
       {"comparison, first listing's lines", kFirstScratchFile, CompareListings,
        loc::kWriteFirstBlockLine},
       {"comparison, second listing's lines", kSecondScratchFile, CompareListings,

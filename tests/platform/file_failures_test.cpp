@@ -19,6 +19,9 @@ namespace ft = failure_type;
 void OpenForReading(const std::string& name) {
   TextReader reader(name, 1070);
 }
+void OpenBytesForReading(const std::string& name) {
+  ByteReader reader(name, 1070);
+}
 void OpenForWriting(const std::string& name) {
   TextWriter writer(name, WriteMode::Create, 1070);
 }
@@ -34,6 +37,9 @@ TEST(FileFailures, RealFaultsGiveTheirTypeAtTheStepsLocation) {
       {"missing directory", [] { OpenForReading("NODIR/A.TXT"); }, ft::kPathNotFound},
       {"path through a file", [] { OpenForReading("FILE.TXT/A.TXT"); }, ft::kPathNotFound},
       {"reading a directory", [] { OpenForReading("SUB"); }, ft::kAccessDenied},
+      {"reading bytes of a missing file", [] { OpenBytesForReading("MISSING.TXT"); },
+       ft::kFileNotFound},
+      {"reading bytes of a directory", [] { OpenBytesForReading("SUB"); }, ft::kAccessDenied},
       {"creating in a missing directory", [] { OpenForWriting("NODIR/A.TXT"); }, ft::kPathNotFound},
       {"creating over a directory", [] { OpenForWriting("SUB"); }, ft::kAccessDenied},
       {"name too long", [] { OpenForReading(std::string(300, 'N')); }, ft::kBadFileName},

@@ -36,6 +36,15 @@ std::pair<std::string, std::vector<std::string>> NumberedLines(int count,
   return file;
 }
 
+// The reader's offset before each line is where the line's text lies.
+void ExpectEachLineWhereItsOffsetSays(const std::string& name, const std::string& bytes) {
+  TextReader reader(name, 1);
+  std::string line;
+  for (std::uint64_t offset = reader.Offset(); reader.ReadLine(line, 2); offset = reader.Offset()) {
+    ASSERT_EQ(bytes.substr(offset, line.size()), line) << "at offset " << offset;
+  }
+}
+
 TEST(TextReader, EndsLinesAndTheFileAsDosDid) {
   constexpr std::size_t kRead = kTextBlockSize;
   const std::string longLine(kRead - 1, 'a');  // its CR LF straddles two reads
@@ -82,6 +91,7 @@ TEST(TextReader, EndsLinesAndTheFileAsDosDid) {
     const TempDir dir;
     WriteFileBytes("IN.TXT", c.bytes);
     EXPECT_EQ(ReadAllLines("IN.TXT"), c.lines) << c.what;
+    ExpectEachLineWhereItsOffsetSays("IN.TXT", c.bytes);
   }
 }
 
@@ -156,6 +166,45 @@ TEST(TextWriter, EndsEveryLineInCrLfAndAppendsOrCreates) {
     writer.Close(3);
   }
   EXPECT_EQ(ReadFileBytes("LOG.TXT"), "created\r\n");
+}
+
+TEST(TextWriter, WritesBytesAsTheyAreBesideLines) {
+  const TempDir dir;
+  const std::string record("\x00\r\n\x1A\xFF", 5);
+  const std::string huge(kTextBlockSize + 10, '\x01');
+  {
+    TextWriter writer("OUT.BIN", WriteMode::Create, 1);
+    writer.WriteBytes(record, 2);
+    writer.WriteLine("a", 2);
+    writer.WriteBytes(huge, 2);
+    writer.WriteBytes("", 2);
+    writer.Close(3);
+  }
+  EXPECT_EQ(ReadFileBytes("OUT.BIN"), record + "a\r\n" + huge);
+}
+
+TEST(ByteReader, ReadsFromAnyOffsetUpToTheEndOfTheFile) {
+  const TempDir dir;
+  const std::string bytes =
+      std::string("head\x1A\r\n", 7) + std::string(3 * kTextBlockSize, 'b') + "tail";
+  WriteFileBytes("IN.BIN", bytes);
+  ByteReader reader("IN.BIN", 1);
+  const struct {
+    std::uint64_t offset;
+    std::size_t size;
+  } cases[] = {{0, 7},
+               {4, 3},
+               {5, 3 * kTextBlockSize},
+               {bytes.size() - 6, 100},
+               {bytes.size(), 10},
+               {bytes.size() + 5, 10}};
+  for (const auto& c : cases) {
+    std::string read(c.size, '?');
+    read.resize(reader.ReadAt(c.offset, read.data(), c.size, 2));
+    EXPECT_EQ(read, c.offset < bytes.size() ? bytes.substr(c.offset, c.size) : "")
+        << "from " << c.offset;
+  }
+  reader.Close(3);
 }
 
 TEST(TextWriter, KeepsLinesLongerThanItsBlockAndWritesOnDestruction) {
