@@ -12,7 +12,7 @@ constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
 
 // A window of records or texts: small enough to stay in the caches, large
 // enough that a stream of them costs few reads.
-constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
 
 std::uint64_t LoadWord(const char* at) {
   std::uint64_t word = 0;
