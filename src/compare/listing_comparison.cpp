@@ -68,7 +68,7 @@ class KeySet {
   // A power of two above twice the lines of a block, so probes stay short.
   static constexpr int kSlotBits = 13;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-  static_assert(kSlots >= 2 * model::BlockCapacity);
+  static_assert(kSlots >= std::size_t{2} * model::BlockCapacity);
   static constexpr std::uint32_t kFree = 0;  // no record key is 0
 
   static std::size_t FirstSlot(std::uint32_t key) { return key >> (32 - kSlotBits); }
