@@ -150,7 +150,7 @@ bool RunSeries(Comparison& c) {
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgOutputtingToTemporaryFile));
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile2));
   platform::TextWriter output(kSecondScratchFile, platform::WriteMode::Append,
-                              loc::kOpenSecondScratch);
+                              loc::kOpenSecondScratch, platform::Links::Refused);
   WriteUnmatched(output, c.run.blockB, c.secondCount, loc::kWriteSecondBlockLine);
   if (c.matchCount == model::BlockCapacity) {
     CopyRest(c, output);
@@ -175,7 +175,7 @@ bool RunSequence(Comparison& c) {
 
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile1));
   platform::TextWriter output(kFirstScratchFile, platform::WriteMode::Append,
-                              loc::kOpenFirstScratch);
+                              loc::kOpenFirstScratch, platform::Links::Refused);
   WriteUnmatched(output, c.run.blockA, c.firstCount, loc::kWriteFirstBlockLine);
   output.Close(loc::kCloseFirstScratch);
 
@@ -183,15 +183,15 @@ bool RunSequence(Comparison& c) {
   c.second.reset();
   platform::DeleteFile(kSecondWorkFile, loc::kEndSequence);
   platform::RenameFile(kSecondScratchFile, kSecondWorkFile, loc::kEndSequence);
-  c.second.emplace(kSecondWorkFile, loc::kReopenSecond);
+  c.second.emplace(kSecondWorkFile, loc::kReopenSecond, platform::Links::Refused);
   return c.firstCount == model::BlockCapacity;
 }
 
 // One pass over the whole first listing; true when it found a match.
 bool RunPass(Comparison& c) {
   c.passMatched = false;
-  c.first.emplace(kFirstWorkFile, loc::kOpenComparisonFiles);
-  c.second.emplace(kSecondWorkFile, loc::kOpenComparisonFiles);
+  c.first.emplace(kFirstWorkFile, loc::kOpenComparisonFiles, platform::Links::Refused);
+  c.second.emplace(kSecondWorkFile, loc::kOpenComparisonFiles, platform::Links::Refused);
   c.sequence = 1;
   while (RunSequence(c)) {
     ++c.sequence;

@@ -45,9 +45,13 @@ class ByteBlock {
   std::size_t size_ = 0;
 };
 
+// Whether the last component of a name may be a link. The run's own files
+// are never reached through one: a link in their place fails the opening.
+enum class Links { Followed, Refused };
+
 class TextReader {
  public:
-  TextReader(const std::string& name, FailureLocation openLocation);
+  TextReader(const std::string& name, FailureLocation openLocation, Links links = Links::Followed);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -76,11 +80,16 @@ class TextReader {
   bool physicalEnd_ = false;
 };
 
-enum class WriteMode { Create, Append };
+// Create empties a file that exists; CreateNew fails when the name is taken,
+// by a link too, so that the file written is one the run made itself.
+enum class WriteMode { Create, CreateNew, Append };
 
 class TextWriter {
  public:
-  TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation);
+  TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
+             Links links = Links::Followed);
+  // Takes over a descriptor the platform opened for writing.
+  TextWriter(int fd, FailureLocation openLocation);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -89,10 +98,18 @@ class TextWriter {
   void WriteLine(std::string_view line, FailureLocation location);
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
+  // Flushes, then has the system put the file on its disk: a write that a
+  // network file system lost fails here rather than go unnoticed. A device
+  // that cannot be synced counts as synced.
+  void Sync(FailureLocation location);
   // Flushes, then closes; a failing close raises at the given location.
   void Close(FailureLocation location);
+  // Closes, dropping what is buffered, for a file about to be put back as
+  // it was.
+  void Abandon();
 
  private:
+  void ReserveBuffers();
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   int fd_ = -1;
@@ -106,8 +123,12 @@ class TextWriter {
 
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
-// Bare names (no directory part) of the regular, non-hidden files matching a
-// pattern whose last component may hold "*"; NAME.* also matches NAME.
-std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location);
+enum class Listing { RegularFiles, AllButDirectories };
+// Bare names (no directory part) of the non-hidden files matching a pattern
+// whose last component may hold "*"; NAME.* also matches NAME. Regular files
+// are those a name leads to through its links; AllButDirectories lists every
+// entry that is not itself a directory, links (even dangling ones) included.
+std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location,
+                                           Listing listing = Listing::RegularFiles);
 
 }  // namespace rosta::platform
