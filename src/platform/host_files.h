@@ -16,4 +16,8 @@ namespace rosta::platform {
 // Opens a host path (close-on-exec, through interruptions), or raises.
 int OpenHost(const std::string& hostPath, int flags, FailureLocation location);
 
+// The host path a path leads to once the links of its last component are
+// followed, whether or not the file they lead to exists.
+std::string HostPathBehindLinks(const std::string& hostPath);
+
 }  // namespace rosta::platform
