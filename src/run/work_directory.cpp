@@ -1,0 +1,45 @@
+#include "run/work_directory.h"
+
+#include "model/run_state.h"
+#include "platform/console.h"
+
+namespace rosta::run {
+
+namespace {
+
+constexpr const char* kWorkingDirectory = ".";
+
+}  // namespace
+
+platform::DirectoryLock TakeWorkingDirectory(model::RunContext& run) {
+  platform::DirectoryLock lock(kWorkingDirectory);
+  if (!lock.TryTake()) {
+    platform::WriteRow(run.console, run.messages.Text(text::MsgWaitingForOtherRun));
+    lock.Take();
+  }
+  return lock;
+}
+
+WorkFilesOfTheRun::WorkFilesOfTheRun()
+    : removals_{platform::SignalUndo::RemoveFile(model::kFirstWorkFile),
+                platform::SignalUndo::RemoveFile(model::kSecondWorkFile),
+                platform::SignalUndo::RemoveFile(model::kFirstScratchFile),
+                platform::SignalUndo::RemoveFile(model::kSecondScratchFile)} {}
+
+WorkFilesOfTheRun::~WorkFilesOfTheRun() {
+  if (done_) {
+    return;
+  }
+  for (platform::SignalUndo& removal : removals_) {
+    removal.DoNow();
+  }
+}
+
+void WorkFilesOfTheRun::Done() {
+  done_ = true;
+  for (platform::SignalUndo& removal : removals_) {
+    removal.Dismiss();
+  }
+}
+
+}  // namespace rosta::run
