@@ -12,6 +12,7 @@
 #include "run/error_trap.h"
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
+#include "run/report_check.h"
 #include "run/run_end.h"
 #include "run/screens.h"
 #include "run/work_directory.h"
@@ -48,6 +49,7 @@ void TakeSettings(model::RunContext& run, std::string_view commandTail) {
   CheckOutputName(run);
   TakeConfigName(words, run.options);
   ReadConfiguration(run);
+  CheckReportIsNoOtherFile(run);
   if (!ApplyOptions(words, run.options, run.messages)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
