@@ -15,6 +15,7 @@ platform::DirectoryLock TakeWorkingDirectory(model::RunContext& run) {
   platform::DirectoryLock lock(kWorkingDirectory);
   if (!lock.TryTake()) {
     platform::WriteRow(run.console, run.messages.Text(text::MsgWaitingForOtherRun));
+    run.console.ShowNow();
     lock.Take();
   }
   return lock;

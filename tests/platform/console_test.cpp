@@ -236,6 +236,26 @@ TEST(RedirectedConsole, WritesRowsInFewWritesAndAllOfThemBeforeAKeyWait) {
   close(in[0]);
 }
 
+TEST(RedirectedConsole, ShowNowWritesWhatWaitsAtOnce) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::string rows;
+  std::string shown;
+  {
+    const auto console = MakeConsole(STDIN_FILENO, out[1]);
+    for (int i = 1; i <= 100; ++i) {
+      console->Write("Row " + std::to_string(i));
+      console->EndRow();
+      rows += "Row " + std::to_string(i) + "\n";
+    }
+    console->ShowNow();
+    shown = ReadWhatIsThere(out[0]);
+  }
+  EXPECT_EQ(shown, rows);
+  close(out[0]);
+  close(out[1]);
+}
+
 TEST(RedirectedConsole, AFollowedLogGetsItsRowsWithinTheRedrawInterval) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -474,6 +494,20 @@ TEST(TerminalConsole, ShowsEndedRowsWhileTheRunGoesOnAndBeforeAKeyWait) {
     console->WaitForKey();
   }
   typist.join();
+}
+
+TEST(TerminalConsole, ShowNowDrawsTheRowsAndTheLastStateAtOnce) {
+  Pty pty;
+  const auto console = MakeConsole(pty.Slave(), pty.Slave());
+  console->Write("Waiting for the other run");
+  console->EndRow();
+  for (int i = 1; i <= 1000; ++i) {
+    console->MoveToColumn(1);
+    console->Write("Line " + std::to_string(i));
+  }
+  console->ShowNow();
+  EXPECT_TRUE(pty.ComesToShow("Line 1000"));
+  EXPECT_TRUE(pty.Shows("Waiting for the other run"));
 }
 
 TEST(TerminalConsole, ShowsTheCursorWhereTheProgramLeftIt) {
