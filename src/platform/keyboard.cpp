@@ -26,9 +26,9 @@ termios savedMode{};
 termios rawMode{};
 int terminalFd = -1;
 
-// Ctrl-Z: the terminal is given back before the process stops, as the
-// default action would stop it; the handler goes on when the process is
-// continued, or at once when its stop was discarded (an orphaned process
+// Ctrl-Z: the terminal gets its mode back, then the process stops as the
+// default action stops it. The handler goes on when the process is
+// continued, or at once when the stop was discarded (an orphaned process
 // group), and the key wait takes raw mode again.
 extern "C" void GiveTerminalBackAndStop(int signalNumber) {
   const int savedErrno = errno;
