@@ -105,8 +105,8 @@ void ReplaceResult(const SortFiles& files, FailureLocation deleteLocation,
 // then takes the result file's place.
 PassResult RunSortPass(const SortFiles& files, int pass, model::RunContext& run,
                        std::string& lastOfBlock) {
-  platform::TextReader input(files.result, files.openResult);
-  platform::TextWriter output(files.scratch, platform::WriteMode::Create, files.createScratch);
+  platform::TextReader input(files.result, files.openResult, platform::Links::Refused);
+  platform::TextWriter output(files.scratch, platform::WriteMode::CreateNew, files.createScratch);
   platform::WriteRow(run.console,
                      run.messages.Text(text::MsgSortPassNo) + util::ConsoleNumber(pass));
 
@@ -183,9 +183,10 @@ void MergeStep(const SortFiles& files, std::int64_t runLength, std::int64_t line
                std::array<RunReader, kMergeFanIn>& readers) {
   const std::int64_t runCount = (lineCount + runLength - 1) / runLength;
   const int readerCount = static_cast<int>(std::min<std::int64_t>(kMergeFanIn, runCount));
-  platform::TextWriter output(files.scratch, platform::WriteMode::Create, loc::kCreateMergeScratch);
+  platform::TextWriter output(files.scratch, platform::WriteMode::CreateNew,
+                              loc::kCreateMergeScratch);
   for (int r = 0; r < readerCount; ++r) {
-    readers[r].reader.emplace(files.result, loc::kOpenSortedRuns);
+    readers[r].reader.emplace(files.result, loc::kOpenSortedRuns, platform::Links::Refused);
     SkipLines(readers[r], r * runLength);
   }
   for (std::int64_t group = 0; group * readerCount < runCount; ++group) {

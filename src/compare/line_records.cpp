@@ -48,7 +48,7 @@ std::uint64_t HashLine(std::string_view text) {
 }
 
 LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation openLocation)
-    : file_(name, platform::WriteMode::Create, openLocation) {}
+    : file_(name, platform::WriteMode::CreateNew, openLocation) {}
 
 void LineRecordWriter::Add(std::string_view line, std::uint64_t offset, FailureLocation location) {
   const LineRecord record{.key = RecordKey(HashLine(line)),
@@ -63,7 +63,7 @@ void LineRecordWriter::Close(FailureLocation location) {
 
 std::int64_t RecordListing(const std::string& listing, const std::string& records,
                            const RecordSteps& steps) {
-  platform::TextReader input(listing, steps.openListing);
+  platform::TextReader input(listing, steps.openListing, platform::Links::Refused);
   LineRecordWriter output(records, steps.createRecords);
   std::string line;
   std::int64_t lines = 0;
@@ -78,7 +78,8 @@ std::int64_t RecordListing(const std::string& listing, const std::string& record
 }
 
 LineRecordReader::LineRecordReader(const std::string& name, FailureLocation openLocation)
-    : file_(name, openLocation), window_(kWindowBytes / sizeof(LineRecord)) {}
+    : file_(name, openLocation, platform::Links::Refused),
+      window_(kWindowBytes / sizeof(LineRecord)) {}
 
 void LineRecordReader::ReadWindowAt(std::int64_t line, FailureLocation location) {
   const std::size_t bytes =
@@ -96,7 +97,7 @@ void LineRecordReader::Close(FailureLocation location) {
 }
 
 LineTextReader::LineTextReader(const std::string& name, FailureLocation openLocation)
-    : file_(name, openLocation) {
+    : file_(name, openLocation, platform::Links::Refused) {
   window_.Reserve(kWindowBytes);
 }
 

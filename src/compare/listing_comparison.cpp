@@ -415,7 +415,8 @@ struct KeepSteps {
 // which then takes the listing's name. The listing stays whole until its
 // replacement is written and closed.
 void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps) {
-  platform::TextWriter output(kept.files.scratch, platform::WriteMode::Append, steps.openScratch);
+  platform::TextWriter output(kept.files.scratch, platform::WriteMode::CreateNew,
+                              steps.openScratch);
   std::string line;
   for (std::int64_t n = kept.matched.NextUnmatched(0); n < kept.lines;
        n = kept.matched.NextUnmatched(n + 1)) {

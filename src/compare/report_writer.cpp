@@ -1,12 +1,14 @@
 // The report: a header, the lines only the newest listing has, the lines
 // only the previous one has, and a closing line. The result files are
-// deleted once the report holds them.
+// deleted once the report holds them. A run that fails leaves the report as
+// it was (platform/guarded_writer.h).
 #include <string>
 
 #include "compare/phases.h"
 #include "compare/work_files.h"
 #include "model/pass_over.h"
 #include "platform/console.h"
+#include "platform/guarded_writer.h"
 #include "util/dates.h"
 #include "util/failure_locations.h"
 
@@ -27,8 +29,8 @@ std::string ReportHeader(const model::RunContext& run) {
          util::HoursAndMinutesText(now);
 }
 
-void CopyLines(platform::TextReader& input, platform::TextWriter& report, FailureLocation read,
-               FailureLocation write) {
+void CopyLines(platform::TextReader& input, platform::GuardedTextWriter& report,
+               FailureLocation read, FailureLocation write) {
   std::string line;
   while (input.ReadLine(line, read)) {
     report.WriteLine(line, write);
@@ -39,8 +41,9 @@ void CopyLines(platform::TextReader& input, platform::TextWriter& report, Failur
 
 void WriteReport(model::RunContext& run) {
   const text::MessageCatalogue& messages = run.messages;
-  platform::TextReader newSystems(kFirstWorkFile, loc::kOpenFirstForReport);
-  platform::TextWriter report(
+  platform::TextReader newSystems(kFirstWorkFile, loc::kOpenFirstForReport,
+                                  platform::Links::Refused);
+  platform::GuardedTextWriter report(
       run.options.outputName,
       run.options.overwriteOutput ? platform::WriteMode::Create : platform::WriteMode::Append,
       loc::kOpenReport);
@@ -61,7 +64,8 @@ void WriteReport(model::RunContext& run) {
   CopyLines(newSystems, report, loc::kReadFirstForReport, loc::kWriteFirstToReport);
   newSystems.Close(loc::kCloseFirstAfterReport);
 
-  platform::TextReader goneSystems(kSecondWorkFile, loc::kOpenSecondForReport);
+  platform::TextReader goneSystems(kSecondWorkFile, loc::kOpenSecondForReport,
+                                   platform::Links::Refused);
   report.WriteLine(kBlankLine, loc::kWriteReportSecondTitle);
   report.WriteLine(messages.Text(text::MsgSystemsNoLonger), loc::kWriteReportSecondTitle);
   report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterSecondTitle);
@@ -79,9 +83,11 @@ void WriteReport(model::RunContext& run) {
 
   report.WriteLine(kBlankLine, loc::kWriteReportClosingBlank);
   report.WriteLine(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);
-  // The close is passed over when it fails; the lines must not be lost with it.
-  report.Flush();
+  // The close is passed over when it fails; the lines must not be lost with
+  // it, so they are on the disk first.
+  report.Sync(loc::kSyncReport);
   model::PassOver(loc::kCloseReport, [&] { report.Close(loc::kCloseReport); });
+  report.Keep(loc::kReplaceReport);
 }
 
 }  // namespace rosta::compare

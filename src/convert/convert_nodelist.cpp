@@ -75,7 +75,7 @@ void ConvertNodelist(model::RunContext& run, int fileNumber, const std::string& 
   const bool first = fileNumber == 1;
   platform::TextReader nodelist(nodelistName, loc::kOpenNodelist);
   platform::TextWriter workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
-                                platform::WriteMode::Create,
+                                platform::WriteMode::CreateNew,
                                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
   Conversion conversion(run.options, run.position, workFile);
   std::string line;

@@ -1,6 +1,7 @@
 // The run's own state and the two line tables of the comparison and the sort.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ inline const std::string kSecondScratchFile = "TEMP05.WRK";  // new content of T
 // The records of the lines of TEMP02.WRK and of TEMP01.WRK, for the comparison.
 inline const std::string kSecondRecordFile = "TEMP03.WRK";
 inline const std::string kFirstRecordFile = "TEMP06.WRK";
+// Every work file a run makes.
+inline const std::array<std::string, 6> kEveryWorkFile = {kFirstWorkFile,     kSecondWorkFile,
+                                                          kSecondRecordFile,  kFirstScratchFile,
+                                                          kSecondScratchFile, kFirstRecordFile};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);

@@ -9,8 +9,10 @@
 namespace rosta::model {
 
 void CleanWorkFiles() {
-  for (const std::string& name :
-       platform::ListMatchingFiles(kWorkFilePattern, loc::kTestWorkFiles)) {
+  // Links and whatever else is no directory go too: a link left where a work
+  // file is made would have the run write through it.
+  for (const std::string& name : platform::ListMatchingFiles(
+           kWorkFilePattern, loc::kTestWorkFiles, platform::Listing::AllButDirectories)) {
     platform::DeleteFile(name, loc::kDeleteWorkFiles);
   }
 }

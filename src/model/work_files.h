@@ -4,7 +4,8 @@
 
 namespace rosta::model {
 
-// Deletes every TEMP*.WRK of the current directory, if there is one.
+// Deletes every TEMP*.WRK of the current directory that is no directory, if
+// there is one.
 void CleanWorkFiles();
 
 }  // namespace rosta::model

@@ -27,6 +27,9 @@ class Console {
   virtual int Column() const = 0;
   // Waits for one key press, without echo.
   virtual Key WaitForKey() = 0;
+  // Shows at once what the console holds back for its redraw pace, as before
+  // a key wait, when the program is to wait for something else (another run).
+  virtual void ShowNow() {}
 };
 
 // Writes a text and ends its row.

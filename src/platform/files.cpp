@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/dos_names.h"
+#include "platform/host_files.h"
 #include "platform/host_text.h"
 
 namespace rosta::platform {
@@ -47,6 +48,8 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
     case EACCES:
     case EPERM:
     case EISDIR:
+    // A file made new where the name is taken: DOS refused it as access denied.
+    case EEXIST:
       return kAccessDenied;
     case EROFS:
       return kWriteProtected;
@@ -72,9 +75,13 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
   }
 }
 
-[[noreturn]] void RaiseHostError(int error, std::string_view hostPath, FailureLocation location) {
+}  // namespace
+
+void RaiseHostError(int error, std::string_view hostPath, FailureLocation location) {
   Raise(FailureTypeOf(error, hostPath), location);
 }
+
+namespace {
 
 // Runs a file operation so that memory running out inside it is reported at
 // the operation's own step.
@@ -87,6 +94,8 @@ auto AtStep(FailureLocation location, Operation operation) {
   }
 }
 
+}  // namespace
+
 int OpenHost(const std::string& hostPath, int flags, FailureLocation location) {
   int fd;
   do {
@@ -96,6 +105,32 @@ int OpenHost(const std::string& hostPath, int flags, FailureLocation location) {
     RaiseHostError(errno, hostPath, location);
   }
   return fd;
+}
+
+namespace {
+
+int LinkFlags(Links links) {
+  return links == Links::Refused ? O_NOFOLLOW : 0;
+}
+
+int WriteModeFlags(WriteMode mode) {
+  switch (mode) {
+    case WriteMode::Create:
+      return O_CREAT | O_TRUNC;
+    case WriteMode::CreateNew:
+      return O_CREAT | O_EXCL;
+    case WriteMode::Append:
+      return O_CREAT | O_APPEND;
+  }
+  return 0;
+}
+
+bool IsListed(int directoryFd, const char* hostName, Listing listing) {
+  struct stat info {};
+  if (listing == Listing::RegularFiles) {
+    return fstatat(directoryFd, hostName, &info, 0) == 0 && S_ISREG(info.st_mode);
+  }
+  return fstatat(directoryFd, hostName, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode);
 }
 
 // Writes all bytes, through interruptions and short writes; the count of
@@ -116,8 +151,8 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
   return size;
 }
 
-int OpenForReading(const std::string& name, FailureLocation location) {
-  const int fd = OpenHost(ResolveHostPath(name), O_RDONLY, location);
+int OpenForReading(const std::string& name, FailureLocation location, Links links) {
+  const int fd = OpenHost(ResolveHostPath(name), O_RDONLY | LinkFlags(links), location);
   // Linux opens a directory for reading; DOS refused it.
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
@@ -137,10 +172,10 @@ void CloseFile(int& fd, FailureLocation location) {
 
 }  // namespace
 
-TextReader::TextReader(const std::string& name, FailureLocation openLocation) {
+TextReader::TextReader(const std::string& name, FailureLocation openLocation, Links links) {
   AtStep(openLocation, [&] {
     buffer_.Reserve(kTextBlockSize);
-    fd_ = OpenForReading(name, openLocation);
+    fd_ = OpenForReading(name, openLocation, links);
   });
 }
 
@@ -234,13 +269,28 @@ void TextReader::Close(FailureLocation location) {
   CloseFile(fd_, location);
 }
 
-TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation) {
+TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
+                       Links links) {
   AtStep(openLocation, [&] {
-    const int modeFlags = mode == WriteMode::Create ? O_TRUNC : O_APPEND;
-    buffer_.Reserve(kTextBlockSize);
-    laterLocations_.reserve(16);
-    fd_ = OpenHost(ResolveHostPath(name), O_WRONLY | O_CREAT | modeFlags, openLocation);
+    ReserveBuffers();
+    fd_ = OpenHost(ResolveHostPath(name), O_WRONLY | WriteModeFlags(mode) | LinkFlags(links),
+                   openLocation);
   });
+}
+
+TextWriter::TextWriter(int fd, FailureLocation openLocation) {
+  try {
+    AtStep(openLocation, [&] { ReserveBuffers(); });
+  } catch (...) {
+    close(fd);
+    throw;
+  }
+  fd_ = fd;
+}
+
+void TextWriter::ReserveBuffers() {
+  buffer_.Reserve(kTextBlockSize);
+  laterLocations_.reserve(16);
 }
 
 TextWriter::~TextWriter() {
@@ -314,13 +364,20 @@ void TextWriter::Flush() {
   }
 }
 
+void TextWriter::Sync(FailureLocation location) {
+  Flush();
+  if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+    RaiseHostError(errno, {}, location);
+  }
+}
+
 void TextWriter::Close(FailureLocation location) {
   Flush();
   CloseFile(fd_, location);
 }
 
-ByteReader::ByteReader(const std::string& name, FailureLocation openLocation) {
-  AtStep(openLocation, [&] { fd_ = OpenForReading(name, openLocation); });
+ByteReader::ByteReader(const std::string& name, FailureLocation openLocation, Links links) {
+  AtStep(openLocation, [&] { fd_ = OpenForReading(name, openLocation, links); });
 }
 
 ByteReader::~ByteReader() {
@@ -352,6 +409,15 @@ void ByteReader::Close(FailureLocation location) {
   CloseFile(fd_, location);
 }
 
+void TextWriter::Abandon() {
+  used_ = 0;
+  laterLocations_.clear();
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
 void DeleteFile(const std::string& name, FailureLocation location) {
   AtStep(location, [&] {
     const std::string hostPath = ResolveHostPath(name);
@@ -378,7 +444,8 @@ void RenameFile(const std::string& from, const std::string& to, FailureLocation 
   });
 }
 
-std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location) {
+std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location,
+                                           Listing listing) {
   return AtStep(location, [&] {
     std::vector<std::string> names;
     const std::string_view filePattern = LastComponent(pattern);
@@ -400,8 +467,7 @@ std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLo
       if (!MatchesDosPattern(name, filePattern)) {
         continue;
       }
-      struct stat info {};
-      if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+      if (IsListed(dirfd(dir), entry->d_name, listing)) {
         names.push_back(std::move(name));
       }
     }

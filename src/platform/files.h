@@ -46,9 +46,13 @@ class ByteBlock {
   std::size_t size_ = 0;
 };
 
+// Whether the last component of a name may be a link. The run's own files
+// are never reached through one: a link in their place fails the opening.
+enum class Links { Followed, Refused };
+
 class TextReader {
  public:
-  TextReader(const std::string& name, FailureLocation openLocation);
+  TextReader(const std::string& name, FailureLocation openLocation, Links links = Links::Followed);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -80,11 +84,16 @@ class TextReader {
   bool physicalEnd_ = false;
 };
 
-enum class WriteMode { Create, Append };
+// Create empties a file that exists; CreateNew fails when the name is taken,
+// by a link too, so that the file written is one the run made itself.
+enum class WriteMode { Create, CreateNew, Append };
 
 class TextWriter {
  public:
-  TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation);
+  TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
+             Links links = Links::Followed);
+  // Takes over a descriptor the platform opened for writing.
+  TextWriter(int fd, FailureLocation openLocation);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -96,13 +105,21 @@ class TextWriter {
   void WriteBytes(std::string_view bytes, FailureLocation location);
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
+  // Flushes, then has the system put the file on its disk: a write that a
+  // network file system lost fails here rather than go unnoticed. A device
+  // that cannot be synced counts as synced.
+  void Sync(FailureLocation location);
   // Flushes, then closes; a failing close raises at the given location.
   void Close(FailureLocation location);
+  // Closes, dropping what is buffered, for a file about to be put back as
+  // it was.
+  void Abandon();
 
  private:
   // Room for `size` bytes at the end of the buffer, written by the step at
   // `location`.
   char* Place(std::size_t size, FailureLocation location);
+  void ReserveBuffers();
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   int fd_ = -1;
@@ -118,7 +135,7 @@ class TextWriter {
 // are found by where they lie rather than read in order.
 class ByteReader {
  public:
-  ByteReader(const std::string& name, FailureLocation openLocation);
+  ByteReader(const std::string& name, FailureLocation openLocation, Links links = Links::Followed);
   ~ByteReader();
   ByteReader(const ByteReader&) = delete;
   ByteReader& operator=(const ByteReader&) = delete;
@@ -134,8 +151,12 @@ class ByteReader {
 
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
-// Bare names (no directory part) of the regular, non-hidden files matching a
-// pattern whose last component may hold "*"; NAME.* also matches NAME.
-std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location);
+enum class Listing { RegularFiles, AllButDirectories };
+// Bare names (no directory part) of the non-hidden files matching a pattern
+// whose last component may hold "*"; NAME.* also matches NAME. Regular files
+// are those a name leads to through its links; AllButDirectories lists every
+// entry that is not itself a directory, links (even dangling ones) included.
+std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location,
+                                           Listing listing = Listing::RegularFiles);
 
 }  // namespace rosta::platform

@@ -6,6 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <optional>
+
+#include "platform/ending_signals.h"
 
 namespace rosta::platform {
 
@@ -16,67 +19,89 @@ constexpr char kEscape = '\x1B';
 // within this time after Esc.
 constexpr int kSequenceGapMs = 50;
 
-// The mode to restore, where a signal handler can reach it. A signal handler
-// can see nothing else, so this is the one piece of process-wide state here.
+// The terminal's modes, where the handlers of a stop and a continue can
+// reach them. A signal handler can see nothing else, so this is the one
+// piece of process-wide state here; it is set before the handlers are.
 termios savedMode{};
-int savedFd = -1;
-volatile std::sig_atomic_t modeSaved = 0;
+termios rawMode{};
+int terminalFd = -1;
 
-extern "C" void RestoreModeAndResignal(int signalNumber) {
-  if (modeSaved != 0) {
-    tcsetattr(savedFd, TCSANOW, &savedMode);
-  }
-  // The handler was reset to the default on entry, so the signal now ends
-  // the process as it would have without us.
+// Ctrl-Z: the terminal gets its mode back, then the process stops as the
+// default action stops it. The handler goes on when the process is
+// continued, or at once when the stop was discarded (an orphaned process
+// group), and the key wait takes raw mode again.
+extern "C" void GiveTerminalBackAndStop(int signalNumber) {
+  const int savedErrno = errno;
+  tcsetattr(terminalFd, TCSANOW, &savedMode);
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  struct sigaction ours {};
+  sigaction(signalNumber, &stop, &ours);
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &held, nullptr);
   std::raise(signalNumber);
+  sigaction(signalNumber, &ours, nullptr);
+  tcsetattr(terminalFd, TCSANOW, &rawMode);
+  errno = savedErrno;
 }
 
-// Raw mode without echo for the life of the object.
+// A process continued after any stop (SIGSTOP too) finds the terminal in
+// whatever mode the shell left it.
+extern "C" void TakeRawModeAgain(int) {
+  const int savedErrno = errno;
+  tcsetattr(terminalFd, TCSANOW, &rawMode);
+  errno = savedErrno;
+}
+
+// Raw mode without echo for the life of the object; the ending signals give
+// the terminal back its mode too (ending_signals.h).
 class RawMode {
  public:
-  explicit RawMode(int fd) : fd_(fd) {
+  explicit RawMode(int fd) {
     if (tcgetattr(fd, &savedMode) != 0) {
       return;
     }
-    savedFd = fd;
-    modeSaved = 1;
-    CatchUnlessIgnored(SIGINT, previousInt_);
-    CatchUnlessIgnored(SIGTERM, previousTerm_);
-    termios raw = savedMode;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &raw);
+    terminalFd = fd;
+    rawMode = savedMode;
+    rawMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    rawMode.c_cc[VMIN] = 1;
+    rawMode.c_cc[VTIME] = 0;
+    restore_.emplace(SignalUndo::RestoreTerminal(fd, savedMode));
+    CatchUnlessIgnored(SIGTSTP, GiveTerminalBackAndStop, previousStop_);
+    CatchUnlessIgnored(SIGCONT, TakeRawModeAgain, previousContinue_);
+    tcsetattr(fd, TCSANOW, &rawMode);
   }
   ~RawMode() {
-    if (modeSaved == 0) {
+    if (!restore_) {
       return;
     }
-    tcsetattr(fd_, TCSANOW, &savedMode);
-    modeSaved = 0;
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
+    sigaction(SIGTSTP, &previousStop_, nullptr);
+    sigaction(SIGCONT, &previousContinue_, nullptr);
+    restore_->DoNow();
   }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 
  private:
   // A signal the process was told to ignore stays ignored.
-  static void CatchUnlessIgnored(int signalNumber, struct sigaction& previous) {
+  static void CatchUnlessIgnored(int signalNumber, void (*handler)(int),
+                                 struct sigaction& previous) {
     sigaction(signalNumber, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) {
       return;
     }
-    struct sigaction restore {};
-    restore.sa_handler = RestoreModeAndResignal;
-    restore.sa_flags = SA_RESETHAND;
-    sigemptyset(&restore.sa_mask);
-    sigaction(signalNumber, &restore, nullptr);
+    struct sigaction catcher {};
+    catcher.sa_handler = handler;
+    catcher.sa_flags = SA_RESTART;
+    sigemptyset(&catcher.sa_mask);
+    sigaction(signalNumber, &catcher, nullptr);
   }
 
-  int fd_;
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
+  std::optional<SignalUndo> restore_;
+  struct sigaction previousStop_ {};
+  struct sigaction previousContinue_ {};
 };
 
 // One byte, or false at the end of input or on an error.

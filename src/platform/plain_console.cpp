@@ -46,9 +46,11 @@ class PlainConsole final : public Console {
   int Column() const override { return row_.Column(); }
 
   Key WaitForKey() override {
-    output_.WriteNow();
+    ShowNow();
     return ReadKey(inFd_);
   }
+
+  void ShowNow() override { output_.WriteNow(); }
 
  private:
   int inFd_;

@@ -65,9 +65,13 @@ class TerminalConsole final : public Console {
   int Column() const override { return row_.Column(); }
 
   Key WaitForKey() override {
+    ShowNow();
+    return ReadKey(inFd_);
+  }
+
+  void ShowNow() override {
     AppendDrawingIfDirty();
     output_.WriteNow();
-    return ReadKey(inFd_);
   }
 
  private:

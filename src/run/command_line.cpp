@@ -62,9 +62,12 @@ void TakeFileWords(const CommandWords& words, model::RunOptions& options) {
   options.outputName = words.at(1);
 }
 
+bool IsProgramFileName(std::string_view name) {
+  return util::UpperCaseAscii(name).ends_with(kWorkFileEnding);
+}
+
 void CheckOutputName(model::RunContext& run) {
-  // Names ending in WRK are the program's own: its work files and its log.
-  if (util::UpperCaseAscii(run.options.outputName).ends_with(kWorkFileEnding)) {
+  if (IsProgramFileName(run.options.outputName)) {
     RefuseOutputName(run);
   }
 }

@@ -18,6 +18,8 @@ using CommandWords = std::vector<std::string>;
 CommandWords SplitCommandWords(std::string_view commandTail);
 // Sets inputBase (a final ".*" removed) and outputName from words 1 and 2.
 void TakeFileWords(const CommandWords& words, model::RunOptions& options);
+// Names ending in WRK are the program's own: its work files and its log.
+bool IsProgramFileName(std::string_view name);
 // Refuses a report name whose last three characters are WRK.
 void CheckOutputName(model::RunContext& run);
 // The last "CFG=" word from word 3 on names the configuration file.

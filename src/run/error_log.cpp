@@ -8,7 +8,6 @@ namespace rosta::run {
 
 namespace {
 
-constexpr std::string_view kErrorLogName = "ERROR.WRK";
 constexpr std::string_view kDateTimeGap = "  ";
 
 text::DateOrder DateOrderOf(const model::RunContext& run, HeaderOrder order) {
@@ -35,7 +34,8 @@ std::string LogHeaderLine(const model::RunContext& run, HeaderOrder order) {
 }
 
 LogEntry::LogEntry(const model::RunContext& run, HeaderOrder order, FailureLocation location)
-    : file_(std::string(kErrorLogName), platform::WriteMode::Append, location) {
+    : file_(std::string(kErrorLogName), platform::WriteMode::Append, location,
+            platform::Links::Refused) {
   file_.WriteLine(LogHeaderLine(run, order), location);
 }
 

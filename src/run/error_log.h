@@ -13,6 +13,8 @@
 
 namespace rosta::run {
 
+inline constexpr std::string_view kErrorLogName = "ERROR.WRK";
+
 enum class HeaderOrder { Edition, MonthFirst };
 
 // The entry header: "November 05 1996  14:03:59", or with the day first.

@@ -33,6 +33,19 @@ TrapOutcome EndAtOnce(model::RunContext& run, const Failure& failure) {
   return TrapOutcome::EndRun;
 }
 
+// Opens the entry of a path that shows its rows after the entry's header. A
+// log that cannot be opened must not hide what the path was to show: its
+// rows come first, then the log's own failure goes on to end the run.
+template <class ShowRows>
+LogEntry OpenEntryBeforeRows(model::RunContext& run, ShowRows&& showRows) {
+  try {
+    return LogEntry(run, HeaderOrder::Edition);
+  } catch (const Failure&) {
+    showRows();
+    throw;
+  }
+}
+
 TrapOutcome ReportConfigNotFound(model::RunContext& run) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgConfigNotFound));
   AppendLogEntry(run, {run.messages.Text(text::LogConfigNotFound)});
@@ -50,8 +63,9 @@ TrapOutcome ReportOutOfMemory(model::RunContext& run) {
 
 TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure) {
   const std::string line = FailureLine(run.messages, failure);
-  LogEntry entry(run, HeaderOrder::Edition);
-  platform::WriteRow(run.console, line);
+  const auto showLine = [&] { platform::WriteRow(run.console, line); };
+  LogEntry entry = OpenEntryBeforeRows(run, showLine);
+  showLine();
   entry.WriteLine(line);
   entry.Close();
   return TrapOutcome::EndRun;
@@ -111,12 +125,17 @@ void RefuseNoSecondFile(model::RunContext& run) {
 }
 
 void RefuseOutputName(model::RunContext& run) {
-  LogEntry entry(run, HeaderOrder::Edition);
-  platform::WriteRow(run.console, run.messages.Text(text::MsgIllegalOutputName));
+  const std::string& nameRow = run.messages.Text(text::MsgIllegalOutputName);
+  const std::string& internalRow = run.messages.Text(text::MsgWorkFilesInternal);
+  LogEntry entry = OpenEntryBeforeRows(run, [&] {
+    platform::WriteRow(run.console, nameRow);
+    platform::WriteRow(run.console, internalRow);
+  });
+  platform::WriteRow(run.console, nameRow);
   if (run.messages.logsIllegalOutputName) {
-    entry.WriteLine(run.messages.Text(text::MsgIllegalOutputName));
+    entry.WriteLine(nameRow);
   }
-  platform::WriteRow(run.console, run.messages.Text(text::MsgWorkFilesInternal));
+  platform::WriteRow(run.console, internalRow);
   entry.WriteLine(run.messages.Text(text::LogWorkFileAsOutput));
   entry.Close();
   EndRun();

@@ -12,8 +12,10 @@
 #include "run/error_trap.h"
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
+#include "run/report_check.h"
 #include "run/run_end.h"
 #include "run/screens.h"
+#include "run/work_directory.h"
 #include "util/failure_locations.h"
 
 namespace rosta::run {
@@ -47,18 +49,23 @@ void TakeSettings(model::RunContext& run, std::string_view commandTail) {
   CheckOutputName(run);
   TakeConfigName(words, run.options);
   ReadConfiguration(run);
+  CheckReportIsNoOtherFile(run);
   if (!ApplyOptions(words, run.options, run.messages)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
   model::CompleteSettings(run.options);
 }
 
-// Everything up to the processing time.
-void RunPhases(model::RunContext& run, std::string_view commandTail) {
+// Everything up to the processing time. The working directory is the run's
+// from before the cleaning to the end of the run.
+void RunPhases(model::RunContext& run, std::string_view commandTail,
+               std::optional<platform::DirectoryLock>& workingDirectory) {
   StartRun(run);
   TakeSettings(run, commandTail);
   ShowSettingsScreen(run);
+  workingDirectory.emplace(TakeWorkingDirectory(run));
   model::CleanWorkFiles();
+  WorkFilesOfTheRun workFiles;
   convert::ConvertBothNodelists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
@@ -66,6 +73,7 @@ void RunPhases(model::RunContext& run, std::string_view commandTail) {
     compare::SortWorkFile(compare::WorkFile::Second, run);
   }
   compare::WriteReport(run);
+  workFiles.Done();
 }
 
 // Runs a part of the run with the trap in force; the failure it raised, if
@@ -88,8 +96,9 @@ std::optional<Failure> Trapped(Step&& step) {
 int RunProgram(platform::Console& console, const platform::Clock& clock,
                const text::MessageCatalogue& messages, std::string_view commandTail) {
   model::RunContext run(console, clock, messages);
+  std::optional<platform::DirectoryLock> workingDirectory;
   try {
-    const auto failure = Trapped([&] { RunPhases(run, commandTail); });
+    const auto failure = Trapped([&] { RunPhases(run, commandTail, workingDirectory); });
     if (failure && HandleFailure(run, *failure) == TrapOutcome::EndRun) {
       return kExitRefusedOrFailed;
     }

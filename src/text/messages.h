@@ -20,6 +20,7 @@ enum MsgId : std::size_t {
   MsgLine,
   MsgCompilingDone,
   MsgProcessingTime,
+  MsgWaitingForOtherRun,
   // Command line.
   MsgMissingCommandLine,
   LogMissingCommandLine,

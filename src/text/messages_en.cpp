@@ -21,6 +21,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgLine, "Line"},
               {MsgCompilingDone, "Compiling done."},
               {MsgProcessingTime, "Processing time: "},
+              {MsgWaitingForOtherRun, "Waiting for the other run in this directory to end..."},
 
               {MsgMissingCommandLine, "Missing command line!"},
               {LogMissingCommandLine, "   Missing command line"},

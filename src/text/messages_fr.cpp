@@ -21,6 +21,8 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgLine, "Ligne"},
               {MsgCompilingDone, "Compilation terminée."},
               {MsgProcessingTime, "Processing time: "},
+              {MsgWaitingForOtherRun,
+               "Attente de la fin de l'autre exécution dans ce répertoire..."},
 
               {MsgMissingCommandLine, "Ligne de commande manquante!"},
               {LogMissingCommandLine, "   Ligne de commande manquante"},

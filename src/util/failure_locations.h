@@ -141,5 +141,10 @@ inline constexpr FailureLocation kWriteReportClosingBlank = 7722;
 inline constexpr FailureLocation kWriteReportEndOfFile = 7725;
 inline constexpr FailureLocation kCloseReport = 7730;
 inline constexpr FailureLocation kCloseSecondAfterReport = 7740;
+// Our own: the report put on its disk before it is closed, so that a write a
+// network file system lost is a failure; and the new report, written beside
+// the old one, taking its name once whole.
+inline constexpr FailureLocation kSyncReport = 7727;
+inline constexpr FailureLocation kReplaceReport = 7735;
 
 }  // namespace rosta::loc

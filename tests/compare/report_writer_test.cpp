@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "compare/phases.h"
 #include "compare/work_files.h"
 #include "compare_fixture.h"
 #include "platform/failure.h"
+#include "support/file_size_limit.h"
 #include "util/failure_locations.h"
 
 namespace rosta::compare {
@@ -139,6 +142,39 @@ TEST(WriteReport, AFullDiskFailsAtTheFirstLineLostAndKeepsTheResultFiles) {
   }
   EXPECT_EQ(ReadCrLfLines(kFirstWorkFile), Lines{"new"});
   EXPECT_EQ(ReadCrLfLines(kSecondWorkFile), Lines{"gone"});
+}
+
+// The disk fills after eleven bytes of a file, in the report's header.
+TEST(WriteReport, AFailedReportLeavesTheReportAsItWas) {
+  const std::string older = testing::CrLfLines({"older"});
+  for (const bool overwrite : {false, true}) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::string(overwrite ? "overwriting" : "appending") +
+                   (existed ? " an older report" : " a new one"));
+      CompareRun test;
+      SetNames(test.run.options);
+      test.run.options.overwriteOutput = overwrite;
+      WriteLines(kFirstWorkFile, {"new"});
+      WriteLines(kSecondWorkFile, {"gone"});
+      if (existed) {
+        testing::WriteFileBytes(kReport, older);
+      }
+      try {
+        const testing::FileSizeLimit fullDisk(older.size() + 4);
+        WriteReport(test.run);
+        ADD_FAILURE() << "the report was taken as written";
+      } catch (const Failure& failure) {
+        EXPECT_EQ(failure.type, failure_type::kDiskFull);
+        EXPECT_EQ(failure.location, loc::kWriteReportHeader);
+      }
+      EXPECT_EQ(testing::FileExists(kReport), existed);
+      EXPECT_EQ(testing::ReadFileBytes(kReport), existed ? older : "");
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                              std::filesystem::directory_iterator()),
+                existed ? 3 : 2)
+          << "the result files and the report only";
+    }
+  }
 }
 
 TEST(WriteReport, FailsAtItsStepWhenAFileCannotBeOpened) {

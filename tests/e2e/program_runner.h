@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -112,43 +114,106 @@ inline void OpenPipe(int (&pipeFds)[2]) {
   }
 }
 
-// Standard input from /dev/null, standard error into a pipe that is read
-// until the program ends; standard output into the same pipe, or into the
-// descriptor given.
-inline ProgramResult RunCollecting(const std::string& program, const std::vector<std::string>& args,
-                                   const std::string& locale, int outputFd = -1) {
-  int pipeFds[2];
-  OpenPipe(pipeFds);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int nothing = open("/dev/null", O_RDONLY);
-    dup2(nothing, STDIN_FILENO);
-    dup2(outputFd < 0 ? pipeFds[1] : outputFd, STDOUT_FILENO);
-    dup2(pipeFds[1], STDERR_FILENO);
-    close(pipeFds[0]);
-    ExecProgram(program, args, locale, nullptr);
-  }
-  close(pipeFds[1]);
-  ProgramResult result{0, {}};
-  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
-  try {
-    while (ReadSome(pipeFds[0], result.output, deadline)) {
-    }
-  } catch (...) {
-    kill(child, SIGKILL);
-    ExitStatusOf(child);
-    close(pipeFds[0]);
-    throw;
-  }
-  close(pipeFds[0]);
-  result.exitStatus = ExitStatusOf(child);
-  return result;
-}
+// Holds programs back until it opens, so that several start at one moment.
+class StartGate {
+ public:
+  StartGate() { OpenPipe(fds_); }
+  ~StartGate() { Open(); }
+  StartGate(const StartGate&) = delete;
+  StartGate& operator=(const StartGate&) = delete;
 
-// Standard input from /dev/null, standard output and error into a pipe.
+  // In a child process: waits until the gate opens.
+  void PassInChild() const {
+    close(fds_[1]);
+    char byte;
+    while (read(fds_[0], &byte, 1) > 0) {
+    }
+    close(fds_[0]);
+  }
+  void Open() {
+    for (int& fd : fds_) {
+      if (fd >= 0) {
+        close(fd);
+        fd = -1;
+      }
+    }
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// A program started with standard input from /dev/null and standard error
+// into a pipe that the test reads while it runs, once the gate, if any,
+// opens; standard output into the same pipe, or into the descriptor given.
+class RedirectedRun {
+ public:
+  RedirectedRun(const std::string& program, const std::vector<std::string>& args,
+                const std::string& locale = "C.UTF-8", const StartGate* gate = nullptr,
+                int outputFd = -1) {
+    int pipeFds[2];
+    OpenPipe(pipeFds);
+    child_ = fork();
+    if (child_ == 0) {
+      if (gate != nullptr) {
+        gate->PassInChild();
+      }
+      const int nothing = open("/dev/null", O_RDONLY);
+      dup2(nothing, STDIN_FILENO);
+      dup2(outputFd < 0 ? pipeFds[1] : outputFd, STDOUT_FILENO);
+      dup2(pipeFds[1], STDERR_FILENO);
+      close(pipeFds[0]);
+      ExecProgram(program, args, locale, nullptr);
+    }
+    close(pipeFds[1]);
+    output_ = pipeFds[0];
+    deadline_ = std::chrono::steady_clock::now() + kProgramTimeLimit;
+  }
+  ~RedirectedRun() {
+    if (output_ >= 0) {
+      kill(child_, SIGKILL);
+      ExitStatusOf(child_);
+      close(output_);
+    }
+  }
+  RedirectedRun(const RedirectedRun&) = delete;
+  RedirectedRun& operator=(const RedirectedRun&) = delete;
+
+  pid_t Pid() const { return child_; }
+  // Reads until the output holds the text; false when the program ended first.
+  bool ReadUntil(const std::string& text) {
+    while (result_.output.find(text) == std::string::npos) {
+      if (!ReadSome(output_, result_.output, deadline_)) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // Reads the rest of the output and waits for the end of the program.
+  ProgramResult Finish() {
+    try {
+      while (ReadSome(output_, result_.output, deadline_)) {
+      }
+    } catch (...) {
+      kill(child_, SIGKILL);
+      throw;
+    }
+    close(output_);
+    output_ = -1;
+    result_.exitStatus = ExitStatusOf(child_);
+    return result_;
+  }
+
+ private:
+  pid_t child_ = -1;
+  int output_ = -1;
+  std::chrono::steady_clock::time_point deadline_;
+  ProgramResult result_{0, {}};
+};
+
 inline ProgramResult RunRedirected(const std::string& program, const std::vector<std::string>& args,
                                    const std::string& locale = "C.UTF-8") {
-  return RunCollecting(program, args, locale);
+  return RedirectedRun(program, args, locale).Finish();
 }
 
 // Standard output into a pipe whose reader is gone before the program
@@ -159,9 +224,26 @@ inline ProgramResult RunWithOutputReaderGone(const std::string& program,
   int outputFds[2];
   OpenPipe(outputFds);
   close(outputFds[0]);
-  ProgramResult result = RunCollecting(program, args, "C.UTF-8", outputFds[1]);
+  ProgramResult result = RedirectedRun(program, args, "C.UTF-8", nullptr, outputFds[1]).Finish();
   close(outputFds[1]);
   return result;
+}
+
+// Runs the program once for each command line, all started at one moment,
+// and gives their results in the same order.
+inline std::vector<ProgramResult> RunTogether(const std::string& program,
+                                              const std::vector<std::vector<std::string>>& lines) {
+  StartGate gate;
+  std::vector<std::unique_ptr<RedirectedRun>> runs;
+  for (const std::vector<std::string>& args : lines) {
+    runs.push_back(std::make_unique<RedirectedRun>(program, args, "C.UTF-8", &gate));
+  }
+  gate.Open();
+  std::vector<ProgramResult> results;
+  for (const auto& run : runs) {
+    results.push_back(run->Finish());
+  }
+  return results;
 }
 
 // Reads what arrives within a short wait; false when nothing did.
@@ -173,14 +255,54 @@ inline bool ReadAvailable(int fd, std::string& into, int waitMilliseconds) {
   return AppendRead(fd, into);
 }
 
+// A shell with job control and one job, in a child that leads the session of
+// a terminal: the program runs in a process group of its own in the
+// terminal's foreground. When it stops, the shell takes the terminal back
+// and says so on `stopped`; at a byte on `resumed` it gives the terminal
+// back to the job and continues it, as fg does. Its exit status is the job's.
+[[noreturn]] inline void RunAsShellJob(int stopped, int resumed, const std::string& program,
+                                       const std::vector<std::string>& args,
+                                       const std::string& locale, const char* terminalType) {
+  std::signal(SIGTTOU, SIG_IGN);  // a shell gives the terminal away from the background
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    std::signal(SIGTTOU, SIG_DFL);
+    ExecProgram(program, args, locale, terminalType);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  for (;;) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job) {
+      _exit(126);
+    }
+    if (!WIFSTOPPED(status)) {
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    char word = 'S';
+    if (write(stopped, &word, 1) != 1 || read(resumed, &word, 1) != 1) {
+      _exit(125);
+    }
+    tcsetpgrp(STDIN_FILENO, job);
+    kill(-job, SIGCONT);
+  }
+}
+
+enum class Launch { Alone, AsShellJob };
+
 // A program on a pseudo-terminal of its own: its standard input, output and
 // error. The test keeps the terminal's other side open to read its modes.
 class TerminalSession {
  public:
   TerminalSession(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& locale = "C.UTF-8", const char* terminalType = kAnsiTerminal) {
+                  const std::string& locale = "C.UTF-8", const char* terminalType = kAnsiTerminal,
+                  Launch launch = Launch::Alone) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || pipe(stopped_) != 0 ||
+        pipe(resumed_) != 0) {
       throw std::runtime_error("no pseudo-terminal");
     }
     const std::string slaveName = ptsname(master_);
@@ -195,8 +317,13 @@ class TerminalSession {
       dup2(slave, STDERR_FILENO);
       close(master_);
       close(observer_);
+      if (launch == Launch::AsShellJob) {
+        RunAsShellJob(stopped_[1], resumed_[0], program, args, locale, terminalType);
+      }
       ExecProgram(program, args, locale, terminalType);
     }
+    close(stopped_[1]);
+    close(resumed_[0]);
   }
   ~TerminalSession() {
     if (!ended_) {
@@ -205,6 +332,8 @@ class TerminalSession {
     }
     close(observer_);
     close(master_);
+    close(stopped_[0]);
+    close(resumed_[1]);
   }
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -223,6 +352,25 @@ class TerminalSession {
   void Type(const std::string& keys) {
     if (write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
       throw std::runtime_error("cannot type");
+    }
+  }
+  // A shell's job: waits until it has stopped; false when it ended first.
+  bool WaitUntilStopped() {
+    const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+    std::string word;
+    while (word.empty()) {
+      ReadAvailable(master_, output_, kWaitMilliseconds);
+      if (!ReadAvailable(stopped_[0], word, 0) && Ended()) {
+        return false;
+      }
+      CheckTime(deadline);
+    }
+    return true;
+  }
+  // A shell's stopped job: brings it back to the foreground.
+  void Continue() {
+    if (write(resumed_[1], "C", 1) != 1) {
+      throw std::runtime_error("the shell is gone");
     }
   }
   // Waits for the end of the program, reads the rest, gives the exit status.
@@ -261,6 +409,8 @@ class TerminalSession {
 
   int master_ = -1;
   int observer_ = -1;
+  int stopped_[2] = {-1, -1};
+  int resumed_[2] = {-1, -1};
   pid_t child_ = -1;
   bool ended_ = false;
   int status_ = 0;

@@ -32,4 +32,30 @@ inline void WriteSmallSeries(const std::string& previous = "NODELIST.068",
   WriteFileBytes(config, CrLfLines({"; settings of the tests", "BBS 20"}));
 }
 
+// A series of any size for the runs that must take long enough to meet:
+// `kept` nodes in both lists, and `changed` nodes in each that the other
+// lacks, so that each section of the report has `changed` lines.
+inline void WriteChangedSeries(int kept, int changed) {
+  const std::string head =
+      CrLfLines({";A A long series", "Zone,2,Zone_Two,Town,Zed,49-1-555,9600,XA"});
+  std::string previous = head;
+  std::string newest = head;
+  const auto entry = [](int node, const char* kind) {
+    const std::string number = std::to_string(node);
+    return "," + number + "," + kind + "_BBS_" + number + ",Town,Sysop_" + number + ",49-2-" +
+           number + ",9600,XA\r\n";
+  };
+  for (int node = 1; node <= kept; ++node) {
+    previous += entry(node, "Kept");
+    newest += entry(node, "Kept");
+  }
+  for (int node = kept + 1; node <= kept + changed; ++node) {
+    previous += entry(node, "Gone");
+    newest += entry(node + changed, "New");
+  }
+  WriteFileBytes("NODELIST.068", previous + "\x1A");
+  WriteFileBytes("NODELIST.075", newest + "\x1A");
+  WriteFileBytes("ROSTA.CFG", "");
+}
+
 }  // namespace rosta::testing

@@ -1,5 +1,6 @@
 // The built programs on a pseudo-terminal: the settings screen, the key wait
-// of the usage screen, the terminal's modes given back, French on UTF-8.
+// of the usage screen, the terminal's modes given back (a stop and its
+// continuing too), French on UTF-8.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -55,6 +56,23 @@ TEST(Terminal, UsageScreenWaitsForAKeyEscEndsItAnyOtherShowsTheOptions) {
     EXPECT_EQ(after.c_lflag & kLineModes, session.InitialModes().c_lflag & kLineModes);
     EXPECT_EQ(after.c_iflag, session.InitialModes().c_iflag);
   }
+}
+
+// Ctrl-Z at the key wait, then fg, in a shell with job control.
+TEST(Terminal, AStoppedKeyWaitGivesTheTerminalBackAndTakesRawModeAgainWhenContinued) {
+  TempDir dir;
+  TerminalSession session(kEnglishProgram, {}, "C.UTF-8", kAnsiTerminal, Launch::AsShellJob);
+  ASSERT_TRUE(session.ReadUntil(kUsageEnd)) << session.Output();
+  ASSERT_TRUE(WaitForRawMode(session));
+  session.Type("\x1a");
+  ASSERT_TRUE(session.WaitUntilStopped()) << session.Output();
+  EXPECT_EQ(session.Modes().c_lflag & kLineModes, session.InitialModes().c_lflag & kLineModes);
+  session.Continue();
+  ASSERT_TRUE(WaitForRawMode(session));
+  session.Type("x");
+  EXPECT_EQ(session.Finish(), 1);
+  EXPECT_NE(session.Output().find(kOptionsTitle), std::string::npos) << session.Output();
+  EXPECT_EQ(session.Modes().c_lflag & kLineModes, session.InitialModes().c_lflag & kLineModes);
 }
 
 TEST(Terminal, ARunShowsTheSettingsScreenAndGivesTheTerminalBack) {

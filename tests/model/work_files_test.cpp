@@ -1,5 +1,9 @@
 #include "model/work_files.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
@@ -29,6 +33,24 @@ TEST(CleanWorkFiles, DeletesEveryTempWorkFileAndNothingElse) {
     EXPECT_TRUE(FileExists(name)) << name;
   }
   CleanWorkFiles();  // and none at all is no failure
+}
+
+// A link left where a work file is made would have the run write through it.
+TEST(CleanWorkFiles, RemovesLinksAndOtherEntriesOfTheirNamesButNoDirectory) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  WriteFileBytes("target.txt", "not the run's\r\n");
+  fs::create_symlink("target.txt", "TEMP01.WRK");
+  fs::create_symlink("nowhere.txt", "TEMP04.WRK");
+  fs::create_directory("TEMP02.WRK");
+  ASSERT_EQ(mkfifo("TEMP05.WRK", 0600), 0);
+  CleanWorkFiles();
+  for (const char* name : {"TEMP01.WRK", "TEMP04.WRK", "TEMP05.WRK"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
+  }
+  EXPECT_EQ(testing::ReadFileBytes("target.txt"), "not the run's\r\n");
+  EXPECT_FALSE(fs::exists("nowhere.txt"));
+  EXPECT_TRUE(fs::is_directory("TEMP02.WRK"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -236,6 +237,26 @@ TEST(RedirectedConsole, WritesRowsInFewWritesAndAllOfThemBeforeAKeyWait) {
   close(in[0]);
 }
 
+TEST(RedirectedConsole, ShowNowWritesWhatWaitsAtOnce) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::string rows;
+  std::string shown;
+  {
+    const auto console = MakeConsole(STDIN_FILENO, out[1]);
+    for (int i = 1; i <= 100; ++i) {
+      console->Write("Row " + std::to_string(i));
+      console->EndRow();
+      rows += "Row " + std::to_string(i) + "\n";
+    }
+    console->ShowNow();
+    shown = ReadWhatIsThere(out[0]);
+  }
+  EXPECT_EQ(shown, rows);
+  close(out[0]);
+  close(out[1]);
+}
+
 TEST(RedirectedConsole, AFollowedLogGetsItsRowsWithinTheRedrawInterval) {
   int out[2];
   ASSERT_EQ(pipe(out), 0);
@@ -470,6 +491,20 @@ TEST(TerminalConsole, ShowsEndedRowsWhileTheRunGoesOnAndBeforeAKeyWait) {
   typist.join();
 }
 
+TEST(TerminalConsole, ShowNowDrawsTheRowsAndTheLastStateAtOnce) {
+  Pty pty;
+  const auto console = MakeConsole(pty.Slave(), pty.Slave());
+  console->Write("Waiting for the other run");
+  console->EndRow();
+  for (int i = 1; i <= 1000; ++i) {
+    console->MoveToColumn(1);
+    console->Write("Line " + std::to_string(i));
+  }
+  console->ShowNow();
+  EXPECT_TRUE(pty.ComesToShow("Line 1000"));
+  EXPECT_TRUE(pty.Shows("Waiting for the other run"));
+}
+
 TEST(TerminalConsole, ShowsTheCursorWhereTheProgramLeftIt) {
   Pty pty;
   std::thread typist = pty.TypeWhenRaw("x");
@@ -508,25 +543,56 @@ TEST(TerminalConsole, ReadsKeysInRawModeAndRestoresTheTerminal) {
   }
 }
 
+void WaitUntilRaw(const Pty& pty) {
+  while ((pty.Mode().c_lflag & ICANON) != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 TEST(TerminalConsole, RestoresTheTerminalWhenStoppedWhileWaiting) {
-  for (const int signalNumber : {SIGINT, SIGTERM}) {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
     Pty pty;
     const termios before = pty.Mode();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       MakeConsole(pty.Slave(), pty.Slave())->WaitForKey();
       _exit(0);
     }
-    while ((pty.Mode().c_lflag & ICANON) != 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitUntilRaw(pty);
     kill(child, signalNumber);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
     EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag) << signalNumber;
   }
+}
+
+TEST(TerminalConsole, GivesTheTerminalBackWhileStoppedAndTakesRawModeAgainWhenContinued) {
+  Pty pty;
+  const termios before = pty.Mode();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A group of its own in the tests' session, as a shell's job is: a stop
+    // there is not discarded.
+    setpgid(0, 0);
+    _exit(MakeConsole(pty.Slave(), pty.Slave())->WaitForKey() == Key::Other ? 0 : 1);
+  }
+  WaitUntilRaw(pty);
+  kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag) << "the terminal is given back while stopped";
+  std::thread typist = pty.TypeWhenRaw("x");
+  kill(child, SIGCONT);
+  typist.join();
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the key is read raw";
+  EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag);
 }
 
 // A terminal that takes no escape sequences is written to as a log is, and

@@ -1,8 +1,6 @@
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <future>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 
 #include "platform/files.h"
 #include "support/failure_of.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 
@@ -19,6 +18,7 @@ namespace {
 
 using testing::CrLfLines;
 using testing::FailureOf;
+using testing::FileSizeLimit;
 using testing::ReadAllLines;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -273,21 +273,14 @@ TEST(TextWriter, FullDiskIsRaisedAtTheWriteWhoseDataWasLost) {
 // A size limit lets the disk fill in the middle of a block, as a real one does.
 TEST(TextWriter, DiskFillingMidBlockIsRaisedAtTheStepThatWroteTheFirstLostByte) {
   const TempDir dir;
-  rlimit previous{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = previous;
-  limited.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   const auto failure = FailureOf([] {
+    const FileSizeLimit limit(100);
     TextWriter writer("OUT.TXT", WriteMode::Create, 1);
     writer.WriteLine(std::string(48, 'h'), 7505);  // 50 bytes that fit
     writer.WriteLine(std::string(48, 'a'), 7550);  // 50 bytes that fit
     writer.WriteLine(std::string(48, 'b'), 7630);  // lost
     writer.Close(7730);
   });
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->type, failure_type::kDiskFull);
   EXPECT_EQ(failure->location, 7630);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "settings_fixture.h"
 #include "support/failure_of.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace rosta::run {
@@ -58,24 +60,33 @@ TEST(AppendLogEntry, FrenchMonthNamesAreWrittenAsCodePage850Bytes) {
 }
 
 TEST(AppendLogEntry, AFailingLogIsReportedAtTheStepThatLostTheText) {
+  enum class Log { Directory, OnAFullDisk, ALinkInItsPlace };
   struct Case {
     const char* what;
-    bool logIsDirectory;  // otherwise the log is a full disk
+    Log log;
     std::initializer_list<FailureLocation> locations;
     Failure expected;
   };
   const Case cases[] = {
-      {"no locations: the log's own step", true, {}, {75, loc::kAppendErrorLog}},
-      {"cannot be opened", true, {20051, 20052}, {75, 20051}},
-      {"header lost on a full disk", false, {20001, 20002, 20003}, {61, 20001}},
+      {"no locations: the log's own step", Log::Directory, {}, {75, loc::kAppendErrorLog}},
+      {"cannot be opened", Log::Directory, {20051, 20052}, {75, 20051}},
+      {"header lost on a full disk", Log::OnAFullDisk, {20001, 20002, 20003}, {61, 20001}},
+      {"never written through a link", Log::ALinkInItsPlace, {20051, 20052}, {81, 20051}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    if (c.logIsDirectory) {
-      std::filesystem::create_directory("ERROR.WRK");
-    } else {
-      std::filesystem::create_symlink("/dev/full", "ERROR.WRK");
+    std::optional<testing::FileSizeLimit> fullDisk;
+    switch (c.log) {
+      case Log::Directory:
+        std::filesystem::create_directory("ERROR.WRK");
+        break;
+      case Log::OnAFullDisk:
+        fullDisk.emplace(0);
+        break;
+      case Log::ALinkInItsPlace:
+        std::filesystem::create_symlink("elsewhere.txt", "ERROR.WRK");
+        break;
     }
     TestRun test(text::EnglishCatalogue());
     const auto failure = FailureOf([&] {
@@ -84,6 +95,7 @@ TEST(AppendLogEntry, AFailingLogIsReportedAtTheStepThatLostTheText) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->type, c.expected.type);
     EXPECT_EQ(failure->location, c.expected.location);
+    EXPECT_FALSE(std::filesystem::exists("elsewhere.txt"));
   }
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "settings_fixture.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "util/failure_locations.h"
 
@@ -135,6 +138,37 @@ TEST(HandleFailure, EndsAtOnceWhenTheLogCannotBeWritten) {
     EXPECT_EQ(test.screen.Rows().back(), "");
     const std::vector<std::string>& rows = test.screen.Rows();
     EXPECT_EQ(rows[rows.size() - 2], c.row);
+  }
+}
+
+// The log failing must not hide the failure or the refusal it was to record.
+TEST(HandleFailure, ShowsWhatStartedAnEntryBeforeTheLogsOwnFailure) {
+  const std::string logFailure = "Type 75 error found at location 20100 ";
+  struct Case {
+    const char* what;
+    std::function<std::optional<Failure>(model::RunContext&)> start;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"a failure",
+       [](model::RunContext&) {
+         return std::optional<Failure>({53, 1070});
+       },
+       {"Type 53 error found at location 1070 ", logFailure, ""}},
+      {"a refused report name",
+       [](model::RunContext& run) { return testing::FailureOf([&] { RefuseOutputName(run); }); },
+       {"Illegal output file name: ", "   *.WRK is used internally by the program!", logFailure,
+        ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directory("ERROR.WRK");
+    TestRun test(text::EnglishCatalogue());
+    const std::optional<Failure> failure = c.start(test.run);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(HandleFailure(test.run, *failure), TrapOutcome::EndRun);
+    EXPECT_EQ(test.screen.Rows(), c.rows);
   }
 }
 

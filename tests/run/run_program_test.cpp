@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/fixed_clock.h"
 #include "support/project_files.h"
 #include "support/screen_with_writes.h"
@@ -202,6 +203,42 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "Type 5 error found at location 10040 "}));
   EXPECT_FALSE(FileExists("OUT.TXT"));
+}
+
+TEST(RunProgram, AFailedRunLeavesNoWorkFileAndTheReportAsItWas) {
+  // Longer than the work files and the log entry, which the disk has room
+  // for; the report has none left.
+  const std::string earlier =
+      CrLfLines({" ", std::string(2000, '='), "an earlier report", "<End of file>"});
+  struct Case {
+    const char* what;
+    const char* failureLine;
+    rlim_t room;  // for each file written
+  };
+  const Case cases[] = {
+      {"the previous nodelist is faulty", "Type 5 error found at location 10040 ", RLIM_INFINITY},
+      {"the disk fills under the report", "Type 61 error found at location 7502 ", earlier.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteSeries();
+    if (c.room == RLIM_INFINITY) {
+      WriteFileBytes("NODELIST.068", CrLfLines({";A", ",1,Short_Entry,Town"}));
+    }
+    WriteFileBytes("OUT.TXT", earlier);
+    WatchedScreen console;
+    {
+      const testing::FileSizeLimit disk(c.room);
+      EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), "nodelist out.txt"),
+                kExitRefusedOrFailed);
+    }
+    const std::vector<std::string>& rows = console.screen.Rows();
+    EXPECT_TRUE(rows[rows.size() - 2].ends_with(c.failureLine)) << rows[rows.size() - 2];
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_EQ(ReadFileBytes("OUT.TXT"), earlier);
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({kHeader, c.failureLine}));
+  }
 }
 
 using RunProgramOnARealNodelist = testing::RealNodelistTest;

@@ -1,0 +1,176 @@
+#include "platform/ending_signals.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/dos_names.h"
+
+namespace rosta::platform {
+
+namespace {
+
+constexpr std::array<int, 6> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ};
+
+enum UndoKind : std::sig_atomic_t { kFree, kRemove, kCutBack, kRestoreTerminal };
+
+// What a signal handler can read: plain data in fixed places. A slot is
+// filled and freed only while the ending signals are held off, so the
+// handler never sees one half made.
+struct Slot {
+  volatile std::sig_atomic_t kind;
+  int fd;
+  off_t length;
+  termios mode;
+  char path[PATH_MAX];
+};
+
+// The most a run registers at once: its six work files, a file beside the
+// report, the report and the terminal, with some to spare.
+constexpr int kSlotCount = 12;
+Slot slots[kSlotCount];
+bool handlersInstalled = false;
+
+void PutRight(const Slot& slot) {
+  switch (slot.kind) {
+    case kRemove:
+      unlink(slot.path);
+      break;
+    case kCutBack:
+      while (ftruncate(slot.fd, slot.length) != 0 && errno == EINTR) {
+      }
+      break;
+    case kRestoreTerminal:
+      tcsetattr(slot.fd, TCSANOW, &slot.mode);
+      break;
+    default:
+      break;
+  }
+}
+
+extern "C" void PutRightAndResignal(int signalNumber) {
+  for (const Slot& slot : slots) {
+    PutRight(slot);
+  }
+  // The handler was reset to the default on entry, so the signal, held off
+  // until the handler returns, then ends the process as it would have.
+  std::raise(signalNumber);
+}
+
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : kEndingSignals) {
+    sigaddset(&set, signalNumber);
+  }
+  return set;
+}
+
+void InstallHandlers() {
+  struct sigaction handler {};
+  handler.sa_handler = PutRightAndResignal;
+  handler.sa_flags = SA_RESETHAND;
+  handler.sa_mask = EndingSignalSet();  // one handler at a time
+  for (const int signalNumber : kEndingSignals) {
+    struct sigaction previous {};
+    sigaction(signalNumber, nullptr, &previous);
+    if (previous.sa_handler != SIG_IGN) {
+      sigaction(signalNumber, &handler, nullptr);
+    }
+  }
+  handlersInstalled = true;
+}
+
+// Holds the ending signals off for the life of the object.
+class SignalsHeldOff {
+ public:
+  SignalsHeldOff() {
+    const sigset_t set = EndingSignalSet();
+    sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~SignalsHeldOff() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeldOff(const SignalsHeldOff&) = delete;
+  SignalsHeldOff& operator=(const SignalsHeldOff&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+template <class Fill>
+int TakeSlot(UndoKind kind, Fill fill) {
+  const SignalsHeldOff held;
+  if (!handlersInstalled) {
+    InstallHandlers();
+  }
+  for (int index = 0; index < kSlotCount; ++index) {
+    if (slots[index].kind == kFree) {
+      fill(slots[index]);
+      slots[index].kind = kind;
+      return index;
+    }
+  }
+  throw std::length_error("more to put right at once than a run registers");
+}
+
+void FreeSlot(int index) {
+  const SignalsHeldOff held;
+  slots[index].kind = kFree;
+}
+
+}  // namespace
+
+SignalUndo SignalUndo::RemoveFile(const std::string& name) {
+  return RemoveHostFile(ResolveHostPath(name));
+}
+
+SignalUndo SignalUndo::RemoveHostFile(const std::string& hostPath) {
+  if (hostPath.size() >= PATH_MAX) {
+    throw std::length_error("a path longer than the system takes");
+  }
+  return SignalUndo(TakeSlot(
+      kRemove, [&](Slot& slot) { std::memcpy(slot.path, hostPath.c_str(), hostPath.size() + 1); }));
+}
+
+SignalUndo SignalUndo::CutBack(int fd, off_t length) {
+  return SignalUndo(TakeSlot(kCutBack, [&](Slot& slot) {
+    slot.fd = fd;
+    slot.length = length;
+  }));
+}
+
+SignalUndo SignalUndo::RestoreTerminal(int fd, const termios& mode) {
+  return SignalUndo(TakeSlot(kRestoreTerminal, [&](Slot& slot) {
+    slot.fd = fd;
+    slot.mode = mode;
+  }));
+}
+
+SignalUndo::SignalUndo(SignalUndo&& other) noexcept : slot_(other.slot_) {
+  other.slot_ = -1;
+}
+
+SignalUndo::~SignalUndo() {
+  Dismiss();
+}
+
+void SignalUndo::DoNow() {
+  if (slot_ >= 0) {
+    PutRight(slots[slot_]);
+    Dismiss();
+  }
+}
+
+void SignalUndo::Dismiss() {
+  if (slot_ >= 0) {
+    FreeSlot(slot_);
+    slot_ = -1;
+  }
+}
+
+}  // namespace rosta::platform

@@ -1,0 +1,54 @@
+// A text file that a run which fails leaves as it was. A file that exists is
+// appended to in place and cut back to its length before, should the writer
+// be dropped before the text is kept or a signal end the process first
+// (ending_signals.h). Written anew, or when it does not exist yet, the text
+// goes to a file of its own beside it, which takes the file's name only when
+// the text is kept, and is removed otherwise; the file it replaces lends it
+// its owner and permissions where the system allows. Links to the file are
+// followed, so the new file is made beside the file they lead to. A file
+// that is no regular file (a device) is written in place, as nothing can be
+// put back there.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ending_signals.h"
+#include "platform/files.h"
+
+namespace rosta::platform {
+
+class GuardedTextWriter {
+ public:
+  // Append, or Create to write the file anew.
+  GuardedTextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation);
+  ~GuardedTextWriter();
+  GuardedTextWriter(const GuardedTextWriter&) = delete;
+  GuardedTextWriter& operator=(const GuardedTextWriter&) = delete;
+
+  void WriteLine(std::string_view line, FailureLocation location) {
+    text_->WriteLine(line, location);
+  }
+  void Flush() { text_->Flush(); }
+  void Sync(FailureLocation location) { text_->Sync(location); }
+  void Close(FailureLocation location) { text_->Close(location); }
+  // The text is whole: the new file takes the file's name (failing at the
+  // given location), and nothing is put back any more.
+  void Keep(FailureLocation location);
+
+ private:
+  int OpenInPlace(const struct stat& info, WriteMode mode, FailureLocation openLocation);
+  int OpenBeside(const struct stat* replaced, FailureLocation openLocation);
+
+  std::string path_;        // the host path of the file itself, behind its links
+  std::string besidePath_;  // the new file beside it; empty when written in place
+  int cutBackFd_ = -1;      // the appended file, for cutting it back
+  std::optional<SignalUndo> putBack_;
+  std::optional<TextWriter> text_;
+  bool kept_ = false;
+};
+
+}  // namespace rosta::platform

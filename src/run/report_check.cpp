@@ -1,0 +1,48 @@
+#include "run/report_check.h"
+
+#include <array>
+#include <string>
+
+#include "model/run_state.h"
+#include "platform/file_identity.h"
+#include "run/command_line.h"
+#include "run/error_log.h"
+#include "run/error_trap.h"
+
+namespace rosta::run {
+
+namespace {
+
+// A file that exists is known by what the system knows it by, so hard links
+// and links to it are found; a work file may not exist yet, so a link that
+// leads to a name of the program's own is refused by that name.
+bool IsAnotherFileOfTheRun(const model::RunContext& run) {
+  const std::string& report = run.options.outputName;
+  if (IsProgramFileName(platform::NameBehindLinks(report))) {
+    return true;
+  }
+  const auto reportIdentity = platform::IdentityOf(report);
+  if (!reportIdentity) {
+    return false;
+  }
+  const std::array<std::string, 8> others = {run.options.inputNewest,  run.options.inputPrevious,
+                                             run.options.configName,   std::string(kErrorLogName),
+                                             model::kFirstWorkFile,    model::kSecondWorkFile,
+                                             model::kFirstScratchFile, model::kSecondScratchFile};
+  for (const std::string& other : others) {
+    if (platform::IdentityOf(other) == reportIdentity) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void CheckReportIsNoOtherFile(model::RunContext& run) {
+  if (IsAnotherFileOfTheRun(run)) {
+    RefuseOutputName(run);
+  }
+}
+
+}  // namespace rosta::run

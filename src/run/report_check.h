@@ -1,0 +1,13 @@
+// The report is none of the run's other files: not either nodelist, the
+// configuration file, the error log or a work file, under whatever name,
+// letter case or link it is reached by.
+#pragma once
+
+#include "model/run_context.h"
+
+namespace rosta::run {
+
+// Refuses the report as a report named like a work file is refused.
+void CheckReportIsNoOtherFile(model::RunContext& run);
+
+}  // namespace rosta::run

@@ -1,0 +1,101 @@
+// What is put right when a signal ends the process: each test's process is a
+// child, so that the signal ends it and not the tests.
+#include "platform/ending_signals.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace rosta::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// Runs a part in a child process and gives how it ended: the signal that
+// ended it, or 0 when it ended by itself.
+int SignalThatEnded(const std::function<void()>& part) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    part();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+TEST(EndingSignals, PutRightWhatIsRegisteredThenEndTheProcessAsTheyWould) {
+  for (const int signalNumber : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(signalNumber);
+    const TempDir dir;
+    WriteFileBytes("MADE.WRK", "made by the run\r\n");
+    WriteFileBytes("KEPT.WRK", "dismissed\r\n");
+    WriteFileBytes("REPORT.TXT", "old\r\nhalf of a new");
+    const int ended = SignalThatEnded([&] {
+      const int report = open("REPORT.TXT", O_WRONLY);
+      const SignalUndo removal = SignalUndo::RemoveFile("made.wrk");
+      SignalUndo dismissed = SignalUndo::RemoveFile("KEPT.WRK");
+      const SignalUndo cutBack = SignalUndo::CutBack(report, 5);
+      dismissed.Dismiss();
+      std::raise(signalNumber);
+    });
+    EXPECT_EQ(ended, signalNumber);
+    EXPECT_FALSE(fs::exists("MADE.WRK"));
+    EXPECT_TRUE(fs::exists("KEPT.WRK"));
+    EXPECT_EQ(ReadFileBytes("REPORT.TXT"), "old\r\n");
+  }
+}
+
+TEST(EndingSignals, PutNothingRightOnceTheirObjectsAreGone) {
+  const TempDir dir;
+  WriteFileBytes("MADE.WRK", "x\r\n");
+  EXPECT_EQ(SignalThatEnded([] {
+              { const SignalUndo removal = SignalUndo::RemoveFile("MADE.WRK"); }
+              std::raise(SIGTERM);
+            }),
+            SIGTERM);
+  EXPECT_TRUE(fs::exists("MADE.WRK"));
+}
+
+TEST(EndingSignals, ASignalThatIsIgnoredStaysIgnored) {
+  const TempDir dir;
+  WriteFileBytes("MADE.WRK", "x\r\n");
+  EXPECT_EQ(SignalThatEnded([] {
+              std::signal(SIGHUP, SIG_IGN);
+              const SignalUndo removal = SignalUndo::RemoveFile("MADE.WRK");
+              std::raise(SIGHUP);
+            }),
+            0);
+  EXPECT_TRUE(fs::exists("MADE.WRK"));
+}
+
+TEST(SignalUndo, DoNowPutsItRightOnceAndNoSignalDoesItAgain) {
+  const TempDir dir;
+  WriteFileBytes("MADE.WRK", "x\r\n");
+  EXPECT_EQ(SignalThatEnded([] {
+              SignalUndo removal = SignalUndo::RemoveFile("MADE.WRK");
+              removal.DoNow();
+              WriteFileBytes("MADE.WRK", "made again, by another\r\n");
+              std::raise(SIGTERM);
+            }),
+            SIGTERM);
+  EXPECT_EQ(ReadFileBytes("MADE.WRK"), "made again, by another\r\n");
+}
+
+}  // namespace
+}  // namespace rosta::platform
