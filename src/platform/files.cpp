@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "platform/dos_names.h"
 #include "platform/host_text.h"
@@ -351,13 +352,13 @@ std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLo
       if (entry->d_name[0] == '.') {
         continue;
       }
-      std::string name = FromHost(entry->d_name);
-      if (!MatchesDosPattern(name, filePattern)) {
+      std::optional<std::string> name = FromHostExactly(entry->d_name);
+      if (!name || !MatchesDosPattern(*name, filePattern)) {
         continue;
       }
       struct stat info {};
       if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
-        names.push_back(std::move(name));
+        names.push_back(std::move(*name));
       }
     }
     return names;

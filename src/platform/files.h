@@ -107,7 +107,8 @@ class TextWriter {
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 // Bare names (no directory part) of the regular, non-hidden files matching a
-// pattern whose last component may hold "*"; NAME.* also matches NAME.
+// pattern whose last component may hold "*"; NAME.* also matches NAME. A file
+// whose name code page 850 cannot hold is not listed: no name could open it.
 std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location);
 
 }  // namespace rosta::platform
