@@ -18,6 +18,11 @@ struct RunOptions {
   std::string inputPrevious;
   std::string outputName;
   std::string configName = "ROSTA.CFG";
+  // False for a name given on the command line that code page 850 cannot hold:
+  // the step that would use the name refuses it as a bad file name.
+  bool inputBaseHeld = true;
+  bool outputNameHeld = true;
+  bool configNameHeld = true;
   bool sortOutput = false;
   bool skipAdmin = false;
   bool skipPoints = false;

@@ -129,6 +129,9 @@ void ShowFaultyLine(model::RunContext& run, std::string_view lineAsRead) {
 
 void ReadConfiguration(model::RunContext& run) {
   ChooseConfigFile(run.options);
+  if (!run.options.configNameHeld) {
+    Raise(failure_type::kBadFileName, loc::kOpenConfig);
+  }
   platform::TextReader file(run.options.configName, loc::kOpenConfig);
   std::string line;
   while (!file.AtEnd(loc::kConfigEndTest)) {

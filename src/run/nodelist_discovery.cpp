@@ -86,6 +86,9 @@ NodelistPair ChooseNodelistPair(const std::vector<std::string>& names, int dayOf
 
 void FindNodelists(model::RunContext& run) {
   model::RunOptions& options = run.options;
+  if (!options.inputBaseHeld) {
+    Raise(failure_type::kBadFileName, loc::kListNodelists);
+  }
   const std::vector<std::string> names = platform::ListMatchingFiles(
       options.inputBase + std::string(kAnyExtension), loc::kListNodelists);
   const NodelistPair pair = ChooseNodelistPair(names, DayOfYear(run.clock.Now()));

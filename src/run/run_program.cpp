@@ -34,12 +34,13 @@ void StartRun(model::RunContext& run) {
 
 // The settings, from the command line, the nodelists found and
 // the configuration file; any of them may refuse the run.
-void TakeSettings(model::RunContext& run, std::string_view commandTail) {
+void TakeSettings(model::RunContext& run, const platform::CommandWords& arguments) {
+  const std::string commandTail = platform::CommandTail(arguments);
   if (commandTail.empty()) {
     RefuseMissingCommandLine(run);
   }
-  const CommandWords words = SplitCommandWords(commandTail);
-  if (words.size() > kMaxCommandWords || words.size() < 2 || words[1].empty()) {
+  const CommandWords words = TakeCommandWords(arguments);
+  if (!UsableCommandWords(words)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
   TakeFileWords(words, run.options);
@@ -54,9 +55,9 @@ void TakeSettings(model::RunContext& run, std::string_view commandTail) {
 }
 
 // Everything up to the processing time.
-void RunPhases(model::RunContext& run, std::string_view commandTail) {
+void RunPhases(model::RunContext& run, const platform::CommandWords& arguments) {
   StartRun(run);
-  TakeSettings(run, commandTail);
+  TakeSettings(run, arguments);
   ShowSettingsScreen(run);
   model::CleanWorkFiles();
   convert::ConvertBothNodelists(run);
@@ -86,10 +87,10 @@ std::optional<Failure> Trapped(Step&& step) {
 }  // namespace
 
 int RunProgram(platform::Console& console, const platform::Clock& clock,
-               const text::MessageCatalogue& messages, std::string_view commandTail) {
+               const text::MessageCatalogue& messages, const platform::CommandWords& arguments) {
   model::RunContext run(console, clock, messages);
   try {
-    const auto failure = Trapped([&] { RunPhases(run, commandTail); });
+    const auto failure = Trapped([&] { RunPhases(run, arguments); });
     if (failure && HandleFailure(run, *failure) == TrapOutcome::EndRun) {
       return kExitRefusedOrFailed;
     }

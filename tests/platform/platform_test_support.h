@@ -1,6 +1,6 @@
 // Small helpers the platform tests share: reading a whole text file through
-// the reader, catching the Failure of an operation, and a UTF-8 host locale
-// for the life of a test.
+// the reader, catching the Failure of an operation, and a host locale (UTF-8
+// or another) for the life of a test.
 #pragma once
 
 #include <cstdlib>
@@ -37,18 +37,18 @@ inline std::optional<Failure> FailureOf(const std::function<void()>& operation) 
   return std::nullopt;
 }
 
-// Makes the host's text UTF-8 (C.UTF-8) while it lives, then goes back to
+// Makes the host's locale the given one while it lives, then goes back to
 // the locale the test started with.
-class Utf8Host {
+class HostLocale {
  public:
-  Utf8Host() {
+  explicit HostLocale(const char* locale) {
     if (const char* value = std::getenv("LC_ALL")) {
       previous_ = value;
     }
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", locale, 1);
     platform::InitHostText();
   }
-  ~Utf8Host() {
+  ~HostLocale() {
     if (previous_) {
       setenv("LC_ALL", previous_->c_str(), 1);
     } else {
@@ -56,11 +56,17 @@ class Utf8Host {
     }
     platform::InitHostText();
   }
-  Utf8Host(const Utf8Host&) = delete;
-  Utf8Host& operator=(const Utf8Host&) = delete;
+  HostLocale(const HostLocale&) = delete;
+  HostLocale& operator=(const HostLocale&) = delete;
 
  private:
   std::optional<std::string> previous_;
+};
+
+// The host's text UTF-8 (C.UTF-8).
+class Utf8Host : public HostLocale {
+ public:
+  Utf8Host() : HostLocale("C.UTF-8") {}
 };
 
 }  // namespace rosta::testing

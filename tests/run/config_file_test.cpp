@@ -281,6 +281,23 @@ TEST(ReadConfiguration, AFileThatCannotBeOpenedFailsAtItsOpening) {
   }
 }
 
+TEST(ReadConfiguration, ANamedFileTheCodePageCannotHoldFailsAtItsOpening) {
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", "NOADMIN\r\n");
+  WriteFileBytes("MY?.CFG", "NOADMIN\r\n");
+  TestRun test(text::EnglishCatalogue());
+  test.run.options.configName = "MY?.CFG";
+  test.run.options.configNameHeld = false;
+  try {
+    ReadConfiguration(test.run);
+    ADD_FAILURE() << "the name was taken";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.type, failure_type::kBadFileName);
+    EXPECT_EQ(failure.location, loc::kOpenConfig);
+  }
+  EXPECT_FALSE(test.run.options.skipAdmin);
+}
+
 TEST(ReadConfiguration, AKeywordWithoutABlankEndsTheReadingWithItsFailure) {
   TempDir dir;
   WriteFileBytes("ROSTA.CFG", CrLfLines({"NOADMIN", "ADR=20", "NOPOINT"}));

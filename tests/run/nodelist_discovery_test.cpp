@@ -9,6 +9,7 @@
 
 #include "settings_fixture.h"
 #include "support/temp_dir.h"
+#include "util/failure_locations.h"
 
 namespace rosta::run {
 namespace {
@@ -184,6 +185,21 @@ TEST(FindNodelists, RefusesASeriesWithoutTwoCandidates) {
     EXPECT_EQ(test.screen.Rows().front(), c.firstRow);
     EXPECT_EQ(test.screen.KeysWaitedFor(), c.usageFollows ? 1 : 0);
     EXPECT_TRUE(test.run.options.inputNewest.empty());
+  }
+}
+
+TEST(FindNodelists, ASeriesNameTheCodePageCannotHoldIsABadFileName) {
+  TempDir dir;
+  MakeFiles({"NODELIST.068", "NODELIST.075"});
+  TestRun test(text::EnglishCatalogue());
+  test.run.options.inputBase = "NODELIST";
+  test.run.options.inputBaseHeld = false;
+  try {
+    FindNodelists(test.run);
+    ADD_FAILURE() << "the name was taken";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.type, failure_type::kBadFileName);
+    EXPECT_EQ(failure.location, loc::kListNodelists);
   }
 }
 

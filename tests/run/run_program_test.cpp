@@ -81,7 +81,8 @@ std::vector<std::string> Joined(std::vector<std::string> rows,
 TEST(RunProgram, MemoryRunningOutIsReportedAndResumesAtTheProcessingTime) {
   TempDir dir;
   WatchedScreen console({{"Missing command line!", 1}});
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("")),
+            kExitRefusedOrFailed);
   EXPECT_EQ(console.screen.Rows(), Joined(kMemoryRows, {"Processing time:  0:0", ""}));
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({kHeader, "   Out of memory"}));
 }
@@ -89,7 +90,8 @@ TEST(RunProgram, MemoryRunningOutIsReportedAndResumesAtTheProcessingTime) {
 TEST(RunProgram, MemoryRunningOutWhileTheProcessingTimeIsShownEndsTheRun) {
   TempDir dir;
   WatchedScreen console({{"Missing command line!", 1}, {"Processing time", 1000}});
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("")),
+            kExitRefusedOrFailed);
   EXPECT_EQ(console.screen.Rows(), Joined(Joined(kMemoryRows, kMemoryRows), {""}));
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "   Out of memory", kHeader, "   Out of memory"}));
@@ -120,7 +122,8 @@ TEST(RunProgram, AnyOtherStandardExceptionIsAFaultOfItsOwnTypeAndEndsTheRun) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WatchedScreen console(c.faults);
-    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("")),
+              kExitRefusedOrFailed);
     EXPECT_EQ(console.screen.Rows(), c.rows);
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
   }
@@ -142,7 +145,7 @@ TEST(RunProgram, EndsARefusedCommandLineWithStatusOne) {
     TempDir dir;
     TestRun test(text::EnglishCatalogue());
     test.screen.QueueKey(platform::Key::Escape);
-    EXPECT_EQ(RunProgram(test.screen, test.clock, text::EnglishCatalogue(), c.tail),
+    EXPECT_EQ(RunProgram(test.screen, test.clock, text::EnglishCatalogue(), Arguments(c.tail)),
               kExitRefusedOrFailed);
     EXPECT_EQ(test.screen.Rows().front(), c.firstRow);
     EXPECT_EQ(test.screen.KeysWaitedFor(), 1);  // the usage screen followed
@@ -183,7 +186,7 @@ TEST(RunProgram, ComparesASeriesAndLeavesOnlyTheReport) {
   TempDir dir;
   WriteSeries();
   WatchedScreen console;
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), "nodelist out.txt"),
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
             kExitReportWritten);
   const std::vector<std::string>& rows = console.screen.Rows();
   const std::size_t first = FindRow(rows, "Processing first file:");
@@ -207,7 +210,7 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
   // An entry that ends before its telephone field.
   WriteFileBytes("NODELIST.075", CrLfLines({";A", ",1,Short_Entry,Town"}));
   WatchedScreen console;
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), "nodelist out.txt"),
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
             kExitRefusedOrFailed);
   const std::vector<std::string>& rows = console.screen.Rows();
   EXPECT_EQ(rows[rows.size() - 2], "Processing line 2   Type 5 error found at location 10040 ");
@@ -229,7 +232,7 @@ TEST(RunProgram, ReadsEveryLineOfARealNodelistWithItsProgressRow) {
   const auto lines = std::count(bytes.begin(), bytes.begin() + bytes.find('\x1A'), '\n');
   const testing::FixedClock clock({2014, 5, 2, 12, 0, 0}, 100.0);
   WatchedScreen console({}, "Processing line");
-  EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), "nodelist report.txt"),
+  EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), Arguments("nodelist report.txt")),
             kExitReportWritten);
   EXPECT_EQ(console.counted, 2 * lines);
   const std::vector<std::string>& rows = console.screen.Rows();
