@@ -308,6 +308,27 @@ void TextWriter::Close(FailureLocation location) {
   }
 }
 
+void CheckWritable(const std::string& name, FailureLocation location) {
+  AtStep(location, [&] {
+    const std::string hostPath = ResolveHostPath(name);
+    int fd;
+    do {
+      fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      close(fd);
+      return;
+    }
+    if (errno != ENOENT) {
+      RaiseHostError(errno, hostPath, location);
+    }
+    // Not there yet: it would be created in its directory.
+    if (access(std::string(DirectoryPart(hostPath)).c_str(), W_OK | X_OK) != 0) {
+      RaiseHostError(errno, hostPath, location);
+    }
+  });
+}
+
 void DeleteFile(const std::string& name, FailureLocation location) {
   AtStep(location, [&] {
     const std::string hostPath = ResolveHostPath(name);

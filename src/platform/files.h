@@ -104,6 +104,10 @@ class TextWriter {
   std::vector<std::pair<std::size_t, FailureLocation>> laterLocations_;
 };
 
+// Raises what creating or appending to the file would raise (a missing
+// directory, a directory of that name, a file or directory that may not be
+// written), without creating or changing anything.
+void CheckWritable(const std::string& name, FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 // Bare names (no directory part) of the regular, non-hidden files matching a

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "compare/phases.h"
+#include "compare/report_place.h"
 #include "convert/convert_nodelist.h"
 #include "model/complete_settings.h"
 #include "model/work_files.h"
@@ -33,7 +34,8 @@ void StartRun(model::RunContext& run) {
 }
 
 // The settings, from the command line, the nodelists found and
-// the configuration file; any of them may refuse the run.
+// the configuration file; any of them may refuse the run, and so
+// may a report that cannot be written.
 void TakeSettings(model::RunContext& run, const platform::CommandWords& arguments) {
   const std::string commandTail = platform::CommandTail(arguments);
   if (commandTail.empty()) {
@@ -52,6 +54,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
     RefuseIllegalCommandLine(run, commandTail);
   }
   model::CompleteSettings(run.options);
+  compare::CheckReportPlace(run.options);
 }
 
 // Everything up to the processing time.

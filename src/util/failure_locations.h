@@ -101,6 +101,7 @@ inline constexpr FailureLocation kWriteRestLine = 8620;
 
 // Report.
 inline constexpr FailureLocation kOpenFirstForReport = 7490;
+// Also the check, before the conversion, that the report can be written.
 inline constexpr FailureLocation kOpenReport = 7500;
 inline constexpr FailureLocation kWriteReportFirstLine = 7502;
 inline constexpr FailureLocation kWriteReportHeader = 7505;

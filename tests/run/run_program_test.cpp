@@ -219,6 +219,30 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
   EXPECT_FALSE(FileExists("OUT.TXT"));
 }
 
+TEST(RunProgram, AReportThatCannotBeWrittenEndsTheRunBeforeTheConversion) {
+  struct Case {
+    const char* what;
+    const char* arguments;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"a missing directory", "nodelist nodir/out.txt", "Type 76 error found at location 7500 "},
+      {"a directory of that name", "nodelist sub", "Type 75 error found at location 7500 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteSeries();
+    std::filesystem::create_directory("SUB");
+    WatchedScreen console;
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments(c.arguments)),
+              kExitRefusedOrFailed);
+    EXPECT_EQ(console.screen.Rows(), (std::vector<std::string>{c.row, ""}));
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_FALSE(FileExists("OUT.TXT"));
+  }
+}
+
 TEST(RunProgram, ReadsEveryLineOfARealNodelistWithItsProgressRow) {
   const auto real = testing::RealNodelist();
   if (!real) {
