@@ -190,31 +190,42 @@ bool TextReader::AtEnd(FailureLocation location) {
 }
 
 bool TextReader::ReadLine(std::string& line, FailureLocation location) {
+  return ReadLineWithin(line, std::string::npos, location) != LineRead::End;
+}
+
+LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
+                                    FailureLocation location) {
   line.clear();
   if (AtEnd(location)) {
-    return false;
+    return LineRead::End;
   }
   return AtStep(location, [&] {
     for (;;) {
       const std::size_t stop = NextLineEnd();
+      const std::size_t room = maxLength - line.size();
+      if (stop - begin_ > room) {
+        line.append(buffer_.data() + begin_, room);
+        begin_ += room;
+        return LineRead::TooLong;
+      }
       line.append(buffer_.data() + begin_, stop - begin_);
       begin_ = stop;
       if (stop == end_) {
         if (!Fill(location)) {
-          return true;  // a last line without a line end
+          return LineRead::Line;  // a last line without a line end
         }
         continue;
       }
       const char lineEnd = buffer_[stop];
       if (lineEnd == kEndOfFileMark) {
         markSeen_ = true;
-        return true;
+        return LineRead::Line;
       }
       ++begin_;
       if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
         ++begin_;
       }
-      return true;
+      return LineRead::Line;
     }
   });
 }

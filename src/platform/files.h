@@ -45,6 +45,8 @@ class ByteBlock {
   std::size_t size_ = 0;
 };
 
+enum class LineRead { Line, TooLong, End };
+
 class TextReader {
  public:
   TextReader(const std::string& name, FailureLocation openLocation);
@@ -56,6 +58,10 @@ class TextReader {
   bool AtEnd(FailureLocation location);
   // Reads the next line without its line end; false at the end of the file.
   bool ReadLine(std::string& line, FailureLocation location);
+  // The same for a line of at most maxLength bytes. A longer line is TooLong:
+  // `line` holds its first maxLength bytes and the reader stands inside it,
+  // so the reader never holds more than its block and that much of a line.
+  LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
   void Close(FailureLocation location);
 
  private:

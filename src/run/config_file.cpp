@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/columns.h"
+#include "model/line_bounds.h"
 #include "platform/files.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
@@ -135,8 +136,10 @@ void ReadConfiguration(model::RunContext& run) {
   platform::TextReader file(run.options.configName, loc::kOpenConfig);
   std::string line;
   while (!file.AtEnd(loc::kConfigEndTest)) {
-    file.ReadLine(line, loc::kReadConfigLine);
-    if (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options)) {
+    // A line beyond the bound is refused as it stands, its first part shown.
+    const bool whole = file.ReadLineWithin(line, model::kMaxInputLine, loc::kReadConfigLine) ==
+                       platform::LineRead::Line;
+    if (whole && (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options))) {
       continue;
     }
     RefuseConfigLine(run, file, line);

@@ -75,6 +75,12 @@ enum MsgId : std::size_t {
   MsgIllegalOutputName,
   MsgWorkFilesInternal,
   LogWorkFileAsOutput,
+  // Lines beyond their bounds: the file, then the line.
+  MsgNodelistLineTooLong,
+  LogNodelistLineTooLong,
+  MsgListingLineTooLong,
+  LogListingLineTooLong,
+  MsgAtLine,
   // External sort.
   MsgSortingFirstFile,
   MsgSortingSecondFile,

@@ -75,6 +75,12 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgWorkFilesInternal, "   *.WRK is used internally by the program!"},
               {LogWorkFileAsOutput, "*.WRK used as an output file."},
 
+              {MsgNodelistLineTooLong, "Line too long in "},
+              {LogNodelistLineTooLong, "   Line too long in "},
+              {MsgListingLineTooLong, "Report line too long for "},
+              {LogListingLineTooLong, "   Report line too long for "},
+              {MsgAtLine, ", line"},
+
               {MsgSortingFirstFile, "Sorting first file..."},
               {MsgSortingSecondFile, "Sorting second file..."},
               {MsgSortPassNo, "Pass no."},

@@ -75,6 +75,12 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgWorkFilesInternal, "   *.WRK est utilisé internement par le logiciel!"},
               {LogWorkFileAsOutput, "*.WRK utilisé comme fichier de sortie."},
 
+              {MsgNodelistLineTooLong, "Ligne trop longue dans "},
+              {LogNodelistLineTooLong, "   Ligne trop longue dans "},
+              {MsgListingLineTooLong, "Ligne de rapport trop longue pour "},
+              {LogListingLineTooLong, "   Ligne de rapport trop longue pour "},
+              {MsgAtLine, ", ligne"},
+
               {MsgSortingFirstFile, "Tri du premier fichier..."},
               {MsgSortingSecondFile, "Tri du second fichier..."},
               {MsgSortPassNo, "Passe no."},

@@ -19,6 +19,9 @@ inline constexpr FailureLocation kCreateFirstWorkFile = 1080;
 inline constexpr FailureLocation kCreateSecondWorkFile = 1090;
 inline constexpr FailureLocation kNodelistEndTest = 1100;
 inline constexpr FailureLocation kReadNodelistLine = 1110;
+// A nodelist line beyond the input bound (our own): the run ends naming the
+// nodelist and the line.
+inline constexpr FailureLocation kNodelistLineTooLong = 1115;
 inline constexpr FailureLocation kCloseConversionFiles = 1252;
 
 // Classification: removing the keyword with its comma.
@@ -42,6 +45,9 @@ inline constexpr FailureLocation kCutEntryName = 1620;
 // Fields and listing lines.
 inline constexpr FailureLocation kTakeField = 10040;
 inline constexpr FailureLocation kWriteListingLine = 1550;
+// A listing line beyond its bound, refused before it is written (our own):
+// the run ends naming the nodelist and the line.
+inline constexpr FailureLocation kListingLineTooLong = 1545;
 
 // Error log entries of the command-line refusals.
 inline constexpr FailureLocation kIllegalCommandLineLogHeader = 20001;

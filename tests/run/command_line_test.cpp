@@ -232,6 +232,24 @@ TEST(ApplyOptions, RefusesAWordThatIsNoOption) {
   }
 }
 
+TEST(ApplyOptions, RefusesAColumnOrderWhoseLinesCouldPassTheirBound) {
+  // At their widest a name column takes 51 characters, and the markers 12.
+  const struct {
+    std::string word;
+    bool legal;
+  } cases[] = {
+      {"/" + std::string(1284, 'B'), true},
+      {"/" + std::string(1285, 'B'), false},
+      {"/" + std::string(9999, 'B'), false},
+      {"/B" + std::string(9999, 'X'), true},  // what is no column letter adds nothing
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyOptions({{"N"}, {"O"}, {c.word}}, options, text::EnglishCatalogue()), c.legal)
+        << c.word.size();
+  }
+}
+
 TEST(ApplyOptions, TheSortWordIsTheEditions) {
   const struct {
     const text::MessageCatalogue& messages;

@@ -219,6 +219,21 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
   EXPECT_FALSE(FileExists("OUT.TXT"));
 }
 
+TEST(RunProgram, ALineBeyondTheBoundEndsTheRunNamingItsNodelistAndLine) {
+  TempDir dir;
+  WriteSeries();
+  WriteFileBytes("NODELIST.068",
+                 CrLfLines({";A", "Zone," + std::string(100000, '2') + ",Z,Town,Zed,49-1,9600"}));
+  WatchedScreen console;
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
+            kExitRefusedOrFailed);
+  const std::vector<std::string>& rows = console.screen.Rows();
+  EXPECT_EQ(rows[rows.size() - 2], "Processing line 2   Line too long in NODELIST.068, line 2 ");
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
+            CrLfLines({kHeader, "   Line too long in NODELIST.068, line 2 "}));
+  EXPECT_FALSE(FileExists("OUT.TXT"));
+}
+
 TEST(RunProgram, AReportThatCannotBeWrittenEndsTheRunBeforeTheConversion) {
   struct Case {
     const char* what;
