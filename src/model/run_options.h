@@ -36,6 +36,7 @@ struct RunOptions {
   bool skipSpecialFlags = false;
   bool omitDateHeader = false;
   bool overwriteOutput = false;
+  bool skipCrcCheck = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

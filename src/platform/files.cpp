@@ -230,6 +230,16 @@ LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
   });
 }
 
+std::string_view TextReader::ReadBytes(FailureLocation location) {
+  if (AtEnd(location)) {
+    return {};
+  }
+  // The mark is never passed, so the next read stops there.
+  const std::string_view bytes(buffer_.data() + begin_, nextMark_ - begin_);
+  begin_ = nextMark_;
+  return bytes;
+}
+
 void TextReader::Close(FailureLocation location) {
   const int fd = fd_;
   fd_ = -1;

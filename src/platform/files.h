@@ -62,6 +62,10 @@ class TextReader {
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
   LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // The bytes that follow what was read, as they stand (line ends included),
+  // up to the end of a block or the end-of-file mark; empty at the end. The
+  // view holds until the next read.
+  std::string_view ReadBytes(FailureLocation location);
   void Close(FailureLocation location);
 
  private:

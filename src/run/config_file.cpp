@@ -81,6 +81,7 @@ constexpr auto kConfigRules = std::to_array<SettingRule>({
     {Match::Whole, "NOSPL", SetFlag<&model::RunOptions::skipSpecialFlags, true>},
     {Match::Whole, "NODATE", SetFlag<&model::RunOptions::omitDateHeader, true>},
     {Match::Whole, "OUTPUT=OVERWRITE", SetFlag<&model::RunOptions::overwriteOutput, true>},
+    {Match::Whole, "NOCRC", SetFlag<&model::RunOptions::skipCrcCheck, true>},
 });
 
 // The default name falls back to TOVRAK.CFG when no ROSTA.CFG is in the

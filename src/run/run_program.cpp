@@ -11,6 +11,7 @@
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
+#include "run/nodelist_check.h"
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
 #include "run/run_end.h"
@@ -35,7 +36,7 @@ void StartRun(model::RunContext& run) {
 
 // The settings, from the command line, the nodelists found and
 // the configuration file; any of them may refuse the run, and so
-// may a report that cannot be written.
+// may a report that cannot be written or a damaged nodelist.
 void TakeSettings(model::RunContext& run, const platform::CommandWords& arguments) {
   const std::string commandTail = platform::CommandTail(arguments);
   if (commandTail.empty()) {
@@ -55,6 +56,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   model::CompleteSettings(run.options);
   compare::CheckReportPlace(run.options);
+  CheckNodelistCrcs(run);
 }
 
 // Everything up to the processing time.

@@ -75,7 +75,13 @@ enum MsgId : std::size_t {
   MsgIllegalOutputName,
   MsgWorkFilesInternal,
   LogWorkFileAsOutput,
-  // Lines beyond their bounds: the file, then the line.
+  // A damaged nodelist, and lines beyond their bounds: the file, then the
+  // numbers.
+  MsgDamagedNodelist,
+  LogDamagedNodelist,
+  MsgCrcStated,
+  MsgCrcExpected,
+  MsgCrcFound,
   MsgNodelistLineTooLong,
   LogNodelistLineTooLong,
   MsgListingLineTooLong,

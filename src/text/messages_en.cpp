@@ -75,6 +75,11 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgWorkFilesInternal, "   *.WRK is used internally by the program!"},
               {LogWorkFileAsOutput, "*.WRK used as an output file."},
 
+              {MsgDamagedNodelist, "Damaged nodelist "},
+              {LogDamagedNodelist, "   Damaged nodelist "},
+              {MsgCrcStated, ": CRC"},
+              {MsgCrcExpected, "expected,"},
+              {MsgCrcFound, "found"},
               {MsgNodelistLineTooLong, "Line too long in "},
               {LogNodelistLineTooLong, "   Line too long in "},
               {MsgListingLineTooLong, "Report line too long for "},

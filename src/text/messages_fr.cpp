@@ -75,6 +75,11 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgWorkFilesInternal, "   *.WRK est utilisé internement par le logiciel!"},
               {LogWorkFileAsOutput, "*.WRK utilisé comme fichier de sortie."},
 
+              {MsgDamagedNodelist, "Nodelist endommagée "},
+              {LogDamagedNodelist, "   Nodelist endommagée "},
+              {MsgCrcStated, ": CRC"},
+              {MsgCrcExpected, "attendu,"},
+              {MsgCrcFound, "trouvé"},
               {MsgNodelistLineTooLong, "Ligne trop longue dans "},
               {LogNodelistLineTooLong, "   Ligne trop longue dans "},
               {MsgListingLineTooLong, "Ligne de rapport trop longue pour "},

@@ -12,6 +12,10 @@ inline constexpr FailureLocation kUnnamedStep = 0;
 // Start-up, conversion loop.
 inline constexpr FailureLocation kCreateBlocks = 20;
 inline constexpr FailureLocation kListNodelists = 500;  // our own
+// The CRC check of a chosen nodelist before anything is converted (our own):
+// opening it, then reading it and closing it.
+inline constexpr FailureLocation kOpenNodelistForCheck = 1040;
+inline constexpr FailureLocation kReadNodelistForCheck = 1050;
 inline constexpr FailureLocation kTestWorkFiles = 580;
 inline constexpr FailureLocation kDeleteWorkFiles = 600;
 inline constexpr FailureLocation kOpenNodelist = 1070;

@@ -185,6 +185,43 @@ TEST(TextReader, ALineBeyondTheBoundIsTooLongAndHeldOnlyUpToIt) {
   }
 }
 
+TEST(TextReader, ReadBytesGivesWhatFollowsAsItStandsUpToTheMark) {
+  const std::string big(3 * kTextBlockSize / 2, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool firstLineRead;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"after a line",
+       "first\r\nsecond\nthird\r\x1A"
+       "after",
+       true, "second\nthird\r"},
+      {"a line ended by LF alone", "first\nsecond", true, "second"},
+      {"the whole file", "a\r\nb\r\n", false, "a\r\nb\r\n"},
+      {"over several blocks", "head\r\n" + big + "\x1A" + "tail", true, big},
+      {"nothing after the line", "only\r\n", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    WriteFileBytes("IN.TXT", c.bytes);
+    TextReader reader("IN.TXT", 1);
+    std::string line;
+    if (c.firstLineRead) {
+      ASSERT_TRUE(reader.ReadLine(line, 2));
+    }
+    std::string rest;
+    for (std::string_view bytes = reader.ReadBytes(3); !bytes.empty();
+         bytes = reader.ReadBytes(3)) {
+      rest += bytes;
+    }
+    EXPECT_EQ(rest, c.rest);
+    EXPECT_TRUE(reader.AtEnd(4));
+  }
+}
+
 TEST(TextWriter, EndsEveryLineInCrLfAndAppendsOrCreates) {
   const TempDir dir;
   {

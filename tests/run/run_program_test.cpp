@@ -234,21 +234,30 @@ TEST(RunProgram, ALineBeyondTheBoundEndsTheRunNamingItsNodelistAndLine) {
   EXPECT_FALSE(FileExists("OUT.TXT"));
 }
 
-TEST(RunProgram, AReportThatCannotBeWrittenEndsTheRunBeforeTheConversion) {
+TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConversion) {
   struct Case {
     const char* what;
     const char* arguments;
+    std::string damagedList;  // written as NODELIST.075 when not empty
     std::string row;
   };
   const Case cases[] = {
-      {"a missing directory", "nodelist nodir/out.txt", "Type 76 error found at location 7500 "},
-      {"a directory of that name", "nodelist sub", "Type 75 error found at location 7500 "},
+      {"a missing directory", "nodelist nodir/out.txt", "",
+       "Type 76 error found at location 7500 "},
+      {"a directory of that name", "nodelist sub", "", "Type 75 error found at location 7500 "},
+      {"a damaged nodelist", "nodelist out.txt",
+       CrLfLines({";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1",
+                  "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}),
+       "Damaged nodelist NODELIST.075: CRC 1 expected, 13889 found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteSeries();
     std::filesystem::create_directory("SUB");
+    if (!c.damagedList.empty()) {
+      WriteFileBytes("NODELIST.075", c.damagedList);
+    }
     WatchedScreen console;
     EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments(c.arguments)),
               kExitRefusedOrFailed);
@@ -256,6 +265,20 @@ TEST(RunProgram, AReportThatCannotBeWrittenEndsTheRunBeforeTheConversion) {
     EXPECT_FALSE(AnyWorkFileLeft());
     EXPECT_FALSE(FileExists("OUT.TXT"));
   }
+}
+
+TEST(RunProgram, NocrcInTheConfigurationFileComparesADamagedList) {
+  TempDir dir;
+  WriteSeries();
+  WriteFileBytes("NODELIST.075",
+                 CrLfLines({";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1",
+                            "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}));
+  WriteFileBytes("ROSTA.CFG", CrLfLines({"NOCRC"}));
+  WatchedScreen console;
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
+            kExitReportWritten);
+  EXPECT_NE(ReadFileBytes("OUT.TXT").find("Old Timer BBS"), std::string::npos);
+  EXPECT_FALSE(FileExists("ERROR.WRK"));
 }
 
 TEST(RunProgram, ReadsEveryLineOfARealNodelistWithItsProgressRow) {
