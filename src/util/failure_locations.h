@@ -12,6 +12,10 @@ inline constexpr FailureLocation kUnnamedStep = 0;
 // Start-up, conversion loop.
 inline constexpr FailureLocation kCreateBlocks = 20;
 inline constexpr FailureLocation kListNodelists = 500;  // our own
+// Reading the first line of a series file for its date (our own): opening it,
+// then reading the line and closing it.
+inline constexpr FailureLocation kOpenNodelistHeader = 510;
+inline constexpr FailureLocation kReadNodelistHeader = 520;
 // The CRC check of a chosen nodelist before anything is converted (our own):
 // opening it, then reading it and closing it.
 inline constexpr FailureLocation kOpenNodelistForCheck = 1040;
