@@ -4,7 +4,7 @@
 #include <string>
 
 #include "conversion_fixture.h"
-#include "e2e/real_nodelist.h"
+#include "support/real_nodelist.h"
 #include "support/temp_dir.h"
 
 namespace rosta::convert {

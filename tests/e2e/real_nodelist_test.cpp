@@ -6,8 +6,8 @@
 #include <string>
 
 #include "e2e/program_runner.h"
-#include "e2e/real_nodelist.h"
 #include "e2e/series_fixture.h"
+#include "support/real_nodelist.h"
 #include "support/temp_dir.h"
 
 namespace rosta::testing {

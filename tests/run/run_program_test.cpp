@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/real_nodelist.h"
 #include "settings_fixture.h"
 #include "support/fixed_clock.h"
+#include "support/real_nodelist.h"
 #include "support/screen_with_writes.h"
 #include "support/temp_dir.h"
 
