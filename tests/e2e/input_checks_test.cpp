@@ -4,8 +4,8 @@
 // blanks and names that code page 850 cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -85,8 +85,8 @@ struct ListDay {
     return static_cast<int>((sys_days{date} - sys_days{date.year() / January / 1}).count()) + 1;
   }
   std::string Extension() const {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", Number());
+    std::string digits = std::to_string(Number());
+    digits.insert(0, 3 - std::min<std::size_t>(digits.size(), 3), '0');
     return digits;
   }
   std::string FirstLine() const {
