@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "util/nodelist_header.h"
+
 namespace rosta::bench {
 namespace {
 
@@ -646,13 +648,12 @@ std::string DateText(int day, int year) {
                std::to_string(static_cast<int>(ymd.year()))});
 }
 
-void AddHeader(std::vector<std::string>& lines, int day, int year, std::uint64_t seed) {
+// The first line without its CRC, which needs the rest of the list.
+void AddHeader(std::vector<std::string>& lines, int day, int year) {
   char dayText[8];
   std::snprintf(dayText, sizeof dayText, "%03d", day);
-  const auto check =
-      static_cast<unsigned>((seed * 40503U + static_cast<unsigned>(day) * 9973U) % 65536U);
-  lines.push_back(Join({";A FidoNet Nodelist for ", DateText(day, year), " -- Day number ", dayText,
-                        " : ", std::to_string(check)}));
+  lines.push_back(
+      Join({";A FidoNet Nodelist for ", DateText(day, year), " -- Day number ", dayText}));
   constexpr std::string_view kProlog[] = {
       ";A",
       ";A  A listing of the systems of an invented network, laid out as the",
@@ -673,10 +674,20 @@ void AddHeader(std::vector<std::string>& lines, int day, int year, std::uint64_t
   lines.insert(lines.end(), std::begin(kProlog), std::end(kProlog));
 }
 
-std::vector<std::string> Render(const std::vector<Net>& nets, int day, int year,
-                                std::uint64_t seed) {
+// Ends the first line with the CRC-16 of every line after it and its CR LF,
+// as a published list's first line does, so that the program takes the list.
+void StateCrc(std::vector<std::string>& lines) {
+  util::Crc16 crc;
+  for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
+    crc.Add(*line);
+    crc.Add("\r\n");
+  }
+  lines.front() += Join({" : ", std::to_string(crc.Value())});
+}
+
+std::vector<std::string> Render(const std::vector<Net>& nets, int day, int year) {
   std::vector<std::string> lines;
-  AddHeader(lines, day, year, seed);
+  AddHeader(lines, day, year);
   for (const Net& net : nets) {
     lines.insert(lines.end(), net.comments.begin(), net.comments.end());
     lines.push_back(EntryLine(net.head));
@@ -689,6 +700,7 @@ std::vector<std::string> Render(const std::vector<Net>& nets, int day, int year,
   lines.push_back(";S");
   lines.push_back(";S  End of the list.");
   lines.push_back(";S");
+  StateCrc(lines);
   return lines;
 }
 
@@ -703,12 +715,10 @@ Series GenerateSeries(const SeriesSettings& settings) {
   const int previousYear =
       settings.previousDay > settings.newestDay ? settings.year - 1 : settings.year;
   Series series;
-  series.previous = {settings.previousDay,
-                     Render(nets, settings.previousDay, previousYear, settings.seed)};
+  series.previous = {settings.previousDay, Render(nets, settings.previousDay, previousYear)};
   const int each = static_cast<int>(std::lround(settings.entries * settings.changeShare / 4.0));
   series.changes = WeekEditor(random, nets).Apply(each);
-  series.newest = {settings.newestDay,
-                   Render(nets, settings.newestDay, settings.year, settings.seed)};
+  series.newest = {settings.newestDay, Render(nets, settings.newestDay, settings.year)};
   return series;
 }
 

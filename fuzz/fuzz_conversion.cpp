@@ -42,12 +42,12 @@ constexpr std::string_view kNoColumnCharacters = "X?";
 constexpr std::array kKeywords{",",    "Hold",   "Hub",  "Host", "Pvt",
                                "Down", "Region", "Zone", "Point"};
 constexpr std::array kConversionSteps{
-    rosta::loc::kRemoveHub,   rosta::loc::kRemoveHost,   rosta::loc::kRemovePvt,
-    rosta::loc::kRemoveDown,  rosta::loc::kRemoveRegion, rosta::loc::kRemoveZone,
-    rosta::loc::kRemoveHold,  rosta::loc::kRemovePoint,  rosta::loc::kCutPvtName,
-    rosta::loc::kCutDownName, rosta::loc::kCutHoldName,  rosta::loc::kCutLocation,
-    rosta::loc::kCutOperator, rosta::loc::kCutTelephone, rosta::loc::kCutEntryName,
-    rosta::loc::kTakeField};
+    rosta::loc::kRemoveHub,   rosta::loc::kRemoveHost,        rosta::loc::kRemovePvt,
+    rosta::loc::kRemoveDown,  rosta::loc::kRemoveRegion,      rosta::loc::kRemoveZone,
+    rosta::loc::kRemoveHold,  rosta::loc::kRemovePoint,       rosta::loc::kCutPvtName,
+    rosta::loc::kCutDownName, rosta::loc::kCutHoldName,       rosta::loc::kCutLocation,
+    rosta::loc::kCutOperator, rosta::loc::kCutTelephone,      rosta::loc::kCutEntryName,
+    rosta::loc::kTakeField,   rosta::loc::kListingLineTooLong};
 constexpr std::array<std::string_view, 3> kMarkers{" FAX", " QWK", " PLK"};
 
 [[noreturn]] void Fault(const char* what, std::string_view line) {

@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
   }
   const auto console = platform::MakeHostConsole();
   const platform::SystemClock clock;
-  return run::RunProgram(*console, clock, messages, platform::ReadCommandTail(argc, argv));
+  return run::RunProgram(*console, clock, messages, platform::ReadCommandWords(argc, argv));
 }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -86,7 +87,7 @@ void ConvertNodelist(model::RunContext& run, int fileNumber, const std::string& 
     processingRow.CountOneMore();
     lineRow.CountOneMore();
     processingRow.Show(run.console);
-    nodelist.ReadLine(line, loc::kReadNodelistLine);
+    ReadNodelistLine(nodelist, line);
     // A lone CR never reaches here: the reader takes it for a line end.
     if (line.empty() || !ClassifyLine(line, conversion)) {
       lineRow.Show(run.console);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
 #include "convert/fields.h"
 #include "convert/modem_speed.h"
@@ -132,6 +133,7 @@ void ComposeInto(std::string& line, const NodeEntry& entry, const ListedFields& 
   for (const std::string_view marker : markers) {
     length += marker.size();
   }
+  CheckListingLineLength(length);
   line.assign(length, ' ');
   char* out = line.data();
   ForEachOrderedColumn(letters, columns, [&out](const ListedColumn& column) {

@@ -18,6 +18,11 @@ struct RunOptions {
   std::string inputPrevious;
   std::string outputName;
   std::string configName = "ROSTA.CFG";
+  // False for a name given on the command line that code page 850 cannot hold:
+  // the step that would use the name refuses it as a bad file name.
+  bool inputBaseHeld = true;
+  bool outputNameHeld = true;
+  bool configNameHeld = true;
   bool sortOutput = false;
   bool skipAdmin = false;
   bool skipPoints = false;
@@ -31,6 +36,7 @@ struct RunOptions {
   bool skipSpecialFlags = false;
   bool omitDateHeader = false;
   bool overwriteOutput = false;
+  bool skipCrcCheck = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rosta::platform {
 
@@ -35,7 +36,7 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
-char Cp850Byte(char32_t code) {
+std::optional<char> Cp850Byte(char32_t code) {
   if (code < 0x80) {
     return static_cast<char>(code);
   }
@@ -44,17 +45,28 @@ char Cp850Byte(char32_t code) {
       return static_cast<char>(0x80 + index);
     }
   }
-  return '?';
+  return std::nullopt;
+}
+
+// The least code point that a sequence of so many continuation bytes may
+// carry: a shorter form exists for anything below, and such an overlong form
+// is no UTF-8 (it could smuggle a "/" into a name).
+constexpr std::array<char32_t, 4> kLeastCodeOfLength = {0, 0x80, 0x800, 0x10000};
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+
+bool IsSurrogate(char32_t code) {
+  return code >= 0xD800 && code <= 0xDFFF;
 }
 
 // Decodes one UTF-8 sequence at text[pos], advancing pos; a malformed
-// sequence yields U+FFFD for its first byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
+// sequence (cut short, overlong, a surrogate, beyond U+10FFFF) gives nothing
+// and is passed over by its first byte only.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  int extra = 0;
+  ++pos;
+  std::size_t extra = 0;
   char32_t code = 0;
   if (lead < 0x80) {
-    ++pos;
     return lead;
   } else if ((lead & 0xE0) == 0xC0) {
     extra = 1;
@@ -66,35 +78,55 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     extra = 3;
     code = lead & 0x07;
   } else {
-    ++pos;
-    return 0xFFFD;
+    return std::nullopt;
   }
-  if (pos + extra >= text.size()) {
-    ++pos;
-    return 0xFFFD;
+  if (pos + extra > text.size()) {
+    return std::nullopt;
   }
-  for (int i = 1; i <= extra; ++i) {
+  for (std::size_t i = 0; i < extra; ++i) {
     const auto next = static_cast<unsigned char>(text[pos + i]);
     if ((next & 0xC0) != 0x80) {
-      ++pos;
-      return 0xFFFD;
+      return std::nullopt;
     }
     code = (code << 6) | (next & 0x3F);
   }
-  pos += extra + 1;
+  if (code < kLeastCodeOfLength[extra] || code > kLastCodePoint || IsSurrogate(code)) {
+    return std::nullopt;
+  }
+  pos += extra;
   return code;
+}
+
+// Every character the code page lacks, and every malformed sequence, becomes
+// "?"; `exact` says whether there was none.
+std::string ConvertToCp850(std::string_view utf8, bool& exact) {
+  std::string out;
+  out.reserve(utf8.size());
+  exact = true;
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const std::optional<char32_t> code = DecodeUtf8(utf8, pos);
+    const std::optional<char> byte = code ? Cp850Byte(*code) : std::nullopt;
+    exact = exact && byte.has_value();
+    out += byte.value_or('?');
+  }
+  return out;
 }
 
 }  // namespace
 
 std::string Cp850FromUtf8(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    out += Cp850Byte(DecodeUtf8(utf8, pos));
+  bool exact = true;
+  return ConvertToCp850(utf8, exact);
+}
+
+std::optional<std::string> Cp850FromUtf8Exactly(std::string_view utf8) {
+  bool exact = true;
+  std::string converted = ConvertToCp850(utf8, exact);
+  if (!exact) {
+    return std::nullopt;
   }
-  return out;
+  return converted;
 }
 
 std::string Utf8FromCp850(std::string_view cp850) {

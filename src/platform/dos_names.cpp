@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/host_text.h"
 
@@ -38,14 +39,17 @@ struct DirCloser {
 
 // The host spelling of the first entry of a directory that is the CP850
 // component but for letter case; empty when there is none. Entries are
-// compared in CP850, so that a name a listing gave opens again.
+// compared in CP850, so that a name a listing gave opens again. An entry that
+// code page 850 cannot hold matches nothing: the "?" it would show is not in
+// its name, so a "??.TXT" the program holds never opens it.
 std::string FindIgnoringCase(const std::string& directory, std::string_view component) {
   const std::unique_ptr<DIR, DirCloser> dir(opendir(directory.empty() ? "." : directory.c_str()));
   if (!dir) {
     return {};
   }
   while (const dirent* entry = readdir(dir.get())) {
-    if (SameLettersAside(FromHost(entry->d_name), component)) {
+    const std::optional<std::string> name = FromHostExactly(entry->d_name);
+    if (name && SameLettersAside(*name, component)) {
       return entry->d_name;
     }
   }

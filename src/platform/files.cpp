@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
@@ -236,33 +237,54 @@ bool TextReader::AtEnd(FailureLocation location) {
 }
 
 bool TextReader::ReadLine(std::string& line, FailureLocation location) {
+  return ReadLineWithin(line, std::string::npos, location) != LineRead::End;
+}
+
+LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
+                                    FailureLocation location) {
   line.clear();
   if (AtEnd(location)) {
-    return false;
+    return LineRead::End;
   }
   return AtStep(location, [&] {
     for (;;) {
       const std::size_t stop = NextLineEnd();
+      const std::size_t room = maxLength - line.size();
+      if (stop - begin_ > room) {
+        line.append(buffer_.data() + begin_, room);
+        begin_ += room;
+        return LineRead::TooLong;
+      }
       line.append(buffer_.data() + begin_, stop - begin_);
       begin_ = stop;
       if (stop == end_) {
         if (!Fill(location)) {
-          return true;  // a last line without a line end
+          return LineRead::Line;  // a last line without a line end
         }
         continue;
       }
       const char lineEnd = buffer_[stop];
       if (lineEnd == kEndOfFileMark) {
         markSeen_ = true;
-        return true;
+        return LineRead::Line;
       }
       ++begin_;
       if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
         ++begin_;
       }
-      return true;
+      return LineRead::Line;
     }
   });
+}
+
+std::string_view TextReader::ReadBytes(FailureLocation location) {
+  if (AtEnd(location)) {
+    return {};
+  }
+  // The mark is never passed, so the next read stops there.
+  const std::string_view bytes(buffer_.data() + begin_, nextMark_ - begin_);
+  begin_ = nextMark_;
+  return bytes;
 }
 
 void TextReader::Close(FailureLocation location) {
@@ -418,6 +440,27 @@ void TextWriter::Abandon() {
   }
 }
 
+void CheckWritable(const std::string& name, FailureLocation location) {
+  AtStep(location, [&] {
+    const std::string hostPath = ResolveHostPath(name);
+    int fd;
+    do {
+      fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      close(fd);
+      return;
+    }
+    if (errno != ENOENT) {
+      RaiseHostError(errno, hostPath, location);
+    }
+    // Not there yet: it would be created in its directory.
+    if (access(std::string(DirectoryPart(hostPath)).c_str(), W_OK | X_OK) != 0) {
+      RaiseHostError(errno, hostPath, location);
+    }
+  });
+}
+
 void DeleteFile(const std::string& name, FailureLocation location) {
   AtStep(location, [&] {
     const std::string hostPath = ResolveHostPath(name);
@@ -463,12 +506,12 @@ std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLo
       if (entry->d_name[0] == '.') {
         continue;
       }
-      std::string name = FromHost(entry->d_name);
-      if (!MatchesDosPattern(name, filePattern)) {
+      std::optional<std::string> name = FromHostExactly(entry->d_name);
+      if (!name || !MatchesDosPattern(*name, filePattern)) {
         continue;
       }
       if (IsListed(dirfd(dir), entry->d_name, listing)) {
-        names.push_back(std::move(name));
+        names.push_back(std::move(*name));
       }
     }
     return names;

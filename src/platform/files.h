@@ -49,6 +49,7 @@ class ByteBlock {
 // Whether the last component of a name may be a link. The run's own files
 // are never reached through one: a link in their place fails the opening.
 enum class Links { Followed, Refused };
+enum class LineRead { Line, TooLong, End };
 
 class TextReader {
  public:
@@ -63,6 +64,14 @@ class TextReader {
   bool ReadLine(std::string& line, FailureLocation location);
   // Where the next line begins, in bytes from the start of the file.
   std::uint64_t Offset() const { return bufferOffset_ + begin_; }
+  // The same for a line of at most maxLength bytes. A longer line is TooLong:
+  // `line` holds its first maxLength bytes and the reader stands inside it,
+  // so the reader never holds more than its block and that much of a line.
+  LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // The bytes that follow what was read, as they stand (line ends included),
+  // up to the end of a block or the end-of-file mark; empty at the end. The
+  // view holds until the next read.
+  std::string_view ReadBytes(FailureLocation location);
   void Close(FailureLocation location);
 
  private:
@@ -149,6 +158,10 @@ class ByteReader {
   int fd_ = -1;
 };
 
+// Raises what creating or appending to the file would raise (a missing
+// directory, a directory of that name, a file or directory that may not be
+// written), without creating or changing anything.
+void CheckWritable(const std::string& name, FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 enum class Listing { RegularFiles, AllButDirectories };
@@ -156,6 +169,8 @@ enum class Listing { RegularFiles, AllButDirectories };
 // whose last component may hold "*"; NAME.* also matches NAME. Regular files
 // are those a name leads to through its links; AllButDirectories lists every
 // entry that is not itself a directory, links (even dangling ones) included.
+// A file whose name code page 850 cannot hold is not listed: no name could
+// open it.
 std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location,
                                            Listing listing = Listing::RegularFiles);
 

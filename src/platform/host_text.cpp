@@ -30,4 +30,8 @@ std::string FromHost(std::string_view host) {
   return hostUsesUtf8 ? platform::Cp850FromUtf8(host) : std::string(host);
 }
 
+std::optional<std::string> FromHostExactly(std::string_view host) {
+  return hostUsesUtf8 ? platform::Cp850FromUtf8Exactly(host) : std::string(host);
+}
+
 }  // namespace rosta::platform

@@ -3,6 +3,7 @@
 // any other locale bytes pass unchanged.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,10 @@ namespace rosta::platform {
 void InitHostText();
 std::string ToHost(std::string_view cp850);
 std::string FromHost(std::string_view host);
+// The CP850 of a host text that code page 850 holds whole: nothing when, on a
+// UTF-8 locale, a character is missing from the code page or the text is no
+// UTF-8. A name must come through this way, so that two names never become
+// one and no name becomes another.
+std::optional<std::string> FromHostExactly(std::string_view host);
 
 }  // namespace rosta::platform

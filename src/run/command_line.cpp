@@ -41,25 +41,29 @@ std::vector<SettingRule> CommandRules(std::string_view sortKeyword) {
 
 }  // namespace
 
-CommandWords SplitCommandWords(std::string_view commandTail) {
-  const std::string upper = util::UpperCaseAscii(commandTail);
+CommandWords TakeCommandWords(const platform::CommandWords& arguments) {
   CommandWords words;
-  std::string_view rest = upper;
-  for (auto blank = rest.find(' '); blank != std::string_view::npos; blank = rest.find(' ')) {
-    words.emplace_back(rest.substr(0, blank));
-    rest.remove_prefix(blank + 1);
+  words.reserve(arguments.size());
+  for (const platform::CommandWord& argument : arguments) {
+    words.push_back({util::UpperCaseAscii(argument.text), argument.held});
   }
-  words.emplace_back(rest);
   return words;
 }
 
+bool UsableCommandWords(const CommandWords& words) {
+  return words.size() >= kFileWordCount && words.size() <= kMaxCommandWords &&
+         !words[0].text.empty() && !words[1].text.empty();
+}
+
 void TakeFileWords(const CommandWords& words, model::RunOptions& options) {
-  std::string_view series = words.at(0);
+  std::string_view series = words.at(0).text;
   if (series.ends_with(kAnySeries)) {
     series.remove_suffix(kAnySeries.size());
   }
   options.inputBase = std::string(series);
-  options.outputName = words.at(1);
+  options.inputBaseHeld = words[0].held;
+  options.outputName = words.at(1).text;
+  options.outputNameHeld = words[1].held;
 }
 
 bool IsProgramFileName(std::string_view name) {
@@ -77,12 +81,14 @@ void TakeConfigName(const CommandWords& words, model::RunOptions& options) {
     return;
   }
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
-    if (words[i].starts_with(kConfigKeyword)) {
-      options.configName = words[i].substr(kConfigKeyword.size());
+    if (words[i].text.starts_with(kConfigKeyword)) {
+      options.configName = words[i].text.substr(kConfigKeyword.size());
+      options.configNameHeld = words[i].held;
     }
   }
   if (options.configName.empty()) {
     options.configName = kDefaultConfigName;
+    options.configNameHeld = true;
   }
 }
 
@@ -90,7 +96,7 @@ bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages) {
   const auto rules = CommandRules(messages.Text(text::KwSort));
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
-    if (!ApplyFirstMatch(rules, words[i], options)) {
+    if (!ApplyFirstMatch(rules, words[i].text, options)) {
       return false;
     }
   }

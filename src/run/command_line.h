@@ -1,5 +1,5 @@
-// The command line: the series name, the report name, then option words
-// separated by single blanks.
+// The command line: the series name, the report name, then option words,
+// each word one argument as the shell gave it.
 #pragma once
 
 #include <string>
@@ -7,15 +7,20 @@
 #include <vector>
 
 #include "model/run_context.h"
+#include "platform/command_tail.h"
 
 namespace rosta::run {
 
 inline constexpr std::size_t kMaxCommandWords = 10;
 
 // The upper-cased words, word 1 first; empty words are kept.
-using CommandWords = std::vector<std::string>;
+using CommandWords = platform::CommandWords;
 
-CommandWords SplitCommandWords(std::string_view commandTail);
+// One word per argument, a blank inside it included, upper-cased.
+CommandWords TakeCommandWords(const platform::CommandWords& arguments);
+// True for words that can be a command line: two to ten words, neither of
+// the two file words empty.
+bool UsableCommandWords(const CommandWords& words);
 // Sets inputBase (a final ".*" removed) and outputName from words 1 and 2.
 void TakeFileWords(const CommandWords& words, model::RunOptions& options);
 // Names ending in WRK are the program's own: its work files and its log.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/columns.h"
+#include "model/line_bounds.h"
 #include "platform/files.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
@@ -72,6 +73,7 @@ std::vector<SettingRule> ConfigRules() {
       // No other line begins with the mark, so this rule's refusal is the line's.
       {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
       FlagRule("OUTPUT=OVERWRITE", &model::RunOptions::overwriteOutput, true),
+      FlagRule("NOCRC", &model::RunOptions::skipCrcCheck, true),
   };
   const std::vector<SettingRule> switches = SwitchRules(UndoWords::Refused);
   rules.insert(rules.end(), switches.begin(), switches.end());
@@ -125,11 +127,16 @@ void ShowFaultyLine(model::RunContext& run, std::string_view lineAsRead) {
 
 void ReadConfiguration(model::RunContext& run) {
   ChooseConfigFile(run.options);
+  if (!run.options.configNameHeld) {
+    Raise(failure_type::kBadFileName, loc::kOpenConfig);
+  }
   platform::TextReader file(run.options.configName, loc::kOpenConfig);
   std::string line;
   while (!file.AtEnd(loc::kConfigEndTest)) {
-    file.ReadLine(line, loc::kReadConfigLine);
-    if (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options)) {
+    // A line beyond the bound is refused as it stands, its first part shown.
+    const bool whole = file.ReadLineWithin(line, model::kMaxInputLine, loc::kReadConfigLine) ==
+                       platform::LineRead::Line;
+    if (whole && (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options))) {
       continue;
     }
     RefuseConfigLine(run, file, line);

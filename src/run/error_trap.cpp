@@ -61,6 +61,20 @@ TrapOutcome ReportOutOfMemory(model::RunContext& run) {
   return TrapOutcome::ShowProcessingTime;
 }
 
+// The nodelist being converted and its line: "NODELIST.075, line 12 ".
+std::string LineOfNodelist(const model::RunContext& run) {
+  const std::string& name =
+      run.state.currentFile == 1 ? run.options.inputNewest : run.options.inputPrevious;
+  return name + run.messages.Text(text::MsgAtLine) + util::ConsoleNumber(run.state.lineCounter);
+}
+
+TrapOutcome ReportLineTooLong(model::RunContext& run, text::MsgId shown, text::MsgId logged) {
+  const std::string where = LineOfNodelist(run);
+  platform::WriteRow(run.console, run.messages.Text(shown) + where);
+  AppendLogEntry(run, {run.messages.Text(logged) + where});
+  return TrapOutcome::EndRun;
+}
+
 TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure) {
   const std::string line = FailureLine(run.messages, failure);
   const auto showLine = [&] { platform::WriteRow(run.console, line); };
@@ -75,6 +89,12 @@ TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure)
 TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   if (failure.location == loc::kOpenConfig) {
     return ReportConfigNotFound(run);
+  }
+  if (failure.location == loc::kNodelistLineTooLong) {
+    return ReportLineTooLong(run, text::MsgNodelistLineTooLong, text::LogNodelistLineTooLong);
+  }
+  if (failure.location == loc::kListingLineTooLong) {
+    return ReportLineTooLong(run, text::MsgListingLineTooLong, text::LogListingLineTooLong);
   }
   if (failure.type == failure_type::kOutOfMemory) {
     return ReportOutOfMemory(run);

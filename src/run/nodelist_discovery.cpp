@@ -1,14 +1,13 @@
 #include "run/nodelist_discovery.h"
 
 #include <array>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 
 #include "platform/files.h"
 #include "run/error_trap.h"
+#include "run/nodelist_check.h"
 #include "util/failure_locations.h"
-#include "util/number.h"
 
 namespace rosta::run {
 
@@ -19,18 +18,92 @@ constexpr int kLeapYearEvery = 4;
 // A file numbered further than this ahead of today is last year's.
 constexpr int kDaysAheadOfToday = 7;
 constexpr int kDaysPerYear = 365;
-constexpr std::size_t kExtensionLength = 3;
+constexpr int kLastDayNumber = 366;
+constexpr std::size_t kExtensionDigits = 3;
 constexpr std::string_view kAnyExtension = ".*";
 
-// Three digits, the sign dropped: 5 gives 005, 68 gives 068.
-std::string ExtensionText(int extensionNumber) {
-  std::string digits = std::to_string(std::abs(extensionNumber));
-  digits.insert(0, kExtensionLength - std::min(digits.size(), kExtensionLength), '0');
-  return digits;
+bool AllDigits(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return true;
 }
 
+// The text after the name's last dot; nothing for a name without one.
+std::optional<std::string_view> Extension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) {
+    return std::nullopt;
+  }
+  return name.substr(dot + 1);
+}
+
+// The series' name, a dot and the digits of the pick: the drive and
+// directory of the series stay, whatever the listing spelled.
 std::string NodelistName(const std::string& inputBase, const NodelistPick& pick) {
-  return inputBase + '.' + ExtensionText(pick.extensionNumber);
+  return inputBase + '.' + pick.extension;
+}
+
+const NodelistPick& PickOf(const NodelistPick& pick) {
+  return pick;
+}
+const NodelistPick& PickOf(const DatedNodelist& dated) {
+  return dated.pick;
+}
+
+// The first candidate of the greatest key and the first of the greatest key
+// below it.
+template <class Candidate, class Key>
+NodelistPair GreatestTwo(const std::vector<Candidate>& candidates, Key key) {
+  const Candidate* newest = nullptr;
+  for (const Candidate& candidate : candidates) {
+    if (newest == nullptr || key(candidate) > key(*newest)) {
+      newest = &candidate;
+    }
+  }
+  const Candidate* previous = nullptr;
+  for (const Candidate& candidate : candidates) {
+    if (newest != nullptr && key(candidate) < key(*newest) &&
+        (previous == nullptr || key(candidate) > key(*previous))) {
+      previous = &candidate;
+    }
+  }
+  NodelistPair pair;
+  if (newest != nullptr) {
+    pair.newest = PickOf(*newest);
+  }
+  if (previous != nullptr) {
+    pair.previous = PickOf(*previous);
+  }
+  return pair;
+}
+
+// The date a list's first line gives it, if any.
+std::optional<util::ListDate> DateOfList(const std::string& name) {
+  platform::TextReader list(name, loc::kOpenNodelistHeader);
+  const util::NodelistHeader header = ReadListHeader(list, loc::kReadNodelistHeader);
+  list.Close(loc::kReadNodelistHeader);
+  return header.date;
+}
+
+std::vector<DatedNodelist> DatedCandidates(const std::string& inputBase,
+                                           const std::vector<NodelistPick>& candidates) {
+  std::vector<DatedNodelist> dated;
+  for (const NodelistPick& candidate : candidates) {
+    if (const auto date = DateOfList(NodelistName(inputBase, candidate))) {
+      dated.push_back({candidate, *date});
+    }
+  }
+  return dated;
+}
+
+// True when both lists are dated and the newest by day number is the older.
+bool DatesContradict(const std::string& inputBase, const NodelistPair& pair) {
+  const auto newest = DateOfList(NodelistName(inputBase, *pair.newest));
+  const auto previous = newest ? DateOfList(NodelistName(inputBase, *pair.previous)) : std::nullopt;
+  return previous && *newest < *previous;
 }
 
 }  // namespace
@@ -47,14 +120,19 @@ int DayOfYear(const platform::LocalTime& today) {
 }
 
 std::optional<int> ExtensionNumber(const std::string& fileName) {
-  const std::string_view name = fileName;
-  const std::string_view lastThree =
-      name.substr(name.size() - std::min(name.size(), kExtensionLength));
-  // Three characters hold no number beyond -99 to 999.
-  if (const auto number = util::LeadingWholeNumber(lastThree)) {
-    return static_cast<int>(*number);
+  const std::optional<std::string_view> extension = Extension(fileName);
+  if (!extension || extension->empty() || extension->size() > kExtensionDigits ||
+      !AllDigits(*extension)) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  int day = 0;
+  for (const char digit : *extension) {
+    day = day * 10 + (digit - '0');
+  }
+  if (day < 1 || day > kLastDayNumber) {
+    return std::nullopt;
+  }
+  return day;
 }
 
 int DayKey(int extensionNumber, int dayOfYear) {
@@ -62,38 +140,41 @@ int DayKey(int extensionNumber, int dayOfYear) {
                                                          : extensionNumber;
 }
 
-NodelistPair ChooseNodelistPair(const std::vector<std::string>& names, int dayOfYear) {
-  NodelistPair pair;
+std::vector<NodelistPick> SeriesCandidates(const std::vector<std::string>& names, int dayOfYear) {
+  std::vector<NodelistPick> candidates;
   for (const std::string& name : names) {
-    const std::optional<int> extension = ExtensionNumber(name);
-    if (!extension) {
-      continue;
-    }
-    const NodelistPick pick{*extension, DayKey(*extension, dayOfYear)};
-    if (!pair.newest) {
-      pair.newest = pick;
-      continue;
-    }
-    if (!pair.previous || pick.dayKey > pair.previous->dayKey) {
-      pair.previous = pick;
-    }
-    if (pair.newest->dayKey < pair.previous->dayKey) {
-      std::swap(pair.newest, pair.previous);
+    if (const std::optional<int> day = ExtensionNumber(name)) {
+      candidates.push_back({*day, DayKey(*day, dayOfYear), std::string(*Extension(name))});
     }
   }
-  return pair;
+  return candidates;
+}
+
+NodelistPair ChooseNodelistPair(const std::vector<NodelistPick>& candidates) {
+  return GreatestTwo(candidates, [](const NodelistPick& pick) { return pick.dayKey; });
+}
+
+NodelistPair ChooseNodelistPairByDates(const std::vector<DatedNodelist>& candidates) {
+  return GreatestTwo(candidates, [](const DatedNodelist& dated) { return dated.date; });
 }
 
 void FindNodelists(model::RunContext& run) {
   model::RunOptions& options = run.options;
+  if (!options.inputBaseHeld) {
+    Raise(failure_type::kBadFileName, loc::kListNodelists);
+  }
   const std::vector<std::string> names = platform::ListMatchingFiles(
       options.inputBase + std::string(kAnyExtension), loc::kListNodelists);
-  const NodelistPair pair = ChooseNodelistPair(names, DayOfYear(run.clock.Now()));
+  const std::vector<NodelistPick> candidates = SeriesCandidates(names, DayOfYear(run.clock.Now()));
+  NodelistPair pair = ChooseNodelistPair(candidates);
   if (!pair.newest) {
     RefuseInputNotFound(run);
   }
   if (!pair.previous) {
     RefuseNoSecondFile(run);
+  }
+  if (DatesContradict(options.inputBase, pair)) {
+    pair = ChooseNodelistPairByDates(DatedCandidates(options.inputBase, candidates));
   }
   options.inputNewest = NodelistName(options.inputBase, *pair.newest);
   options.inputPrevious = NodelistName(options.inputBase, *pair.previous);

@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "compare/phases.h"
+#include "compare/report_place.h"
 #include "convert/convert_nodelist.h"
 #include "model/complete_settings.h"
 #include "model/work_files.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
+#include "run/nodelist_check.h"
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
 #include "run/report_check.h"
@@ -35,13 +37,15 @@ void StartRun(model::RunContext& run) {
 }
 
 // The settings, from the command line, the nodelists found and
-// the configuration file; any of them may refuse the run.
-void TakeSettings(model::RunContext& run, std::string_view commandTail) {
+// the configuration file; any of them may refuse the run, and so
+// may a report that cannot be written or a damaged nodelist.
+void TakeSettings(model::RunContext& run, const platform::CommandWords& arguments) {
+  const std::string commandTail = platform::CommandTail(arguments);
   if (commandTail.empty()) {
     RefuseMissingCommandLine(run);
   }
-  const CommandWords words = SplitCommandWords(commandTail);
-  if (words.size() > kMaxCommandWords || words.size() < 2 || words[1].empty()) {
+  const CommandWords words = TakeCommandWords(arguments);
+  if (!UsableCommandWords(words)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
   TakeFileWords(words, run.options);
@@ -54,14 +58,16 @@ void TakeSettings(model::RunContext& run, std::string_view commandTail) {
     RefuseIllegalCommandLine(run, commandTail);
   }
   model::CompleteSettings(run.options);
+  compare::CheckReportPlace(run.options);
+  CheckNodelistCrcs(run);
 }
 
 // Everything up to the processing time. The working directory is the run's
 // from before the cleaning to the end of the run.
-void RunPhases(model::RunContext& run, std::string_view commandTail,
+void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
                std::optional<platform::DirectoryLock>& workingDirectory) {
   StartRun(run);
-  TakeSettings(run, commandTail);
+  TakeSettings(run, arguments);
   ShowSettingsScreen(run);
   workingDirectory.emplace(TakeWorkingDirectory(run));
   model::CleanWorkFiles();
@@ -94,11 +100,11 @@ std::optional<Failure> Trapped(Step&& step) {
 }  // namespace
 
 int RunProgram(platform::Console& console, const platform::Clock& clock,
-               const text::MessageCatalogue& messages, std::string_view commandTail) {
+               const text::MessageCatalogue& messages, const platform::CommandWords& arguments) {
   model::RunContext run(console, clock, messages);
   std::optional<platform::DirectoryLock> workingDirectory;
   try {
-    const auto failure = Trapped([&] { RunPhases(run, commandTail, workingDirectory); });
+    const auto failure = Trapped([&] { RunPhases(run, arguments, workingDirectory); });
     if (failure && HandleFailure(run, *failure) == TrapOutcome::EndRun) {
       return kExitRefusedOrFailed;
     }

@@ -2,13 +2,12 @@
 // first step. Returns the exit status.
 #pragma once
 
-#include <string_view>
-
 #include "model/run_context.h"
+#include "platform/command_tail.h"
 
 namespace rosta::run {
 
 int RunProgram(platform::Console& console, const platform::Clock& clock,
-               const text::MessageCatalogue& messages, std::string_view commandTail);
+               const text::MessageCatalogue& messages, const platform::CommandWords& arguments);
 
 }  // namespace rosta::run

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/columns.h"
+#include "model/line_bounds.h"
 #include "model/switches.h"
 
 namespace rosta::run {
@@ -55,7 +56,7 @@ bool TakeNetFilter(std::string_view text, model::RunOptions& options) {
 }
 
 bool TakeColumnOrder(std::string_view text, model::RunOptions& options) {
-  if (!model::BeginsColumnOrder(text)) {
+  if (!model::BeginsColumnOrder(text) || !model::ColumnOrderFits(text)) {
     return false;
   }
   options.columnOrder = std::string(text);

@@ -47,7 +47,7 @@ bool AcceptUnchanged(std::string_view text, model::RunOptions& options);
 bool TakeNetFilter(std::string_view text, model::RunOptions& options);
 // A column order is taken whole; its readers skip what is no column letter.
 // Its rule matches the order's mark, and it refuses a text in which no column
-// letter follows the mark.
+// letter follows the mark, and one whose listing line could exceed its bound.
 bool TakeColumnOrder(std::string_view text, model::RunOptions& options);
 
 }  // namespace rosta::run

@@ -76,6 +76,18 @@ enum MsgId : std::size_t {
   MsgIllegalOutputName,
   MsgWorkFilesInternal,
   LogWorkFileAsOutput,
+  // A damaged nodelist, and lines beyond their bounds: the file, then the
+  // numbers.
+  MsgDamagedNodelist,
+  LogDamagedNodelist,
+  MsgCrcStated,
+  MsgCrcExpected,
+  MsgCrcFound,
+  MsgNodelistLineTooLong,
+  LogNodelistLineTooLong,
+  MsgListingLineTooLong,
+  LogListingLineTooLong,
+  MsgAtLine,
   // External sort.
   MsgSortingFirstFile,
   MsgSortingSecondFile,

@@ -76,6 +76,17 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgWorkFilesInternal, "   *.WRK is used internally by the program!"},
               {LogWorkFileAsOutput, "*.WRK used as an output file."},
 
+              {MsgDamagedNodelist, "Damaged nodelist "},
+              {LogDamagedNodelist, "   Damaged nodelist "},
+              {MsgCrcStated, ": CRC"},
+              {MsgCrcExpected, "expected,"},
+              {MsgCrcFound, "found"},
+              {MsgNodelistLineTooLong, "Line too long in "},
+              {LogNodelistLineTooLong, "   Line too long in "},
+              {MsgListingLineTooLong, "Report line too long for "},
+              {LogListingLineTooLong, "   Report line too long for "},
+              {MsgAtLine, ", line"},
+
               {MsgSortingFirstFile, "Sorting first file..."},
               {MsgSortingSecondFile, "Sorting second file..."},
               {MsgSortPassNo, "Pass no."},

@@ -77,6 +77,17 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgWorkFilesInternal, "   *.WRK est utilisé internement par le logiciel!"},
               {LogWorkFileAsOutput, "*.WRK utilisé comme fichier de sortie."},
 
+              {MsgDamagedNodelist, "Nodelist endommagée "},
+              {LogDamagedNodelist, "   Nodelist endommagée "},
+              {MsgCrcStated, ": CRC"},
+              {MsgCrcExpected, "attendu,"},
+              {MsgCrcFound, "trouvé"},
+              {MsgNodelistLineTooLong, "Ligne trop longue dans "},
+              {LogNodelistLineTooLong, "   Ligne trop longue dans "},
+              {MsgListingLineTooLong, "Ligne de rapport trop longue pour "},
+              {LogListingLineTooLong, "   Ligne de rapport trop longue pour "},
+              {MsgAtLine, ", ligne"},
+
               {MsgSortingFirstFile, "Tri du premier fichier..."},
               {MsgSortingSecondFile, "Tri du second fichier..."},
               {MsgSortPassNo, "Passe no."},

@@ -12,6 +12,14 @@ inline constexpr FailureLocation kUnnamedStep = 0;
 // Start-up, conversion loop.
 inline constexpr FailureLocation kCreateBlocks = 20;
 inline constexpr FailureLocation kListNodelists = 500;  // our own
+// Reading the first line of a series file for its date (our own): opening it,
+// then reading the line and closing it.
+inline constexpr FailureLocation kOpenNodelistHeader = 510;
+inline constexpr FailureLocation kReadNodelistHeader = 520;
+// The CRC check of a chosen nodelist before anything is converted (our own):
+// opening it, then reading it and closing it.
+inline constexpr FailureLocation kOpenNodelistForCheck = 1040;
+inline constexpr FailureLocation kReadNodelistForCheck = 1050;
 inline constexpr FailureLocation kTestWorkFiles = 580;
 inline constexpr FailureLocation kDeleteWorkFiles = 600;
 inline constexpr FailureLocation kOpenNodelist = 1070;
@@ -19,6 +27,9 @@ inline constexpr FailureLocation kCreateFirstWorkFile = 1080;
 inline constexpr FailureLocation kCreateSecondWorkFile = 1090;
 inline constexpr FailureLocation kNodelistEndTest = 1100;
 inline constexpr FailureLocation kReadNodelistLine = 1110;
+// A nodelist line beyond the input bound (our own): the run ends naming the
+// nodelist and the line.
+inline constexpr FailureLocation kNodelistLineTooLong = 1115;
 inline constexpr FailureLocation kCloseConversionFiles = 1252;
 
 // Classification: removing the keyword with its comma.
@@ -42,6 +53,9 @@ inline constexpr FailureLocation kCutEntryName = 1620;
 // Fields and listing lines.
 inline constexpr FailureLocation kTakeField = 10040;
 inline constexpr FailureLocation kWriteListingLine = 1550;
+// A listing line beyond its bound, refused before it is written (our own):
+// the run ends naming the nodelist and the line.
+inline constexpr FailureLocation kListingLineTooLong = 1545;
 
 // Error log entries of the command-line refusals.
 inline constexpr FailureLocation kIllegalCommandLineLogHeader = 20001;
@@ -119,6 +133,7 @@ inline constexpr FailureLocation kDeleteRecords = 8383;  // TEMP03.WRK, TEMP06.W
 
 // Report.
 inline constexpr FailureLocation kOpenFirstForReport = 7490;
+// Also the check, before the conversion, that the report can be written.
 inline constexpr FailureLocation kOpenReport = 7500;
 inline constexpr FailureLocation kWriteReportFirstLine = 7502;
 inline constexpr FailureLocation kWriteReportHeader = 7505;

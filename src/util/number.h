@@ -1,5 +1,5 @@
-// Reading the number that begins a text, as the configuration widths and the
-// nodelist day numbers are read.
+// Reading the number that begins a text, as the configuration widths are
+// read.
 #pragma once
 
 #include <optional>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_fixture.h"
 #include "platform/failure.h"
 #include "platform/screen_model.h"
 #include "support/fixed_clock.h"
@@ -126,6 +127,34 @@ TEST(ConvertNodelist, AMissingNodelistFailsAtItsOpening) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.type, failure_type::kFileNotFound);
     EXPECT_EQ(failure.location, loc::kOpenNodelist);
+  }
+}
+
+TEST(ConvertNodelist, ALineBeyondTheBoundEndsTheConversionAtThatLine) {
+  const struct {
+    const char* what;
+    std::string line;
+    bool refused;
+  } cases[] = {
+      {"4 KiB", ",1," + std::string(4096 - 33, 'N') + ",Some_Town,Sysop,1-555,9600,XA", false},
+      {"a byte more", ",1," + std::string(4097 - 33, 'N') + ",Some_Town,Sysop,1-555,9600,XA", true},
+      {"a Zone of three million digits", "Zone," + std::string(3'000'000, '9') + ",Z,T,S,1-5,300",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes("NODELIST.001", CrLfLines({";A", kNodeLine, c.line, kNodeLine}));
+    ConversionRun test;
+    const auto failure = FailureOf([&] { ConvertNodelist(test.run, 1, "NODELIST.001"); });
+    EXPECT_EQ(failure.has_value(), c.refused);
+    if (failure) {
+      EXPECT_EQ(failure->type, failure_type::kImpossibleLength);
+      EXPECT_EQ(failure->location, loc::kNodelistLineTooLong);
+      EXPECT_EQ(test.run.state.lineCounter, 3);
+      const std::string workFile = ReadFileBytes("TEMP01.WRK");
+      EXPECT_EQ(std::count(workFile.begin(), workFile.end(), '\n'), 1) << "only line 2 is listed";
+    }
   }
 }
 

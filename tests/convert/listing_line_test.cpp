@@ -191,6 +191,40 @@ TEST(ComposeListingLine, FailsOnAMissingFieldOrANegativeWidth) {
   }
 }
 
+TEST(ComposeListingLine, RefusesALineBeyondItsBoundBeforeMakingIt) {
+  const std::string longAddress(4000, '9');
+  const struct {
+    const char* what;
+    std::string order;
+    std::string_view address;
+    bool refused;
+  } cases[] = {
+      // 16 addresses of 4000 characters and their blanks: 64 016.
+      {"just within", "/" + std::string(16, 'A'), longAddress, false},
+      {"one address more", "/" + std::string(17, 'A'), longAddress, true},
+      {"short addresses", "/" + std::string(17, 'A'), "2:320/5", false},
+      // 1284 names at the widest width and the markers fit exactly.
+      {"wide columns", "/" + std::string(1285, 'B'), "2:320/5", true},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    options.columnOrder = c.order;
+    options.bbsNameWidth = 50;
+    std::string line = "left over";
+    const auto failure = FailureOf([&] {
+      ComposeListingLine(NodeEntry{c.address, "n", "L,O,T,9600,XA,UFAX"}, options, line);
+    });
+    EXPECT_EQ(failure.has_value(), c.refused) << c.what;
+    if (failure) {
+      EXPECT_EQ(failure->type, failure_type::kImpossibleLength) << c.what;
+      EXPECT_EQ(failure->location, loc::kListingLineTooLong) << c.what;
+      EXPECT_EQ(line, "left over") << c.what;
+    } else {
+      EXPECT_LE(line.size(), 64u * 1024u) << c.what;
+    }
+  }
+}
+
 TEST(BuildListingLine, WritesOneCrLfLineToTheWorkFile) {
   testing::TempDir dir;
   model::RunOptions options;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e/program_runner.h"
+#include "e2e/series_fixture.h"
 #include "support/project_files.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/command_tail.h"
 #include "platform/screen_model.h"
 #include "platform/terminal_console.h"
 #include "platform_test_support.h"
@@ -631,29 +630,6 @@ TEST(PlainConsole, OnATerminalWithoutEscapesWritesEachRowOnceAndReadsKeysRaw) {
               "Processing time:  0:42\r\n")
         << what;
   }
-}
-
-TEST(CommandTail, JoinsTheWordsAsDosGaveThem) {
-  struct Case {
-    std::vector<const char*> argv;
-    std::string tail;
-  };
-  const Case cases[] = {
-      {{"rosta"}, ""},
-      {{"rosta", "NODELIST", "NEWS.TXT"}, "NODELIST NEWS.TXT"},
-      {{"rosta", "  nodelist", "news.txt  "}, "nodelist news.txt  "},
-      {{"rosta", "", "", "X"}, "X"},
-      {{"rosta", "A B", "C"}, "A B C"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ReadCommandTail(static_cast<int>(c.argv.size()), c.argv.data()), c.tail);
-  }
-}
-
-TEST(CommandTail, ArgumentsBecomeCodePage850OnAUtf8Locale) {
-  const testing::Utf8Host utf8;
-  const char* argv[] = {"rosta-fr", "NODELIST", "R\xC3\x89SUM\xC3\x89.TXT"};
-  EXPECT_EQ(ReadCommandTail(3, argv), "NODELIST R\x90SUM\x90.TXT");
 }
 
 }  // namespace

@@ -141,5 +141,23 @@ TEST(DosNames, FileNamesCrossTheHostBoundaryInUtf8) {
   EXPECT_EQ(ReadAllLines("caf\x90.txt"), std::vector<std::string>{"x"});
 }
 
+TEST(DosNames, ANameTheCodePageCannotHoldIsNeitherListedNorFound) {
+  const TempDir dir;
+  const testing::Utf8Host utf8;
+  // Two Chinese names, and one the code page holds.
+  WriteFileBytes("\xE6\x8A\xA5\xE5\x91\x8A.TXT", "first\r\n");
+  WriteFileBytes("\xE8\xAE\xB0\xE5\xBD\x95.TXT", "second\r\n");
+  WriteFileBytes("CAF\xC3\x89.TXT", "third\r\n");
+  EXPECT_EQ(ListMatchingFiles("*.TXT", 1), std::vector<std::string>{"CAF\x90.TXT"});
+  {
+    TextWriter writer("??.TXT", WriteMode::Create, 1);
+    writer.WriteLine("new", 2);
+    writer.Close(3);
+  }
+  EXPECT_EQ(testing::ReadFileBytes("??.TXT"), "new\r\n");
+  EXPECT_EQ(testing::ReadFileBytes("\xE6\x8A\xA5\xE5\x91\x8A.TXT"), "first\r\n");
+  EXPECT_EQ(testing::ReadFileBytes("\xE8\xAE\xB0\xE5\xBD\x95.TXT"), "second\r\n");
+}
+
 }  // namespace
 }  // namespace rosta::platform

@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -61,6 +64,54 @@ TEST(FileFailures, RealFaultsGiveTheirTypeAtTheStepsLocation) {
     EXPECT_EQ(failure->type, c.type) << c.what;
     EXPECT_EQ(failure->location, 1070) << c.what;
   }
+}
+
+TEST(CheckWritable, RaisesWhatWritingWouldRaiseAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::optional<FailureType> type;
+  };
+  const Case cases[] = {
+      {"FILE.TXT", std::nullopt},  // appended to
+      {"file.txt", std::nullopt},  // found whatever its letter case
+      {"NEW.TXT", std::nullopt},   // created
+      {"SUB/NEW.TXT", std::nullopt},
+      {"NODIR/NEW.TXT", ft::kPathNotFound},
+      {"FILE.TXT/NEW.TXT", ft::kPathNotFound},
+      {"SUB", ft::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    WriteFileBytes("FILE.TXT", "x\r\n");
+    std::filesystem::create_directory("sub");
+    const auto failure = FailureOf([&] { CheckWritable(c.name, 7500); });
+    EXPECT_EQ(failure.has_value(), c.type.has_value()) << c.name;
+    if (failure && c.type) {
+      EXPECT_EQ(failure->type, *c.type) << c.name;
+      EXPECT_EQ(failure->location, 7500) << c.name;
+    }
+    EXPECT_EQ(testing::ReadFileBytes("FILE.TXT"), "x\r\n") << c.name;
+    EXPECT_FALSE(testing::FileExists("NEW.TXT")) << c.name;
+    EXPECT_FALSE(testing::FileExists("sub/NEW.TXT")) << c.name;
+  }
+}
+
+TEST(CheckWritable, AFileOrDirectoryThatMayNotBeWrittenIsDenied) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "permission bits do not deny root";
+  }
+  const TempDir dir;
+  WriteFileBytes("FILE.TXT", "x\r\n");
+  std::filesystem::create_directory("sub");
+  std::filesystem::permissions("FILE.TXT", std::filesystem::perms::owner_read);
+  std::filesystem::permissions(
+      "sub", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  for (const char* name : {"FILE.TXT", "SUB/NEW.TXT"}) {
+    const auto failure = FailureOf([&] { CheckWritable(name, 7500); });
+    ASSERT_TRUE(failure.has_value()) << name;
+    EXPECT_EQ(failure->type, ft::kAccessDenied) << name;
+  }
+  std::filesystem::permissions("sub", std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// What the platform tests share: a UTF-8 host locale for the life of a test.
+// What the platform tests share: a host locale (UTF-8 or another) for the
+// life of a test.
 #pragma once
 
 #include <cstdlib>
@@ -9,18 +10,18 @@
 
 namespace rosta::testing {
 
-// Makes the host's text UTF-8 (C.UTF-8) while it lives, then goes back to
+// Makes the host's locale the given one while it lives, then goes back to
 // the locale the test started with.
-class Utf8Host {
+class HostLocale {
  public:
-  Utf8Host() {
+  explicit HostLocale(const char* locale) {
     if (const char* value = std::getenv("LC_ALL")) {
       previous_ = value;
     }
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", locale, 1);
     platform::InitHostText();
   }
-  ~Utf8Host() {
+  ~HostLocale() {
     if (previous_) {
       setenv("LC_ALL", previous_->c_str(), 1);
     } else {
@@ -28,11 +29,17 @@ class Utf8Host {
     }
     platform::InitHostText();
   }
-  Utf8Host(const Utf8Host&) = delete;
-  Utf8Host& operator=(const Utf8Host&) = delete;
+  HostLocale(const HostLocale&) = delete;
+  HostLocale& operator=(const HostLocale&) = delete;
 
  private:
   std::optional<std::string> previous_;
+};
+
+// The host's text UTF-8 (C.UTF-8).
+class Utf8Host : public HostLocale {
+ public:
+  Utf8Host() : HostLocale("C.UTF-8") {}
 };
 
 }  // namespace rosta::testing

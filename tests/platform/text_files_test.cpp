@@ -139,6 +139,100 @@ TEST(TextReader, ReusesTheCallersLine) {
   }
 }
 
+TEST(TextReader, ALineBeyondTheBoundIsTooLongAndHeldOnlyUpToIt) {
+  constexpr std::size_t kRead = kTextBlockSize;
+  struct Read {
+    LineRead result;
+    std::string line;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t bound;
+    std::vector<Read> reads;  // then the end
+  };
+  const std::string acrossReads(kRead + 10, 'x');
+  const Case cases[] = {
+      {"within", "abcde\r\nf", 5, {{LineRead::Line, "abcde"}, {LineRead::Line, "f"}}},
+      {"empty lines", "\r\n\n", 0, {{LineRead::Line, ""}, {LineRead::Line, ""}}},
+      {"one over", "abcdef\r\n", 5, {{LineRead::TooLong, "abcde"}}},
+      {"the mark ends a line",
+       "abc\x1A"
+       "defgh",
+       3,
+       {{LineRead::Line, "abc"}}},
+      {"over before the mark", "abcdefgh\x1A", 5, {{LineRead::TooLong, "abcde"}}},
+      {"a last line over",
+       "ab\r\nabcdef",
+       5,
+       {{LineRead::Line, "ab"}, {LineRead::TooLong, "abcde"}}},
+      {"within across reads", acrossReads + "\r\n", kRead + 10, {{LineRead::Line, acrossReads}}},
+      {"over across reads",
+       acrossReads + "\r\n",
+       kRead + 9,
+       {{LineRead::TooLong, std::string(kRead + 9, 'x')}}},
+      {"three million digits",
+       "Zone," + std::string(3'000'000, '9') + ",x\r\n",
+       4096,
+       {{LineRead::TooLong, "Zone," + std::string(4091, '9')}}},
+      {"empty file", "", 5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    WriteFileBytes("IN.TXT", c.bytes);
+    TextReader reader("IN.TXT", 1);
+    std::string line;
+    for (const Read& expected : c.reads) {
+      ASSERT_EQ(reader.ReadLineWithin(line, c.bound, 2), expected.result);
+      EXPECT_EQ(line, expected.line);
+      if (expected.result == LineRead::TooLong) {
+        break;  // the reader stands inside the line, and the run ends
+      }
+    }
+    if (c.reads.empty() || c.reads.back().result != LineRead::TooLong) {
+      EXPECT_EQ(reader.ReadLineWithin(line, c.bound, 2), LineRead::End);
+    }
+  }
+}
+
+TEST(TextReader, ReadBytesGivesWhatFollowsAsItStandsUpToTheMark) {
+  const std::string big(3 * kTextBlockSize / 2, 'x');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool firstLineRead;
+    std::string rest;
+  };
+  const Case cases[] = {
+      {"after a line",
+       "first\r\nsecond\nthird\r\x1A"
+       "after",
+       true, "second\nthird\r"},
+      {"a line ended by LF alone", "first\nsecond", true, "second"},
+      {"the whole file", "a\r\nb\r\n", false, "a\r\nb\r\n"},
+      {"over several blocks", "head\r\n" + big + "\x1A" + "tail", true, big},
+      {"nothing after the line", "only\r\n", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    WriteFileBytes("IN.TXT", c.bytes);
+    TextReader reader("IN.TXT", 1);
+    std::string line;
+    if (c.firstLineRead) {
+      ASSERT_TRUE(reader.ReadLine(line, 2));
+    }
+    std::string rest;
+    for (std::string_view bytes = reader.ReadBytes(3); !bytes.empty();
+         bytes = reader.ReadBytes(3)) {
+      rest += bytes;
+    }
+    EXPECT_EQ(rest, c.rest);
+    EXPECT_TRUE(reader.AtEnd(4));
+  }
+}
+
 TEST(TextWriter, EndsEveryLineInCrLfAndAppendsOrCreates) {
   const TempDir dir;
   {

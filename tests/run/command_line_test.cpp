@@ -16,21 +16,56 @@ namespace {
 using testing::ReadFileBytes;
 using testing::TempDir;
 
-TEST(SplitCommandWords, CutsAtEverySingleBlankAndUpperCases) {
+std::vector<std::string> TextsOf(const CommandWords& words) {
+  std::vector<std::string> texts;
+  for (const platform::CommandWord& word : words) {
+    texts.push_back(word.text);
+  }
+  return texts;
+}
+
+TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCases) {
   const struct {
-    const char* tail;
-    CommandWords words;
+    platform::CommandWords arguments;
+    std::vector<std::string> words;
   } cases[] = {
-      {"nodelist out.txt", {"NODELIST", "OUT.TXT"}},
-      {"nodelist  out.txt", {"NODELIST", "", "OUT.TXT"}},
-      {"nodelist out.txt ", {"NODELIST", "OUT.TXT", ""}},
-      {"nodelist", {"NODELIST"}},
-      {"a\tb c", {"A\tB", "C"}},
-      {"Nodelist cfg=Mon.cfg \x82", {"NODELIST", "CFG=MON.CFG", "\x82"}},
-      {"", {""}},
+      {{{"nodelist"}, {"out.txt"}}, {"NODELIST", "OUT.TXT"}},
+      {{{"nodelist"}, {""}, {"out.txt"}}, {"NODELIST", "", "OUT.TXT"}},
+      {{{"nodelist"}, {"out.txt"}, {""}}, {"NODELIST", "OUT.TXT", ""}},
+      {{{"/home/fido/my lists/nodelist"}, {"my report.txt"}},
+       {"/HOME/FIDO/MY LISTS/NODELIST", "MY REPORT.TXT"}},
+      {{{"nodelist"}}, {"NODELIST"}},
+      {{{"a\tb"}, {"c"}}, {"A\tB", "C"}},
+      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"NODELIST", "CFG=MON.CFG", "\x82"}},
+      {{}, {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SplitCommandWords(c.tail), c.words) << c.tail;
+    EXPECT_EQ(TextsOf(TakeCommandWords(c.arguments)), c.words);
+  }
+}
+
+TEST(TakeCommandWords, KeepsWhetherTheCodePageHoldsEachArgument) {
+  const CommandWords words = TakeCommandWords({{"nodelist", true}, {"report-?.txt", false}});
+  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"NODELIST", "REPORT-?.TXT"}));
+  EXPECT_TRUE(words[0].held);
+  EXPECT_FALSE(words[1].held);
+}
+
+TEST(UsableCommandWords, WantsTwoToTenWordsAndBothFileWords) {
+  const struct {
+    const char* typed;
+    bool usable;
+  } cases[] = {
+      {"n o", true},
+      {"n o 3 4 5 6 7 8 9 10", true},
+      {"n o 3 4 5 6 7 8 9 10 11", false},
+      {"n", false},
+      {"n  o", false},  // an empty second word
+      {" n o", false},  // an empty first word
+      {"n o ", true},   // an empty option is refused with the options
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UsableCommandWords(TakeCommandWords(Arguments(c.typed))), c.usable) << c.typed;
   }
 }
 
@@ -49,9 +84,21 @@ TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    TakeFileWords(SplitCommandWords(c.tail), options);
+    TakeFileWords(TakeCommandWords(Arguments(c.tail)), options);
     EXPECT_EQ(options.inputBase, c.inputBase) << c.tail;
     EXPECT_EQ(options.outputName, c.outputName) << c.tail;
+  }
+}
+
+TEST(TakeFileWords, KeepsWhetherTheCodePageHoldsEachName) {
+  for (const bool seriesHeld : {true, false}) {
+    for (const bool reportHeld : {true, false}) {
+      model::RunOptions options;
+      TakeFileWords({{"MY LISTS/NODELIST", seriesHeld}, {"REPORT-?.TXT", reportHeld}}, options);
+      EXPECT_EQ(options.inputBase, "MY LISTS/NODELIST");
+      EXPECT_EQ(options.inputBaseHeld, seriesHeld);
+      EXPECT_EQ(options.outputNameHeld, reportHeld);
+    }
   }
 }
 
@@ -97,8 +144,26 @@ TEST(TakeConfigName, TheLastCfgWordFromTheThirdOnWins) {
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    TakeConfigName(SplitCommandWords(c.tail), options);
+    TakeConfigName(TakeCommandWords(Arguments(c.tail)), options);
     EXPECT_EQ(options.configName, c.configName) << c.tail;
+  }
+}
+
+TEST(TakeConfigName, TheNameIsHeldAsItsWordIs) {
+  const struct {
+    CommandWords words;
+    const char* configName;
+    bool held;
+  } cases[] = {
+      {{{"N"}, {"O"}, {"CFG=?.CFG", false}}, "?.CFG", false},
+      {{{"N"}, {"O"}, {"CFG=?.CFG", false}, {"CFG=A.CFG"}}, "A.CFG", true},
+      {{{"N"}, {"O"}, {"CFG=?.CFG", false}, {"CFG="}}, "ROSTA.CFG", true},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    TakeConfigName(c.words, options);
+    EXPECT_EQ(options.configName, c.configName);
+    EXPECT_EQ(options.configNameHeld, c.held) << c.configName;
   }
 }
 
@@ -129,7 +194,8 @@ TEST(ApplyOptions, SwitchesInWordOrderSoThatLaterWordsWin) {
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    EXPECT_TRUE(ApplyOptions(SplitCommandWords(c.tail), options, text::EnglishCatalogue()))
+    EXPECT_TRUE(
+        ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, text::EnglishCatalogue()))
         << c.tail;
     EXPECT_EQ(options.*c.flag, c.value) << c.tail;
   }
@@ -148,7 +214,8 @@ TEST(ApplyOptions, TakesColumnOrderAndNetWordsAsTyped) {
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    EXPECT_TRUE(ApplyOptions(SplitCommandWords(c.tail), options, text::EnglishCatalogue()))
+    EXPECT_TRUE(
+        ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, text::EnglishCatalogue()))
         << c.tail;
     EXPECT_EQ(options.columnOrder, c.columnOrder) << c.tail;
     EXPECT_EQ(options.netFilter, c.netFilter) << c.tail;
@@ -158,9 +225,28 @@ TEST(ApplyOptions, TakesColumnOrderAndNetWordsAsTyped) {
 TEST(ApplyOptions, RefusesAWordThatIsNoOption) {
   for (const char* tail : {"n o ", "n o  NOADMIN", "n o XYZ", "n o NOADMIN2", "n o /x", "n o /",
                            "n o /XA", "n o NET", "n o OUTPUT=OVERWRITE", "n o NOSUM", "n o ADR 5",
-                           "n o INC 2:5", "n o NOADMIN\t", "n o CFG"}) {
+                           "n o INC 2:5", "n o NOADMIN\t", "n o CFG", "n o NOCRC"}) {
     model::RunOptions options;
-    EXPECT_FALSE(ApplyOptions(SplitCommandWords(tail), options, text::EnglishCatalogue())) << tail;
+    EXPECT_FALSE(ApplyOptions(TakeCommandWords(Arguments(tail)), options, text::EnglishCatalogue()))
+        << tail;
+  }
+}
+
+TEST(ApplyOptions, RefusesAColumnOrderWhoseLinesCouldPassTheirBound) {
+  // At their widest a name column takes 51 characters, and the markers 12.
+  const struct {
+    std::string word;
+    bool legal;
+  } cases[] = {
+      {"/" + std::string(1284, 'B'), true},
+      {"/" + std::string(1285, 'B'), false},
+      {"/" + std::string(9999, 'B'), false},
+      {"/B" + std::string(9999, 'X'), true},  // what is no column letter adds nothing
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyOptions({{"N"}, {"O"}, {c.word}}, options, text::EnglishCatalogue()), c.legal)
+        << c.word.size();
   }
 }
 
@@ -176,7 +262,8 @@ TEST(ApplyOptions, TheSortWordIsTheEditions) {
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    EXPECT_EQ(ApplyOptions(SplitCommandWords(c.tail), options, c.messages), c.legal) << c.tail;
+    EXPECT_EQ(ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, c.messages), c.legal)
+        << c.tail;
     EXPECT_EQ(options.sortOutput, c.legal) << c.tail;
   }
 }
@@ -185,7 +272,7 @@ TEST(ApplyOptions, TwoWordsLeaveEverySetting) {
   model::RunOptions options;
   options.skipAdmin = true;
   options.columnOrder = "/B";
-  EXPECT_TRUE(ApplyOptions(SplitCommandWords("n o"), options, text::EnglishCatalogue()));
+  EXPECT_TRUE(ApplyOptions(TakeCommandWords(Arguments("n o")), options, text::EnglishCatalogue()));
   EXPECT_TRUE(options.skipAdmin);
   EXPECT_EQ(options.columnOrder, "/B");
   EXPECT_FALSE(options.sortOutput);
@@ -196,8 +283,8 @@ TEST(ApplyOptions, OverridesTheConfigurationFile) {
   testing::WriteFileBytes("ROSTA.CFG", testing::CrLfLines({"NOPOINT", "NOPHDR", "NOPVT", "/BA"}));
   TestRun test(text::EnglishCatalogue());
   ReadConfiguration(test.run);
-  ASSERT_TRUE(
-      ApplyOptions(SplitCommandWords("n o POINT PHDR /tv"), test.run.options, test.run.messages));
+  ASSERT_TRUE(ApplyOptions(TakeCommandWords(Arguments("n o POINT PHDR /tv")), test.run.options,
+                           test.run.messages));
   EXPECT_FALSE(test.run.options.skipPoints);
   EXPECT_FALSE(test.run.options.stripPhonePrefix);
   EXPECT_TRUE(test.run.options.skipPrivate);

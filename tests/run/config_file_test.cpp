@@ -79,6 +79,7 @@ TEST(ApplyConfigLine, WholeLineKeywordsMatchOnlyExactly) {
       {"NOSPL", &model::RunOptions::skipSpecialFlags, true},
       {"NODATE", &model::RunOptions::omitDateHeader, true},
       {"OUTPUT=OVERWRITE", &model::RunOptions::overwriteOutput, true},
+      {"NOCRC", &model::RunOptions::skipCrcCheck, true},
       {"NOSUM", nullptr, true},
       {"NOADMIN ", nullptr, false},
       {" NOADMIN", nullptr, false},
@@ -99,6 +100,8 @@ TEST(ApplyConfigLine, WholeLineKeywordsMatchOnlyExactly) {
       {"TRI", nullptr, false},
       {"CFG=X.CFG", nullptr, false},
       {"NOADMIN\t", nullptr, false},
+      {"NOCRC ", nullptr, false},
+      {"CRC", nullptr, false},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
@@ -285,6 +288,23 @@ TEST(ReadConfiguration, AFileThatCannotBeOpenedFailsAtItsOpening) {
   }
 }
 
+TEST(ReadConfiguration, ANamedFileTheCodePageCannotHoldFailsAtItsOpening) {
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", "NOADMIN\r\n");
+  WriteFileBytes("MY?.CFG", "NOADMIN\r\n");
+  TestRun test(text::EnglishCatalogue());
+  test.run.options.configName = "MY?.CFG";
+  test.run.options.configNameHeld = false;
+  try {
+    ReadConfiguration(test.run);
+    ADD_FAILURE() << "the name was taken";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.type, failure_type::kBadFileName);
+    EXPECT_EQ(failure.location, loc::kOpenConfig);
+  }
+  EXPECT_FALSE(test.run.options.skipAdmin);
+}
+
 TEST(ReadConfiguration, AKeywordWithoutABlankEndsTheReadingWithItsFailure) {
   TempDir dir;
   WriteFileBytes("ROSTA.CFG", CrLfLines({"NOADMIN", "ADR=20", "NOPOINT"}));
@@ -328,6 +348,14 @@ TEST(ReadConfiguration, RefusesTheFirstIllegalLineAsRead) {
       {text::EnglishCatalogue(), CrLfLines({"ADR 0"}), "ADR 0"},
       {text::EnglishCatalogue(), CrLfLines({"Bbs 40000"}), "Bbs 40000"},
       {text::EnglishCatalogue(), "Loc 21\x82\n", "Loc 21\x82"},
+      // A column order whose lines could pass their bound; a line beyond
+      // the bound, shown up to it.
+      {text::EnglishCatalogue(), CrLfLines({"/" + std::string(1285, 'b')}),
+       "/" + std::string(1285, 'b')},
+      {text::EnglishCatalogue(), CrLfLines({"INC " + std::string(5000, '2')}),
+       "INC " + std::string(4092, '2')},
+      {text::EnglishCatalogue(), CrLfLines({";" + std::string(5000, 'c')}),
+       ";" + std::string(4095, 'c')},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -112,6 +112,56 @@ TEST(HandleFailure, WritesTheFrenchFailureLineAndHeaderInCodePage850) {
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({Cp850("29 Février 1996  23:59:58"), line}));
 }
 
+TEST(HandleFailure, ALineBeyondItsBoundIsReportedWithItsNodelistAndLineNumber) {
+  struct Case {
+    const text::MessageCatalogue& messages;
+    Failure failure;
+    int currentFile;
+    std::int32_t line;
+    std::string row;  // behind the progress row
+    std::vector<std::string> logLines;
+  };
+  const Case cases[] = {
+      {text::EnglishCatalogue(),
+       {5, 1115},
+       1,
+       12,
+       "Line too long in NODELIST.075, line 12 ",
+       {kHeader, "   Line too long in NODELIST.075, line 12 "}},
+      {text::EnglishCatalogue(),
+       {5, 1545},
+       2,
+       3,
+       "Report line too long for NODELIST.068, line 3 ",
+       {kHeader, "   Report line too long for NODELIST.068, line 3 "}},
+      {text::FrenchCatalogue(),
+       {5, 1115},
+       2,
+       12,
+       "Ligne trop longue dans NODELIST.068, ligne 12 ",
+       {"15 Mars 1996  14:03:59", "   Ligne trop longue dans NODELIST.068, ligne 12 "}},
+      {text::FrenchCatalogue(),
+       {5, 1545},
+       1,
+       3,
+       "Ligne de rapport trop longue pour NODELIST.075, ligne 3 ",
+       {"15 Mars 1996  14:03:59", "   Ligne de rapport trop longue pour NODELIST.075, ligne 3 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    TempDir dir;
+    TestRun test(c.messages);
+    test.run.options.inputNewest = "NODELIST.075";
+    test.run.options.inputPrevious = "NODELIST.068";
+    test.run.state.currentFile = c.currentFile;
+    test.run.state.lineCounter = c.line;
+    test.screen.Write(kProgressRow);
+    EXPECT_EQ(HandleFailure(test.run, c.failure), TrapOutcome::EndRun);
+    EXPECT_EQ(test.screen.Rows().front(), kProgressRow + c.row);
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
+  }
+}
+
 TEST(HandleFailure, EndsAtOnceWhenTheLogCannotBeWritten) {
   struct Case {
     const char* what;

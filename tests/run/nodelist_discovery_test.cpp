@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +10,14 @@
 #include "settings_fixture.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
+#include "util/failure_locations.h"
 
 namespace rosta::run {
 namespace {
 
 using testing::MakeFiles;
 using testing::TempDir;
+using testing::WriteFileBytes;
 
 TEST(DayOfYear, AddsTheMonthsBeforeAndADayInEveryFourthYear) {
   struct Case {
@@ -34,19 +37,28 @@ TEST(DayOfYear, AddsTheMonthsBeforeAndADayInEveryFourthYear) {
   }
 }
 
-TEST(ExtensionNumber, ReadsTheNumberThatBeginsTheLastThreeCharacters) {
+TEST(ExtensionNumber, TakesOnlyOneToThreeDigitsGivingADayOfTheYear) {
   const std::pair<const char*, std::optional<int>> cases[] = {
       {"NODELIST.068", 68},
       {"NODELIST.365", 365},
-      {"NODELIST.000", 0},
-      {"NODELIST.12A", 12},
-      {"NODELIST.2.5", 2},
-      {"NODELIST.3.5", 4},
-      {"NODELIST-12", -12},
-      {"7", 7},
+      {"NODELIST.366", 366},
+      {"NODELIST.001", 1},
+      {"NODELIST.75", 75},
+      {"NODELIST.5", 5},
+      {"NODE.LIST.075", 75},
+      {"NODELIST.000", std::nullopt},
+      {"NODELIST.367", std::nullopt},
+      {"NODELIST.440", std::nullopt},
+      {"NODELIST.075~", std::nullopt},  // an editor's backup
+      {"NODELIST.12A", std::nullopt},
+      {"NODELIST.0075", std::nullopt},
+      {"NODELIST.-12", std::nullopt},
+      {"NODELIST.+75", std::nullopt},
+      {"NODELIST. 75", std::nullopt},
+      {"NODELIST.", std::nullopt},
       {"NODELIST.ZIP", std::nullopt},
       {"NODELIST", std::nullopt},
-      {"NODELIST.5", std::nullopt},
+      {"7", std::nullopt},
   };
   for (const auto& [name, expected] : cases) {
     EXPECT_EQ(ExtensionNumber(name), expected) << name;
@@ -66,7 +78,7 @@ TEST(DayKey, CountsFilesMoreThanAWeekAheadAsLastYears) {
   }
 }
 
-TEST(ChooseNodelistPair, TakesTheTwoGreatestKeysTheFirstListedOnATie) {
+TEST(ChooseNodelistPair, TakesTheGreatestKeyAndTheGreatestBelowIt) {
   struct Case {
     std::vector<std::string> names;
     int day;
@@ -85,12 +97,13 @@ TEST(ChooseNodelistPair, TakesTheTwoGreatestKeysTheFirstListedOnATie) {
       {{"NODELIST.360", "NODELIST.353", "NODELIST.ZIP"}, 10, 360, 353},
       {{"NODELIST.365", "NODELIST.075"}, 75, 75, 365},
       {{"NODELIST.075", "NODELIST.365"}, 75, 75, 365},
-      // 440 is last year's 75: a tie, which the file listed first wins.
-      {{"NODELIST.075", "NODELIST.440", "NODELIST.068"}, 75, 75, 440},
-      {{"NODELIST.440", "NODELIST.075", "NODELIST.068"}, 75, 440, 75},
-      // A tie for the previous pick behind a newer file: the first listed stays.
-      {{"NODELIST.082", "NODELIST.075", "NODELIST.440"}, 75, 82, 75},
-      {{"NODELIST.082", "NODELIST.440", "NODELIST.075"}, 75, 82, 440},
+      // A list of the newest's day is never its partner: two spellings of one
+      // day, an editor's backup.
+      {{"NODELIST.075", "nodelist.075", "NODELIST.068"}, 75, 75, 68},
+      {{"nodelist.075", "NODELIST.068", "NODELIST.075"}, 75, 75, 68},
+      {{"NODELIST.075~", "NODELIST.075", "NODELIST.068"}, 75, 75, 68},
+      {{"NODELIST.075", "nodelist.075"}, 75, 75, std::nullopt},
+      {{"NODELIST.075", "NODELIST.075~"}, 75, 75, std::nullopt},
       {{"NODELIST.ZIP", "NODELIST.075"}, 75, 75, std::nullopt},
       {{"NODELIST.075", "NODELIST"}, 75, 75, std::nullopt},
       {{"NODELIST.075"}, 75, 75, std::nullopt},
@@ -99,14 +112,51 @@ TEST(ChooseNodelistPair, TakesTheTwoGreatestKeysTheFirstListedOnATie) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.names) + " on day " + std::to_string(c.day));
-    const NodelistPair pair = ChooseNodelistPair(c.names, c.day);
+    const NodelistPair pair = ChooseNodelistPair(SeriesCandidates(c.names, c.day));
     EXPECT_EQ(pair.newest ? std::optional(pair.newest->extensionNumber) : std::nullopt, c.newest);
     EXPECT_EQ(pair.previous ? std::optional(pair.previous->extensionNumber) : std::nullopt,
               c.previous);
   }
 }
 
-TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameWithThreeDigits) {
+TEST(ChooseNodelistPair, TheFirstListedWinsATieAndKeepsItsDigits) {
+  const NodelistPair pair = ChooseNodelistPair(
+      SeriesCandidates({"NODELIST.5", "NODELIST.005", "NODELIST.68", "NODELIST.068"}, 75));
+  ASSERT_TRUE(pair.newest && pair.previous);
+  EXPECT_EQ(pair.newest->extension, "68");
+  EXPECT_EQ(pair.previous->extension, "5");
+}
+
+TEST(ChooseNodelistPairByDates, TakesTheLatestDateAndTheLatestBeforeIt) {
+  const NodelistPick first{349, 349, "349"};
+  const NodelistPick second{229, 229, "229"};
+  const NodelistPick third{222, 222, "222"};
+  const util::ListDate lastDecember{1995, 12, 15};
+  const util::ListDate august9{1996, 8, 9};
+  const util::ListDate august16{1996, 8, 16};
+  struct Case {
+    std::vector<DatedNodelist> candidates;
+    std::optional<int> newest;
+    std::optional<int> previous;
+  };
+  const Case cases[] = {
+      {{{first, lastDecember}, {second, august16}}, 229, 349},
+      {{{first, lastDecember}, {second, august16}, {third, august9}}, 229, 222},
+      {{{third, august9}, {first, lastDecember}, {second, august16}}, 229, 222},
+      // One date twice: the first listed is the newest, the other no partner.
+      {{{second, august16}, {third, august16}, {first, lastDecember}}, 229, 349},
+      {{{second, august16}, {third, august16}}, 229, std::nullopt},
+      {{}, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const NodelistPair pair = ChooseNodelistPairByDates(c.candidates);
+    EXPECT_EQ(pair.newest ? std::optional(pair.newest->extensionNumber) : std::nullopt, c.newest);
+    EXPECT_EQ(pair.previous ? std::optional(pair.previous->extensionNumber) : std::nullopt,
+              c.previous);
+  }
+}
+
+TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameAndTheDigits) {
   struct Case {
     std::vector<std::string> files;
     platform::LocalTime today;
@@ -129,8 +179,13 @@ TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameWithThreeDigits) {
        {1997, 1, 10, 12, 0, 0},
        "FIDO/NODELIST",
        "FIDO/NODELIST.005",
-       "FIDO/NODELIST.360"},
-      {{"NL.12A", "NL.009"}, {1996, 3, 15, 12, 0, 0}, "NL", "NL.012", "NL.009"},
+       "FIDO/NODELIST.3"},
+      {{"NL.12A", "NL.009", "NL.002"}, {1996, 3, 15, 12, 0, 0}, "NL", "NL.009", "NL.002"},
+      {{"NODELIST.075~", "NODELIST.075", "nodelist.075", "NODELIST.068"},
+       {1996, 3, 15, 12, 0, 0},
+       "NODELIST",
+       "NODELIST.075",
+       "NODELIST.068"},
       // Another series beside it is not listed.
       {{"NODELIST.068", "NODELIST.075", "NODEDIFF.080"},
        {1996, 3, 15, 12, 0, 0},
@@ -167,6 +222,11 @@ TEST(FindNodelists, RefusesASeriesWithoutTwoCandidates) {
        "NODELIST",
        "No second file found to compare with!",
        false},
+      {{"NL.12A", "NL.009"}, "NL", "No second file found to compare with!", false},
+      {{"NODELIST.075", "nodelist.075", "NODELIST.075~"},
+       "NODELIST",
+       "No second file found to compare with!",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.files));
@@ -178,6 +238,69 @@ TEST(FindNodelists, RefusesASeriesWithoutTwoCandidates) {
     EXPECT_EQ(test.screen.Rows().front(), c.firstRow);
     EXPECT_EQ(test.screen.KeysWaitedFor(), c.usageFollows ? 1 : 0);
     EXPECT_TRUE(test.run.options.inputNewest.empty());
+  }
+}
+
+// The first line of a list of the given date and day.
+std::string DatedFirstLine(const char* date, const char* day) {
+  return std::string(";A TQWNet Nodelist for ") + date + " -- Day number " + day + " : 12345";
+}
+
+TEST(FindNodelists, TheListsDatesChooseWhenTheNewestByDayIsTheOlder) {
+  struct List {
+    const char* name;
+    std::string firstLine;
+  };
+  const List lastDecember{"TQWNET.349", DatedFirstLine("Friday, December 15, 1995", "349")};
+  const List august9{"TQWNET.222", DatedFirstLine("Friday, August 9, 1996", "222")};
+  const List august16{"TQWNET.229", DatedFirstLine("Friday, August 16, 1996", "229")};
+  const List undated{"TQWNET.236", ";A TQWNet Nodelist -- Day number 236 : 12345"};
+  struct Case {
+    const char* what;
+    std::vector<List> lists;
+    const char* newest;
+    const char* previous;
+  };
+  const Case cases[] = {
+      {"a year-old list beside this August's",
+       {lastDecember, august16},
+       "TQWNET.229",
+       "TQWNET.349"},
+      {"and the week before", {august9, lastDecember, august16}, "TQWNET.229", "TQWNET.222"},
+      {"dates that agree", {august9, august16}, "TQWNET.229", "TQWNET.222"},
+      {"the previous by day undated",
+       {lastDecember, undated, august16},
+       "TQWNET.349",
+       "TQWNET.236"},
+      {"the newest by day undated", {{"TQWNET.349", ";A"}, august16}, "TQWNET.349", "TQWNET.229"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const List& list : c.lists) {
+      MakeFiles({list.name}, list.firstLine);
+    }
+    TestRun test(text::EnglishCatalogue());
+    test.clock.SetNow({1996, 12, 27, 12, 0, 0});  // day 362
+    test.run.options.inputBase = "TQWNET";
+    FindNodelists(test.run);
+    EXPECT_EQ(test.run.options.inputNewest, c.newest);
+    EXPECT_EQ(test.run.options.inputPrevious, c.previous);
+  }
+}
+
+TEST(FindNodelists, ASeriesNameTheCodePageCannotHoldIsABadFileName) {
+  TempDir dir;
+  MakeFiles({"NODELIST.068", "NODELIST.075"});
+  TestRun test(text::EnglishCatalogue());
+  test.run.options.inputBase = "NODELIST";
+  test.run.options.inputBaseHeld = false;
+  try {
+    FindNodelists(test.run);
+    ADD_FAILURE() << "the name was taken";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.type, failure_type::kBadFileName);
+    EXPECT_EQ(failure.location, loc::kListNodelists);
   }
 }
 

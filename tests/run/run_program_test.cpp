@@ -80,7 +80,8 @@ const std::vector<std::string> kMemoryRows = {
 TEST(RunProgram, MemoryRunningOutIsReportedAndResumesAtTheProcessingTime) {
   TempDir dir;
   WatchedScreen console({{"Missing command line!", 1}});
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("")),
+            kExitRefusedOrFailed);
   EXPECT_EQ(console.screen.Rows(), Joined(kMemoryRows, {"Processing time:  0:0", ""}));
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({kHeader, "   Out of memory"}));
 }
@@ -88,7 +89,8 @@ TEST(RunProgram, MemoryRunningOutIsReportedAndResumesAtTheProcessingTime) {
 TEST(RunProgram, MemoryRunningOutWhileTheProcessingTimeIsShownEndsTheRun) {
   TempDir dir;
   WatchedScreen console({{"Missing command line!", 1}, {"Processing time", 1000}});
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("")),
+            kExitRefusedOrFailed);
   EXPECT_EQ(console.screen.Rows(), Joined(Joined(kMemoryRows, kMemoryRows), {""}));
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "   Out of memory", kHeader, "   Out of memory"}));
@@ -119,7 +121,8 @@ TEST(RunProgram, AnyOtherStandardExceptionIsAFaultOfItsOwnTypeAndEndsTheRun) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WatchedScreen console(c.faults);
-    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), ""), kExitRefusedOrFailed);
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("")),
+              kExitRefusedOrFailed);
     EXPECT_EQ(console.screen.Rows(), c.rows);
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
   }
@@ -141,7 +144,7 @@ TEST(RunProgram, EndsARefusedCommandLineWithStatusOne) {
     TempDir dir;
     TestRun test(text::EnglishCatalogue());
     test.screen.QueueKey(platform::Key::Escape);
-    EXPECT_EQ(RunProgram(test.screen, test.clock, text::EnglishCatalogue(), c.tail),
+    EXPECT_EQ(RunProgram(test.screen, test.clock, text::EnglishCatalogue(), Arguments(c.tail)),
               kExitRefusedOrFailed);
     EXPECT_EQ(test.screen.Rows().front(), c.firstRow);
     EXPECT_EQ(test.screen.KeysWaitedFor(), 1);  // the usage screen followed
@@ -172,7 +175,7 @@ TEST(RunProgram, ComparesASeriesAndLeavesOnlyTheReport) {
   TempDir dir;
   WriteSeries();
   WatchedScreen console;
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), "nodelist out.txt"),
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
             kExitReportWritten);
   const std::vector<std::string>& rows = console.screen.Rows();
   const std::size_t first = FindRow(rows, "Processing first file:");
@@ -196,7 +199,7 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
   // An entry that ends before its telephone field.
   WriteFileBytes("NODELIST.075", CrLfLines({";A", ",1,Short_Entry,Town"}));
   WatchedScreen console;
-  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), "nodelist out.txt"),
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
             kExitRefusedOrFailed);
   const std::vector<std::string>& rows = console.screen.Rows();
   EXPECT_EQ(rows[rows.size() - 2], "Processing line 2   Type 5 error found at location 10040 ");
@@ -230,8 +233,9 @@ TEST(RunProgram, AFailedRunLeavesNoWorkFileAndTheReportAsItWas) {
     WatchedScreen console;
     {
       const testing::FileSizeLimit disk(c.room);
-      EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), "nodelist out.txt"),
-                kExitRefusedOrFailed);
+      EXPECT_EQ(
+          RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
+          kExitRefusedOrFailed);
     }
     const std::vector<std::string>& rows = console.screen.Rows();
     EXPECT_TRUE(rows[rows.size() - 2].ends_with(c.failureLine)) << rows[rows.size() - 2];
@@ -239,6 +243,68 @@ TEST(RunProgram, AFailedRunLeavesNoWorkFileAndTheReportAsItWas) {
     EXPECT_EQ(ReadFileBytes("OUT.TXT"), earlier);
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({kHeader, c.failureLine}));
   }
+}
+
+TEST(RunProgram, ALineBeyondTheBoundEndsTheRunNamingItsNodelistAndLine) {
+  TempDir dir;
+  WriteSeries();
+  WriteFileBytes("NODELIST.068",
+                 CrLfLines({";A", "Zone," + std::string(100000, '2') + ",Z,Town,Zed,49-1,9600"}));
+  WatchedScreen console;
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
+            kExitRefusedOrFailed);
+  const std::vector<std::string>& rows = console.screen.Rows();
+  EXPECT_EQ(rows[rows.size() - 2], "Processing line 2   Line too long in NODELIST.068, line 2 ");
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
+            CrLfLines({kHeader, "   Line too long in NODELIST.068, line 2 "}));
+  EXPECT_FALSE(FileExists("OUT.TXT"));
+}
+
+TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConversion) {
+  struct Case {
+    const char* what;
+    const char* arguments;
+    std::string damagedList;  // written as NODELIST.075 when not empty
+    std::string row;
+  };
+  const Case cases[] = {
+      {"a missing directory", "nodelist nodir/out.txt", "",
+       "Type 76 error found at location 7500 "},
+      {"a directory of that name", "nodelist sub", "", "Type 75 error found at location 7500 "},
+      {"a damaged nodelist", "nodelist out.txt",
+       CrLfLines({";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1",
+                  "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}),
+       "Damaged nodelist NODELIST.075: CRC 1 expected, 13889 found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteSeries();
+    std::filesystem::create_directory("SUB");
+    if (!c.damagedList.empty()) {
+      WriteFileBytes("NODELIST.075", c.damagedList);
+    }
+    WatchedScreen console;
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments(c.arguments)),
+              kExitRefusedOrFailed);
+    EXPECT_EQ(console.screen.Rows(), (std::vector<std::string>{c.row, ""}));
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_FALSE(FileExists("OUT.TXT"));
+  }
+}
+
+TEST(RunProgram, NocrcInTheConfigurationFileComparesADamagedList) {
+  TempDir dir;
+  WriteSeries();
+  WriteFileBytes("NODELIST.075",
+                 CrLfLines({";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1",
+                            "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}));
+  WriteFileBytes("ROSTA.CFG", CrLfLines({"NOCRC"}));
+  WatchedScreen console;
+  EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
+            kExitReportWritten);
+  EXPECT_NE(ReadFileBytes("OUT.TXT").find("Old Timer BBS"), std::string::npos);
+  EXPECT_FALSE(FileExists("ERROR.WRK"));
 }
 
 using RunProgramOnARealNodelist = testing::RealNodelistTest;
@@ -253,7 +319,7 @@ TEST_F(RunProgramOnARealNodelist, ReadsEveryLineWithItsProgressRow) {
   const auto lines = std::count(text.begin(), text.end(), '\n');
   const testing::FixedClock clock({2014, 5, 2, 12, 0, 0}, 100.0);
   WatchedScreen console({}, "Processing line");
-  EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), "nodelist report.txt"),
+  EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), Arguments("nodelist report.txt")),
             kExitReportWritten);
   EXPECT_EQ(console.counted, 2 * lines);
   const std::vector<std::string>& rows = console.screen.Rows();

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/run_context.h"
+#include "platform/command_tail.h"
 #include "platform/screen_model.h"
 #include "run/run_end.h"
 #include "support/fixed_clock.h"
@@ -24,6 +27,23 @@ struct TestRun {
 };
 
 using testing::Cp850;
+
+// The arguments of a test's command line: the text cut at every blank, each
+// piece one argument, so that two blanks in a row give an empty argument as
+// '' does in a shell; no text, no argument.
+inline platform::CommandWords Arguments(std::string_view typed) {
+  platform::CommandWords arguments;
+  if (typed.empty()) {
+    return arguments;
+  }
+  for (std::size_t blank = typed.find(' '); blank != std::string_view::npos;
+       blank = typed.find(' ')) {
+    arguments.push_back({std::string(typed.substr(0, blank))});
+    typed.remove_prefix(blank + 1);
+  }
+  arguments.push_back({std::string(typed)});
+  return arguments;
+}
 
 // How a step that must end the run ended it.
 template <class Step>

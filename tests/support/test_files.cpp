@@ -49,12 +49,12 @@ std::vector<std::string> ReadCrLfLines(const std::string& name) {
   return lines;
 }
 
-void MakeFiles(const std::vector<std::string>& names) {
+void MakeFiles(const std::vector<std::string>& names, const std::string& firstLine) {
   for (const std::string& name : names) {
     if (const auto directory = std::filesystem::path(name).parent_path(); !directory.empty()) {
       std::filesystem::create_directories(directory);
     }
-    WriteFileBytes(name, CrLfLines({name}));
+    WriteFileBytes(name, CrLfLines({firstLine.empty() ? name : firstLine}));
   }
 }
 

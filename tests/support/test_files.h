@@ -12,9 +12,9 @@ namespace rosta::testing {
 std::vector<std::string> ReadAllLines(const std::string& name);
 // The lines of a file the program wrote, each of which must end in CR LF.
 std::vector<std::string> ReadCrLfLines(const std::string& name);
-// Makes each file, and the directories on its way, holding its own name as
-// its one line, so that a test sees which file was opened.
-void MakeFiles(const std::vector<std::string>& names);
+// Makes each file, and the directories on its way, holding one line: the
+// line given, or else its own name, so that a test sees which file was opened.
+void MakeFiles(const std::vector<std::string>& names, const std::string& firstLine = {});
 // True when a work file of the program (TEMP*.WRK in any letter case) is
 // left in the current directory.
 bool AnyWorkFileLeft();

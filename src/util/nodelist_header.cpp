@@ -1,0 +1,141 @@
+#include "util/nodelist_header.h"
+
+#include <array>
+#include <limits>
+#include <string_view>
+
+namespace rosta::util {
+
+namespace {
+
+// The table of the byte-at-a-time form of the bitwise division.
+constexpr std::uint16_t kPolynomial = 0x1021;
+constexpr auto kCrcTable = [] {
+  std::array<std::uint16_t, 256> table{};
+  for (std::size_t byte = 0; byte < table.size(); ++byte) {
+    auto crc = static_cast<std::uint16_t>(byte << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ kPolynomial : crc << 1);
+    }
+    table[byte] = crc;
+  }
+  return table;
+}();
+
+constexpr char kCommentMark = ';';
+constexpr std::string_view kDayNumberLabel = "Day number ";
+constexpr std::size_t kDayNumberDigits = 3;
+constexpr std::size_t kCrcDigits = 5;
+constexpr std::size_t kDayDigits = 2;
+constexpr std::size_t kYearDigits = 4;
+constexpr std::string_view kAfterDay = ", ";
+// The lists are dated in English, whatever their network's language.
+constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The number of 1 to maxDigits digits at `pos`, which moves past them; nothing
+// when no digit stands there or more follow.
+std::optional<int> TakeNumber(std::string_view text, std::size_t& pos, std::size_t maxDigits) {
+  std::size_t end = pos;
+  int value = 0;
+  while (end < text.size() && IsDigit(text[end])) {
+    value = value * 10 + (text[end] - '0');
+    ++end;
+  }
+  if (end == pos || end - pos > maxDigits) {
+    return std::nullopt;
+  }
+  pos = end;
+  return value;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && text[pos] == ' ') {
+    ++pos;
+  }
+  return pos;
+}
+
+// "May 2, 2014" at `pos`, just behind the month's name.
+std::optional<ListDate> TakeDayAndYear(std::string_view line, std::size_t pos, int month) {
+  const std::optional<int> day = TakeNumber(line, pos, kDayDigits);
+  if (!day || *day < 1 || *day > 31 || line.substr(pos, kAfterDay.size()) != kAfterDay) {
+    return std::nullopt;
+  }
+  pos += kAfterDay.size();
+  const std::size_t yearAt = pos;
+  const std::optional<int> year = TakeNumber(line, pos, kYearDigits);
+  if (!year || pos - yearAt != kYearDigits) {
+    return std::nullopt;
+  }
+  return ListDate{*year, month, *day};
+}
+
+// The first "Month D, YYYY" of the line.
+std::optional<ListDate> FindDate(std::string_view line) {
+  std::optional<ListDate> first;
+  std::size_t firstAt = std::string_view::npos;
+  for (std::size_t index = 0; index < kMonthNames.size(); ++index) {
+    const std::string_view name = kMonthNames[index];
+    for (std::size_t at = line.find(name); at < firstAt; at = line.find(name, at + 1)) {
+      const std::size_t afterName = at + name.size();
+      if (afterName < line.size() && line[afterName] == ' ') {
+        if (const auto date = TakeDayAndYear(line, afterName + 1, static_cast<int>(index) + 1)) {
+          first = date;
+          firstAt = at;
+        }
+      }
+    }
+  }
+  return first;
+}
+
+// The CRC: blanks, at most five digits and blanks after the last colon, which
+// stands behind the day number.
+std::optional<std::uint16_t> FindCrc(std::string_view line, std::size_t afterDayNumber) {
+  const std::size_t colon = line.rfind(':');
+  if (colon == std::string_view::npos || colon < afterDayNumber) {
+    return std::nullopt;
+  }
+  std::size_t pos = SkipBlanks(line, colon + 1);
+  const std::optional<int> crc = TakeNumber(line, pos, kCrcDigits);
+  if (!crc || *crc > std::numeric_limits<std::uint16_t>::max() ||
+      SkipBlanks(line, pos) != line.size()) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(*crc);
+}
+
+}  // namespace
+
+void Crc16::Add(std::string_view bytes) {
+  for (const char byte : bytes) {
+    const auto index = static_cast<std::uint8_t>((crc_ >> 8) ^ static_cast<std::uint8_t>(byte));
+    crc_ = static_cast<std::uint16_t>((crc_ << 8) ^ kCrcTable[index]);
+  }
+}
+
+NodelistHeader ReadNodelistHeader(std::string_view firstLine) {
+  NodelistHeader header;
+  if (!firstLine.starts_with(kCommentMark)) {
+    return header;
+  }
+  header.date = FindDate(firstLine);
+  const std::size_t label = firstLine.find(kDayNumberLabel);
+  if (label == std::string_view::npos) {
+    return header;
+  }
+  std::size_t pos = label + kDayNumberLabel.size();
+  header.dayNumber = TakeNumber(firstLine, pos, kDayNumberDigits);
+  if (header.dayNumber) {
+    header.crc = FindCrc(firstLine, pos);
+  }
+  return header;
+}
+
+}  // namespace rosta::util

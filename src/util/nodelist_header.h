@@ -1,0 +1,49 @@
+// What a distributed nodelist says of itself in its first line, and the
+// CRC-16 that line states for the rest of the list:
+//
+//   ;A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374
+//
+// The CRC is taken over every byte after the end of the first line, up to
+// the end of the file or its first 1A byte: polynomial 1021 hex, start value
+// 0, no final XOR, the most significant bit first. Other networks' lists
+// carry the same line under their own name. Lists made in memory or read in
+// pieces take their CRC piece by piece.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace rosta::util {
+
+// The CRC-16 of bytes given in pieces of any size, in their order.
+class Crc16 {
+ public:
+  void Add(std::string_view bytes);
+  std::uint16_t Value() const { return crc_; }
+
+ private:
+  std::uint16_t crc_ = 0;
+};
+
+// A publication date; earlier dates order first.
+struct ListDate {
+  int year;
+  int month;  // 1 to 12
+  int day;
+  auto operator<=>(const ListDate&) const = default;
+};
+
+struct NodelistHeader {
+  std::optional<ListDate> date;      // "Friday, May 2, 2014"
+  std::optional<int> dayNumber;      // "Day number 122"
+  std::optional<std::uint16_t> crc;  // the number after the colon behind the day number
+};
+
+// What a first line says of its list. A line that is no comment says
+// nothing, and a part the line does not hold in its form is missing: only a
+// number behind the day number and a colon is a CRC.
+NodelistHeader ReadNodelistHeader(std::string_view firstLine);
+
+}  // namespace rosta::util
