@@ -36,6 +36,7 @@ struct RunOptions {
   std::int16_t locationWidth = 16;
   std::int16_t operatorWidth = 20;
   std::int16_t phoneWidth = 12;
+  std::int16_t internetWidth = 30;
   std::vector<std::string> includeList;  // at most kListCapacity
   std::vector<std::string> excludeList;  // at most kListCapacity
 };

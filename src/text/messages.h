@@ -53,6 +53,7 @@ enum MsgId : std::size_t {
   MsgColumnOperator,
   MsgColumnTelephone,
   MsgColumnSpeed,
+  MsgColumnInternet,
   // Configuration file.
   MsgIllegalConfigParameters,
   MsgFaultyLineFollows,

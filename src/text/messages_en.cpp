@@ -52,6 +52,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgColumnOperator, "system Operator"},
               {MsgColumnTelephone, "Telephone number"},
               {MsgColumnSpeed, "max. modem Velocity"},
+              {MsgColumnInternet, "Internet address"},
 
               {MsgIllegalConfigParameters, "Illegal parameters in configuration file!"},
               {MsgFaultyLineFollows, "Faulty line reads as follows:"},

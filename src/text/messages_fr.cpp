@@ -52,6 +52,7 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgColumnOperator, "nom de l'Opérateur"},
               {MsgColumnTelephone, "no de Téléphone"},
               {MsgColumnSpeed, "Vitesse max. du modem"},
+              {MsgColumnInternet, "adresse Internet"},
 
               {MsgIllegalConfigParameters, "Paramêtres illégaux dans le fichier de configuration!"},
               {MsgFaultyLineFollows, "La ligne fautive se lit comme suit:"},

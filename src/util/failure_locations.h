@@ -38,6 +38,7 @@ inline constexpr FailureLocation kCutHoldName = 2100;
 inline constexpr FailureLocation kCutLocation = 1510;
 inline constexpr FailureLocation kCutOperator = 1520;
 inline constexpr FailureLocation kCutTelephone = 1530;
+inline constexpr FailureLocation kCutInternet = 1540;
 inline constexpr FailureLocation kCutEntryName = 1620;
 // Fields and listing lines.
 inline constexpr FailureLocation kTakeField = 10040;

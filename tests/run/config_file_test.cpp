@@ -54,6 +54,12 @@ TEST(ApplyConfigLine, ReadsWidthsRoundedWithinTheirMaxima) {
       {"SYS 26", &model::RunOptions::operatorWidth, 0},
       {"TEL 20", &model::RunOptions::phoneWidth, 20},
       {"TEL 21", &model::RunOptions::phoneWidth, 0},
+      {"INT 1", &model::RunOptions::internetWidth, 1},
+      {"INT 50", &model::RunOptions::internetWidth, 50},
+      {"INT 51", &model::RunOptions::internetWidth, 0},
+      {"INT 0", &model::RunOptions::internetWidth, 0},
+      {"INT -3", &model::RunOptions::internetWidth, -3},
+      {"INTERNET 40", &model::RunOptions::internetWidth, 40},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
@@ -159,7 +165,7 @@ TEST(ApplyConfigLine, AppendsListEntriesInFileOrderUpToTheCapacity) {
 }
 
 TEST(ApplyConfigLine, AKeywordWithoutABlankFailsInSkipKeyword) {
-  for (const char* line : {"ADR", "ADR=20", "INC", "EXC2:5", "TEL\t12", "BBS"}) {
+  for (const char* line : {"ADR", "ADR=20", "INC", "EXC2:5", "TEL\t12", "BBS", "INT", "INT=30"}) {
     model::RunOptions options;
     try {
       ApplyConfigLine(line, options);
