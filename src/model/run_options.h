@@ -31,6 +31,9 @@ struct RunOptions {
   bool skipSpecialFlags = false;
   bool omitDateHeader = false;
   bool overwriteOutput = false;
+  // A new and a gone line with the same address are listed as one changed
+  // system; only while the address is among the columns.
+  bool pairChangedSystems = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

@@ -28,6 +28,7 @@ enum MsgId : std::size_t {
   LogCommandLineQuoteOpen,
   LogCommandLineQuoteClose,
   KwSort,
+  KwChanges,
   // Settings screen.
   MsgBannerTitle,
   MsgBannerSubtitle,

@@ -29,6 +29,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {LogCommandLineQuoteOpen, "   - `"},
               {LogCommandLineQuoteClose, "'"},
               {KwSort, "SORT"},
+              {KwChanges, "CHANGES"},
 
               {MsgBannerTitle, banner},
               {MsgBannerSubtitle, "                 Nodelist compare utility"},

@@ -29,6 +29,7 @@ const MessageCatalogue& FrenchCatalogue() {
               {LogCommandLineQuoteOpen, "   - `"},
               {LogCommandLineQuoteClose, "'"},
               {KwSort, "TRI"},
+              {KwChanges, "MODIFS"},
 
               {MsgBannerTitle, banner},
               {MsgBannerSubtitle, "                 Comparateur de nodelists"},

@@ -143,12 +143,16 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
        [](model::RunOptions& o) { o.netFilterOn = true; },
        {"", "Seules les adresses /* seront inclues.", "", kOrdre, Fr('A'), Fr('B'), Fr('L'), "",
         ""}},
+      {"the pairing, like the sort, has no notice",
+       text::FrenchCatalogue(),
+       [](model::RunOptions& o) { o.pairChangedSystems = o.sortOutput = true; },
+       {"", "", kOrdre, Fr('A'), Fr('B'), Fr('L'), "", ""}},
       {"every setting",
        text::EnglishCatalogue(),
        [](model::RunOptions& o) {
          o.skipAdmin = o.skipPoints = o.skipPrivate = o.skipDown = o.netFilterOn = true;
          o.skipHold = o.stripPhonePrefix = o.skipSpecialFlags = o.omitDateHeader = true;
-         o.overwriteOutput = o.sortOutput = true;
+         o.overwriteOutput = o.sortOutput = o.pairChangedSystems = true;
          o.netFilter = "2:5";
          o.columnOrder = "/T";
        },
