@@ -19,6 +19,7 @@ using BlockTable = std::vector<std::string>;
 inline const std::string kWorkFilePattern = "TEMP*.WRK";
 inline const std::string kFirstWorkFile = "TEMP01.WRK";      // the newest listing
 inline const std::string kSecondWorkFile = "TEMP02.WRK";     // the previous listing
+inline const std::string kChangedWorkFile = "TEMP03.WRK";    // the changed systems, paired
 inline const std::string kFirstScratchFile = "TEMP04.WRK";   // new content of TEMP01.WRK
 inline const std::string kSecondScratchFile = "TEMP05.WRK";  // new content of TEMP02.WRK
 

@@ -19,8 +19,8 @@ inline constexpr text::MsgId kNoMessage = text::kMessageCount;
 
 struct Switch {
   bool RunOptions::*setting;
-  std::string_view word = {};      // empty for a setting that another rule sets
-  std::string_view undoWord = {};  // empty for a setting that no word switches off
+  std::string_view word = {};       // empty for a setting that another rule sets
+  std::string_view undoWord = {};   // empty for a setting that no word switches off
   text::MsgId notice = kNoMessage;  // none for a setting the screen does not show
   // The catalogue entry of a word that differs by edition, in place of `word`.
   text::MsgId editionWord = kNoMessage;

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "compare/change_pairs.h"
 #include "compare/phases.h"
 #include "convert/convert_nodelist.h"
 #include "model/complete_settings.h"
@@ -64,6 +65,9 @@ void RunPhases(model::RunContext& run, std::string_view commandTail) {
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);
     compare::SortWorkFile(compare::WorkFile::Second, run);
+  }
+  if (compare::ListsChangedSystems(run.options)) {
+    compare::PairChangedSystems(run);
   }
   compare::WriteReport(run);
 }

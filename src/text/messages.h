@@ -98,6 +98,8 @@ enum MsgId : std::size_t {
   MsgFile1,
   MsgDumpingRest,
   MsgDumping,
+  // Pairing of the changed systems.
+  MsgPairingChangedSystems,
   // Report.
   MsgWritingOutputFile,
   MsgCompiledFrom,
@@ -107,6 +109,7 @@ enum MsgId : std::size_t {
   MsgCompiledBy,
   MsgNewSystems,
   MsgSystemsNoLonger,
+  MsgSystemsChanged,
   MsgEndOfFile,
   kMessageCount
 };

@@ -98,6 +98,8 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgDumpingRest, "Dumping rest of file, this could take a while..."},
               {MsgDumping, "Dumping..."},
 
+              {MsgPairingChangedSystems, "Pairing changed systems..."},
+
               {MsgWritingOutputFile, "Writing output file..."},
               {MsgCompiledFrom, "Compiled from "},
               {MsgAnd, " and "},
@@ -106,6 +108,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgCompiledBy, compiledBy},
               {MsgNewSystems, "     New systems in the net:"},
               {MsgSystemsNoLonger, "     Systems no longer in the net:"},
+              {MsgSystemsChanged, "     Systems changed in the net:"},
               {MsgEndOfFile, "<End of file>"},
           },
       .monthNames = {"January", "February", "March", "April", "May", "June", "July", "August",

@@ -98,6 +98,8 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgDumpingRest, "Ecriture du reste du fichier, veuillez patienter..."},
               {MsgDumping, "Ecriture..."},
 
+              {MsgPairingChangedSystems, "Appariement des systèmes modifiés..."},
+
               {MsgWritingOutputFile, "Ecriture du fichier de sortie en cours..."},
               {MsgCompiledFrom, "Compilé utilisant "},
               {MsgAnd, " et "},
@@ -106,6 +108,7 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgCompiledBy, compiledBy},
               {MsgNewSystems, "     Nouveaux systèmes du réseau:"},
               {MsgSystemsNoLonger, "     Systèmes sortis du réseau:"},
+              {MsgSystemsChanged, "     Systèmes modifiés dans le réseau:"},
               {MsgEndOfFile, "<End of file>"},
           },
       .monthNames = {"Janvier", "Février", "Mars", "Avril", "Mai", "Juin", "Juillet", "Août",
