@@ -153,8 +153,8 @@ constexpr std::string_view ColumnLetters(std::string_view columnOrder) {
   return order.substr(kColumnOrderMark.size());
 }
 
-// Whether a letter of the order, after its mark, is that of a column of the
-// field.
+// Whether the order shows a column of the field: one of its letters after
+// the mark is that column's.
 constexpr bool ShowsField(std::string_view columnOrder, ColumnField field) {
   for (const char letter : ColumnLetters(columnOrder)) {
     const Column* column = ColumnOfLetter(letter);

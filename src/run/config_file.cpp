@@ -130,8 +130,7 @@ void ReadConfiguration(model::RunContext& run) {
   std::string line;
   while (!file.AtEnd(loc::kConfigEndTest)) {
     file.ReadLine(line, loc::kReadConfigLine);
-    if (IsComment(line) ||
-        ApplyConfigLine(util::UpperCaseAscii(line), run.options, run.messages)) {
+    if (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options, run.messages)) {
       continue;
     }
     RefuseConfigLine(run, file, line);
