@@ -1,9 +1,10 @@
 // The report: a header, the lines only the newest listing has, the lines
-// only the previous one has, and a closing line. The result files are
-// deleted once the report holds them. A run that fails leaves the report as
-// it was (platform/guarded_writer.h).
+// only the previous one has, the changed systems when they are paired, and a
+// closing line. The result files are deleted once the report holds them. A
+// run that fails leaves the report as it was (platform/guarded_writer.h).
 #include <string>
 
+#include "compare/change_pairs.h"
 #include "compare/phases.h"
 #include "compare/work_files.h"
 #include "model/pass_over.h"
@@ -35,6 +36,17 @@ void CopyLines(platform::TextReader& input, platform::GuardedTextWriter& report,
   while (input.ReadLine(line, read)) {
     report.WriteLine(line, write);
   }
+}
+
+// The third section, under the two others.
+void CopyChangedSystems(const model::RunContext& run, platform::GuardedTextWriter& report) {
+  platform::TextReader changedSystems(kChangedWorkFile, loc::kOpenChangedForReport,
+                                      platform::Links::Refused);
+  report.WriteLine(kBlankLine, loc::kWriteReportChangedTitle);
+  report.WriteLine(run.messages.Text(text::MsgSystemsChanged), loc::kWriteReportChangedTitle);
+  report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterChangedTitle);
+  CopyLines(changedSystems, report, loc::kReadChangedForReport, loc::kWriteChangedToReport);
+  changedSystems.Close(loc::kCloseChangedAfterReport);
 }
 
 }  // namespace
@@ -70,6 +82,10 @@ void WriteReport(model::RunContext& run) {
   report.WriteLine(messages.Text(text::MsgSystemsNoLonger), loc::kWriteReportSecondTitle);
   report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterSecondTitle);
   CopyLines(goneSystems, report, loc::kReadSecondForReport, loc::kWriteSecondToReport);
+  const bool listsChanged = ListsChangedSystems(run.options);
+  if (listsChanged) {
+    CopyChangedSystems(run, report);
+  }
   // Everything copied must be on disk before the result files go: a full
   // disk then fails the run while they still exist.
   report.Flush();
@@ -80,6 +96,10 @@ void WriteReport(model::RunContext& run) {
                   [] { platform::DeleteFile(kSecondWorkFile, loc::kDeleteSecondAfterReport); });
   model::PassOver(loc::kDeleteFirstAfterReport,
                   [] { platform::DeleteFile(kFirstWorkFile, loc::kDeleteFirstAfterReport); });
+  if (listsChanged) {
+    model::PassOver(loc::kDeleteChangedAfterReport,
+                    [] { platform::DeleteFile(kChangedWorkFile, loc::kDeleteChangedAfterReport); });
+  }
 
   report.WriteLine(kBlankLine, loc::kWriteReportClosingBlank);
   report.WriteLine(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);

@@ -10,6 +10,7 @@
 
 namespace rosta::compare {
 
+using model::kChangedWorkFile;
 using model::kFirstRecordFile;
 using model::kFirstScratchFile;
 using model::kFirstWorkFile;

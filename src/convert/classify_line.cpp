@@ -104,11 +104,14 @@ bool SkippedByKind(const KindRule& rule, const RunOptions& options) {
   return rule.skip != nullptr && options.*rule.skip;
 }
 
-// The name field, cut so that the name and its marker fit the name width.
-void TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
+// The name field, cut so that the name and its marker fit the name width;
+// the field as the nodelist has it.
+std::string_view TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
   const int length = conversion.options.bbsNameWidth - static_cast<int>(rule.marker.size());
-  AssignFieldText(conversion.name, util::CutText(TakeField(rest), length, rule.nameCutStep));
+  const std::string_view field = TakeField(rest);
+  AssignFieldText(conversion.name, util::CutText(field, length, rule.nameCutStep));
   conversion.name += rule.marker;
+  return field;
 }
 
 bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view address) {
@@ -142,14 +145,14 @@ void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conve
   if (!marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
-  TakeName(rule, rest, conversion);
+  const std::string_view nameField = TakeName(rule, rest, conversion);
   if (marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
   if (!PassesAddressFilters(conversion.address, conversion.options)) {
     return;
   }
-  BuildListingLine(NodeEntry{conversion.address, conversion.name, rest}, conversion);
+  BuildListingLine(NodeEntry{conversion.address, conversion.name, rest, nameField}, conversion);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
 #include "convert/fields.h"
+#include "convert/internet_address.h"
 #include "convert/modem_speed.h"
 #include "model/columns.h"
 #include "util/failure_locations.h"
@@ -23,6 +24,7 @@ struct ListedFields {
   std::string_view operatorName;
   std::string_view telephone;
   ModemSpeed speed;
+  InternetText internet;  // only made while the order shows it
 };
 
 std::string_view StripPhonePrefix(std::string_view telephone) {
@@ -35,7 +37,8 @@ std::string_view StripPhonePrefix(std::string_view telephone) {
   return telephone;
 }
 
-ListedFields TakeListedFields(std::string_view rest, const model::RunOptions& options) {
+ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options) {
+  std::string_view rest = entry.rest;
   ListedFields fields;
   fields.location = util::CutText(TakeField(rest), options.locationWidth, loc::kCutLocation);
   fields.operatorName = util::CutText(TakeField(rest), options.operatorWidth, loc::kCutOperator);
@@ -45,6 +48,10 @@ ListedFields TakeListedFields(std::string_view rest, const model::RunOptions& op
   }
   fields.telephone = util::CutText(telephone, options.phoneWidth, loc::kCutTelephone);
   fields.speed = DeriveSpeed(rest);
+  if (model::ShowsField(options.columnOrder, model::ColumnField::kInternet)) {
+    fields.internet = InternetText(FindInternetAddress(rest, entry.systemName),
+                                   options.internetWidth, loc::kCutInternet);
+  }
   return fields;
 }
 
@@ -71,6 +78,8 @@ std::string_view FieldText(model::ColumnField field, const NodeEntry& entry,
       return fields.telephone;
     case model::ColumnField::kSpeed:
       return fields.speed.speed;
+    case model::ColumnField::kInternet:
+      return fields.internet.View();
   }
   return {};
 }
@@ -149,7 +158,7 @@ void ComposeInto(std::string& line, const NodeEntry& entry, const ListedFields& 
 
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line) {
-  ComposeInto(line, entry, TakeListedFields(entry.rest, options), options);
+  ComposeInto(line, entry, TakeListedFields(entry, options), options);
 }
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {

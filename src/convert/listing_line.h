@@ -15,9 +15,10 @@ struct Conversion;
 // An entry as classification hands it on. The views must outlive the call
 // that takes the entry.
 struct NodeEntry {
-  std::string_view address;  // unpadded
-  std::string_view name;     // cut, blanks for "_", marked for Pvt, Down and Hold
-  std::string_view rest;     // location, operator, telephone, speed and flags
+  std::string_view address;          // unpadded
+  std::string_view name;             // cut, blanks for "_", marked for Pvt, Down and Hold
+  std::string_view rest;             // location, operator, telephone, speed and flags
+  std::string_view systemName = {};  // the name field as the nodelist has it
 };
 
 // Takes the location, operator and telephone from the entry's rest, derives

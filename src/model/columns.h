@@ -25,6 +25,7 @@ enum class ColumnField : std::uint8_t {
   kOperator,
   kTelephone,
   kSpeed,
+  kInternet,
 };
 
 struct Column {
@@ -78,6 +79,12 @@ inline constexpr auto kColumns = std::to_array<Column>({
      .widthKeyword = "TEL",
      .maxWidth = 20},
     {.letter = 'V', .name = text::MsgColumnSpeed, .field = ColumnField::kSpeed},
+    {.letter = 'I',
+     .name = text::MsgColumnInternet,
+     .field = ColumnField::kInternet,
+     .width = &RunOptions::internetWidth,
+     .widthKeyword = "INT",
+     .maxWidth = 50},
 });
 
 // A column order is this mark followed by column letters.
@@ -144,6 +151,18 @@ constexpr bool BeginsColumnOrder(std::string_view text) {
 constexpr std::string_view ColumnLetters(std::string_view columnOrder) {
   const std::string_view order = columnOrder.empty() ? kDefaultColumnOrder : columnOrder;
   return order.substr(kColumnOrderMark.size());
+}
+
+// Whether the order shows a column of the field: one of its letters after
+// the mark is that column's.
+constexpr bool ShowsField(std::string_view columnOrder, ColumnField field) {
+  for (const char letter : ColumnLetters(columnOrder)) {
+    const Column* column = ColumnOfLetter(letter);
+    if (column != nullptr && column->field == field) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace rosta::model

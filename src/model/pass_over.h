@@ -12,9 +12,9 @@
 
 namespace rosta::model {
 
-inline constexpr std::array<FailureLocation, 4> kPassedOverSteps = {
+inline constexpr std::array<FailureLocation, 5> kPassedOverSteps = {
     loc::kCloseSecondAfterReport, loc::kDeleteSecondAfterReport, loc::kDeleteFirstAfterReport,
-    loc::kCloseReport};
+    loc::kDeleteChangedAfterReport, loc::kCloseReport};
 
 constexpr bool IsPassedOver(FailureLocation location) {
   return std::find(kPassedOverSteps.begin(), kPassedOverSteps.end(), location) !=

@@ -37,11 +37,15 @@ struct RunOptions {
   bool omitDateHeader = false;
   bool overwriteOutput = false;
   bool skipCrcCheck = false;
+  // A new and a gone line with the same address are listed as one changed
+  // system; only while the address is among the columns.
+  bool pairChangedSystems = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;
   std::int16_t operatorWidth = 20;
   std::int16_t phoneWidth = 12;
+  std::int16_t internetWidth = 30;
   std::vector<std::string> includeList;  // at most kListCapacity
   std::vector<std::string> excludeList;  // at most kListCapacity
 };

@@ -25,10 +25,12 @@ inline const std::string kSecondScratchFile = "TEMP05.WRK";  // new content of T
 // The records of the lines of TEMP02.WRK and of TEMP01.WRK, for the comparison.
 inline const std::string kSecondRecordFile = "TEMP03.WRK";
 inline const std::string kFirstRecordFile = "TEMP06.WRK";
+// The changed systems, paired after the comparison and the sort.
+inline const std::string kChangedWorkFile = "TEMP07.WRK";
 // Every work file a run makes.
-inline const std::array<std::string, 6> kEveryWorkFile = {kFirstWorkFile,     kSecondWorkFile,
-                                                          kSecondRecordFile,  kFirstScratchFile,
-                                                          kSecondScratchFile, kFirstRecordFile};
+inline const std::array<std::string, 7> kEveryWorkFile = {
+    kFirstWorkFile,     kSecondWorkFile,  kSecondRecordFile, kFirstScratchFile,
+    kSecondScratchFile, kFirstRecordFile, kChangedWorkFile};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);

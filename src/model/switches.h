@@ -14,11 +14,16 @@
 
 namespace rosta::model {
 
+// In place of a catalogue entry that a switch does not have.
+inline constexpr text::MsgId kNoMessage = text::kMessageCount;
+
 struct Switch {
   bool RunOptions::*setting;
-  std::string_view word;  // empty for a setting that another rule sets
-  std::string_view undoWord;
-  text::MsgId notice;
+  std::string_view word = {};       // empty for a setting that another rule sets
+  std::string_view undoWord = {};   // empty for a setting that no word switches off
+  text::MsgId notice = kNoMessage;  // none for a setting the screen does not show
+  // The catalogue entry of a word that differs by edition, in place of `word`.
+  text::MsgId editionWord = kNoMessage;
 };
 
 // In the order of their notices on the settings screen. The net filter is set
@@ -33,6 +38,15 @@ inline constexpr auto kSwitches = std::to_array<Switch>({
     {&RunOptions::stripPhonePrefix, "NOPHDR", "PHDR", text::MsgNoPhonePrefix},
     {&RunOptions::skipSpecialFlags, "NOSPL", "SPL", text::MsgNoSpecialFlags},
     {&RunOptions::omitDateHeader, "NODATE", "DATE", text::MsgNoDateHeader},
+    // The pairing, like the sort, shows no notice; its word is each edition's.
+    {.setting = &RunOptions::pairChangedSystems, .editionWord = text::KwChanges},
 });
+
+// The word that switches a setting on in an edition; empty for a setting
+// that another rule sets.
+inline std::string_view WordOf(const Switch& entry, const text::MessageCatalogue& messages) {
+  return entry.editionWord == kNoMessage ? entry.word
+                                         : std::string_view(messages.Text(entry.editionWord));
+}
 
 }  // namespace rosta::model

@@ -31,7 +31,7 @@ struct Slot {
   char path[PATH_MAX];
 };
 
-// The most a run registers at once: its six work files, a file beside the
+// The most a run registers at once: its seven work files, a file beside the
 // report, the report and the terminal, with some to spare.
 constexpr int kSlotCount = 12;
 Slot slots[kSlotCount];

@@ -22,17 +22,17 @@ constexpr std::string_view kDefaultConfigName = "ROSTA.CFG";
 // Words 1 and 2 name the files; options follow.
 constexpr std::size_t kFileWordCount = 2;
 
-// The option words. Only the sort keyword differs between the editions, so
-// the table is made for the edition's one. No word matches two rules, so
-// their order does not decide.
-std::vector<SettingRule> CommandRules(std::string_view sortKeyword) {
-  std::vector<SettingRule> rules = SwitchRules(UndoWords::Taken);
+// The option words. The sort word and the pairing's differ between the
+// editions, so the table is made for the edition's. No word matches two
+// rules, so their order does not decide.
+std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
+  std::vector<SettingRule> rules = SwitchRules(UndoWords::Taken, messages);
   rules.insert(rules.end(),
                {
                    {Match::Prefix, kNetKeyword, TakeNetFilter},
                    // No other word begins with the mark, so this rule's refusal is the word's.
                    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
-                   FlagRule(sortKeyword, &model::RunOptions::sortOutput, true),
+                   FlagRule(messages.Text(text::KwSort), &model::RunOptions::sortOutput, true),
                    // Taken before the configuration file was read.
                    {Match::Prefix, kConfigKeyword, AcceptUnchanged},
                });
@@ -94,7 +94,7 @@ void TakeConfigName(const CommandWords& words, model::RunOptions& options) {
 
 bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages) {
-  const auto rules = CommandRules(messages.Text(text::KwSort));
+  const auto rules = CommandRules(messages);
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
     if (!ApplyFirstMatch(rules, words[i].text, options)) {
       return false;

@@ -62,9 +62,10 @@ bool AppendToList(std::string_view line, model::RunOptions& options) {
 }
 
 // The keywords after the widths: the other three-letter forms, whose first
-// three characters alone decide, then the whole-line ones. No line matches
-// two rules, so their order does not decide.
-std::vector<SettingRule> ConfigRules() {
+// three characters alone decide, then the whole-line ones, the pairing's in
+// the edition's word. No line matches two rules, so their order does not
+// decide.
+std::vector<SettingRule> ConfigRules(const text::MessageCatalogue& messages) {
   std::vector<SettingRule> rules = {
       {Match::Prefix, "INC", AppendToList<&model::RunOptions::includeList>},
       {Match::Prefix, "EXC", AppendToList<&model::RunOptions::excludeList>},
@@ -75,7 +76,7 @@ std::vector<SettingRule> ConfigRules() {
       FlagRule("OUTPUT=OVERWRITE", &model::RunOptions::overwriteOutput, true),
       FlagRule("NOCRC", &model::RunOptions::skipCrcCheck, true),
   };
-  const std::vector<SettingRule> switches = SwitchRules(UndoWords::Refused);
+  const std::vector<SettingRule> switches = SwitchRules(UndoWords::Refused, messages);
   rules.insert(rules.end(), switches.begin(), switches.end());
   return rules;
 }
@@ -136,7 +137,8 @@ void ReadConfiguration(model::RunContext& run) {
     // A line beyond the bound is refused as it stands, its first part shown.
     const bool whole = file.ReadLineWithin(line, model::kMaxInputLine, loc::kReadConfigLine) ==
                        platform::LineRead::Line;
-    if (whole && (IsComment(line) || ApplyConfigLine(util::UpperCaseAscii(line), run.options))) {
+    if (whole && (IsComment(line) ||
+                  ApplyConfigLine(util::UpperCaseAscii(line), run.options, run.messages))) {
       continue;
     }
     RefuseConfigLine(run, file, line);
@@ -145,12 +147,12 @@ void ReadConfiguration(model::RunContext& run) {
 }
 
 // The width keywords of the columns are tried before every other form.
-bool ApplyConfigLine(std::string_view line, model::RunOptions& options) {
+bool ApplyConfigLine(std::string_view line, model::RunOptions& options,
+                     const text::MessageCatalogue& messages) {
   if (const model::Column* column = ColumnOfWidthLine(line)) {
     return SetWidth(*column, line, options);
   }
-  static const std::vector<SettingRule> rules = ConfigRules();
-  return ApplyFirstMatch(rules, line, options);
+  return ApplyFirstMatch(ConfigRules(messages), line, options);
 }
 
 // Shown, then closed, then logged: the log is written with no other file open.

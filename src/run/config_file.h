@@ -12,7 +12,9 @@ namespace rosta::run {
 // Reads and applies the whole file, or ends the run on its refusal paths.
 void ReadConfiguration(model::RunContext& run);
 // Applies one upper-cased line that is not a comment; false when illegal.
-bool ApplyConfigLine(std::string_view line, model::RunOptions& options);
+// The edition's catalogue gives the words that differ by edition.
+bool ApplyConfigLine(std::string_view line, model::RunOptions& options,
+                     const text::MessageCatalogue& messages);
 // Shows a refused line as read, closes the file it came from, logs the line
 // and ends the run.
 [[noreturn]] void RefuseConfigLine(model::RunContext& run, platform::TextReader& file,

@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "compare/change_pairs.h"
 #include "compare/phases.h"
 #include "compare/report_place.h"
 #include "convert/convert_nodelist.h"
@@ -77,6 +78,9 @@ void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);
     compare::SortWorkFile(compare::WorkFile::Second, run);
+  }
+  if (compare::ListsChangedSystems(run.options)) {
+    compare::PairChangedSystems(run);
   }
   compare::WriteReport(run);
   workFiles.Done();

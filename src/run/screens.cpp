@@ -43,7 +43,7 @@ void ShowFileNames(const model::RunContext& run) {
 
 void ShowSettingNotices(const model::RunContext& run) {
   for (const model::Switch& entry : model::kSwitches) {
-    if (!(run.options.*entry.setting)) {
+    if (entry.notice == model::kNoMessage || !(run.options.*entry.setting)) {
       continue;
     }
     run.console.Write(run.messages.Text(entry.notice));

@@ -31,14 +31,15 @@ bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
   return false;
 }
 
-std::vector<SettingRule> SwitchRules(UndoWords undoWords) {
+std::vector<SettingRule> SwitchRules(UndoWords undoWords, const text::MessageCatalogue& messages) {
   std::vector<SettingRule> rules;
   for (const model::Switch& entry : model::kSwitches) {
-    if (entry.word.empty()) {
+    const std::string_view word = model::WordOf(entry, messages);
+    if (word.empty()) {
       continue;
     }
-    rules.push_back(FlagRule(entry.word, entry.setting, true));
-    if (undoWords == UndoWords::Taken) {
+    rules.push_back(FlagRule(word, entry.setting, true));
+    if (undoWords == UndoWords::Taken && !entry.undoWord.empty()) {
       rules.push_back(FlagRule(entry.undoWord, entry.setting, false));
     }
   }

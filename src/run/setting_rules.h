@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/run_options.h"
+#include "text/messages.h"
 
 namespace rosta::run {
 
@@ -34,8 +35,9 @@ constexpr SettingRule FlagRule(std::string_view word, bool model::RunOptions::*f
 }
 
 enum class UndoWords { Taken, Refused };
-// The rules of the switches' words, and of their undo words when taken.
-std::vector<SettingRule> SwitchRules(UndoWords undoWords);
+// The rules of the switches' words in the edition, and of their undo words
+// when taken.
+std::vector<SettingRule> SwitchRules(UndoWords undoWords, const text::MessageCatalogue& messages);
 
 // False when no rule matches, or when the first rule that matches refuses.
 bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,

@@ -29,6 +29,7 @@ enum MsgId : std::size_t {
   LogCommandLineQuoteOpen,
   LogCommandLineQuoteClose,
   KwSort,
+  KwChanges,
   // Settings screen.
   MsgBannerTitle,
   MsgBannerSubtitle,
@@ -54,6 +55,7 @@ enum MsgId : std::size_t {
   MsgColumnOperator,
   MsgColumnTelephone,
   MsgColumnSpeed,
+  MsgColumnInternet,
   // Configuration file.
   MsgIllegalConfigParameters,
   MsgFaultyLineFollows,
@@ -109,6 +111,8 @@ enum MsgId : std::size_t {
   MsgFile1,
   MsgDumpingRest,
   MsgDumping,
+  // Pairing of the changed systems.
+  MsgPairingChangedSystems,
   // Report.
   MsgWritingOutputFile,
   MsgCompiledFrom,
@@ -118,6 +122,7 @@ enum MsgId : std::size_t {
   MsgCompiledBy,
   MsgNewSystems,
   MsgSystemsNoLonger,
+  MsgSystemsChanged,
   MsgEndOfFile,
   kMessageCount
 };

@@ -30,6 +30,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {LogCommandLineQuoteOpen, "   - `"},
               {LogCommandLineQuoteClose, "'"},
               {KwSort, "SORT"},
+              {KwChanges, "CHANGES"},
 
               {MsgBannerTitle, banner},
               {MsgBannerSubtitle, "                 Nodelist compare utility"},
@@ -53,6 +54,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgColumnOperator, "system Operator"},
               {MsgColumnTelephone, "Telephone number"},
               {MsgColumnSpeed, "max. modem Velocity"},
+              {MsgColumnInternet, "Internet address"},
 
               {MsgIllegalConfigParameters, "Illegal parameters in configuration file!"},
               {MsgFaultyLineFollows, "Faulty line reads as follows:"},
@@ -108,6 +110,8 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgDumpingRest, "Dumping rest of file, this could take a while..."},
               {MsgDumping, "Dumping..."},
 
+              {MsgPairingChangedSystems, "Pairing changed systems..."},
+
               {MsgWritingOutputFile, "Writing output file..."},
               {MsgCompiledFrom, "Compiled from "},
               {MsgAnd, " and "},
@@ -116,6 +120,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgCompiledBy, compiledBy},
               {MsgNewSystems, "     New systems in the net:"},
               {MsgSystemsNoLonger, "     Systems no longer in the net:"},
+              {MsgSystemsChanged, "     Systems changed in the net:"},
               {MsgEndOfFile, "<End of file>"},
           },
       .monthNames = {"January", "February", "March", "April", "May", "June", "July", "August",
@@ -177,10 +182,13 @@ const MessageCatalogue& EnglishCatalogue() {
               "  NOSPL    SPL      leave out / keep the FAX, QWK and PLK markers",
               "  NODATE   DATE     leave out / keep the date header of the report",
               "  NET=zone:net      list only the addresses of that net",
-              "  /ABLOTV           the columns in order (default /ABL): Address, BBS name,",
-              "                    Location, Operator, Telephone, Velocity (modem speed)",
+              "  /ABLOTVI          the columns in order (default /ABL): Address, BBS name,",
+              "                    Location, Operator, Telephone, Velocity (modem speed),",
+              "                    Internet address (host:port, from the flags)",
               "  CFG=file          read this configuration file instead of ROSTA.CFG",
               "  SORT              sort both lists of the report",
+              "  CHANGES           list a new and a gone line of one address as a changed",
+              "                    system, old over new, in a third section",
               "",
               "Quote a pattern: rosta 'NODELIST.*' newnodes.txt NOPOINT SORT",
               "Read a report on a UTF-8 terminal: iconv -f CP850 -t UTF-8 REPORT",

@@ -49,6 +49,7 @@ inline constexpr FailureLocation kCutHoldName = 2100;
 inline constexpr FailureLocation kCutLocation = 1510;
 inline constexpr FailureLocation kCutOperator = 1520;
 inline constexpr FailureLocation kCutTelephone = 1530;
+inline constexpr FailureLocation kCutInternet = 1540;
 inline constexpr FailureLocation kCutEntryName = 1620;
 // Fields and listing lines.
 inline constexpr FailureLocation kTakeField = 10040;
@@ -131,6 +132,20 @@ inline constexpr FailureLocation kDeleteFirstListing = 8381;
 inline constexpr FailureLocation kRenameFirstScratch = 8382;
 inline constexpr FailureLocation kDeleteRecords = 8383;  // TEMP03.WRK, TEMP06.WRK (our own)
 
+// Pairing of the changed systems (our own).
+inline constexpr FailureLocation kOpenFirstForPairing = 8700;
+inline constexpr FailureLocation kCreateChangedWorkFile = 8705;
+inline constexpr FailureLocation kCreateFirstPairingScratch = 8710;
+inline constexpr FailureLocation kReadFirstForPairing = 8715;
+inline constexpr FailureLocation kOpenSecondForPairing = 8720;
+inline constexpr FailureLocation kCreateSecondPairingScratch = 8725;
+inline constexpr FailureLocation kReadSecondForPairing = 8730;
+inline constexpr FailureLocation kWriteSecondAfterPairing = 8735;
+inline constexpr FailureLocation kReplaceSecondAfterPairing = 8740;
+inline constexpr FailureLocation kWriteChangedLine = 8745;
+inline constexpr FailureLocation kWriteFirstAfterPairing = 8750;
+inline constexpr FailureLocation kReplaceFirstAfterPairing = 8755;
+
 // Report.
 inline constexpr FailureLocation kOpenFirstForReport = 7490;
 // Also the check, before the conversion, that the report can be written.
@@ -150,8 +165,16 @@ inline constexpr FailureLocation kWriteReportSecondTitle = 7590;
 inline constexpr FailureLocation kWriteReportBlankAfterSecondTitle = 7600;
 inline constexpr FailureLocation kReadSecondForReport = 7620;
 inline constexpr FailureLocation kWriteSecondToReport = 7630;
+// The changed systems' section (our own).
+inline constexpr FailureLocation kOpenChangedForReport = 7640;
+inline constexpr FailureLocation kWriteReportChangedTitle = 7645;
+inline constexpr FailureLocation kWriteReportBlankAfterChangedTitle = 7650;
+inline constexpr FailureLocation kReadChangedForReport = 7660;
+inline constexpr FailureLocation kWriteChangedToReport = 7670;
+inline constexpr FailureLocation kCloseChangedAfterReport = 7680;
 inline constexpr FailureLocation kDeleteSecondAfterReport = 7700;
 inline constexpr FailureLocation kDeleteFirstAfterReport = 7710;
+inline constexpr FailureLocation kDeleteChangedAfterReport = 7715;  // our own
 inline constexpr FailureLocation kWriteReportClosingBlank = 7722;
 inline constexpr FailureLocation kWriteReportEndOfFile = 7725;
 inline constexpr FailureLocation kCloseReport = 7730;

@@ -127,6 +127,54 @@ TEST(WriteReport, ShowsTheFrenchTexts) {
             (Lines{"", Cp850("Ecriture du fichier de sortie en cours..."), ""}));
 }
 
+TEST(WriteReport, ListsTheChangedSystemsInAThirdSectionWhenTheyArePaired) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* title;
+  } cases[] = {
+      {text::EnglishCatalogue(), "     Systems changed in the net:"},
+      {text::FrenchCatalogue(), "     Systèmes modifiés dans le réseau:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    CompareRun test(c.messages);
+    test.run.options.omitDateHeader = true;
+    test.run.options.pairChangedSystems = true;
+    WriteLines(kChangedWorkFile, {"2:1/2 Before", "2:1/2 After"});
+    EXPECT_EQ(
+        Report(test, {"2:1/1 New"}, {"2:1/3 Gone"}),
+        (Lines{" ", c.messages.Text(text::MsgCompiledBy), " ", c.messages.Text(text::MsgNewSystems),
+               " ", "2:1/1 New", " ", c.messages.Text(text::MsgSystemsNoLonger), " ", "2:1/3 Gone",
+               " ", Cp850(c.title), " ", "2:1/2 Before", "2:1/2 After", " ", "<End of file>"}));
+    EXPECT_FALSE(testing::FileExists(kChangedWorkFile));
+  }
+}
+
+// Without the address among the columns nothing was paired, and the report
+// is the one of two sections.
+TEST(WriteReport, HasNoThirdSectionWithoutTheWordOrWithoutTheAddress) {
+  const struct {
+    const char* what;
+    bool asked;
+    const char* columnOrder;
+  } cases[] = {
+      {"without the word", false, "/ABL"},
+      {"without the address", true, "/BL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompareRun test;
+    test.run.options.omitDateHeader = true;
+    test.run.options.pairChangedSystems = c.asked;
+    test.run.options.columnOrder = c.columnOrder;
+    WriteLines(kChangedWorkFile, {"not for the report"});
+    EXPECT_EQ(Report(test, {"n"}, {"g"}),
+              (Lines{" ", kCompiledBy, " ", "     New systems in the net:", " ", "n", " ",
+                     "     Systems no longer in the net:", " ", "g", " ", "<End of file>"}));
+    EXPECT_EQ(ReadCrLfLines(kChangedWorkFile), Lines{"not for the report"});
+  }
+}
+
 TEST(WriteReport, AFullDiskFailsAtTheFirstLineLostAndKeepsTheResultFiles) {
   CompareRun test;
   SetNames(test.run.options);
@@ -184,16 +232,19 @@ TEST(WriteReport, FailsAtItsStepWhenAFileCannotBeOpened) {
     bool secondExists;
     const char* outputName;
     FailureLocation location;
+    bool paired = false;
   } cases[] = {
       {"no first result file", false, true, "REPORT.TXT", loc::kOpenFirstForReport},
       {"a missing directory", true, true, "NOWHERE/REPORT.TXT", loc::kOpenReport},
       {"no second result file", true, false, "REPORT.TXT", loc::kOpenSecondForReport},
+      {"no file of changed systems", true, true, "REPORT.TXT", loc::kOpenChangedForReport, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CompareRun test;
     SetNames(test.run.options);
     test.run.options.outputName = c.outputName;
+    test.run.options.pairChangedSystems = c.paired;
     if (c.firstExists) {
       WriteLines(kFirstWorkFile, {});
     }

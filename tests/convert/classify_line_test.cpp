@@ -196,6 +196,24 @@ TEST(ClassifyLine, CutsAndMarksTheNames) {
   });
 }
 
+// The name field is read for a host name as the nodelist has it, before it
+// is cut and marked for the name column.
+TEST(ClassifyLine, TheInternetAddressReadsTheWholeNameField) {
+  const auto internet = [](model::RunOptions& o) {
+    o.columnOrder = "/AI";
+    o.bbsNameWidth = 12;
+  };
+  const std::string host = "pippin.webbplatsen.se";
+  ExpectListings({
+      {"a private node and a node, each named by its host",
+       internet,
+       {"Zone,2,Z,L,O,T,", "Pvt,329," + host + ",L,O,-Unpublished-,300,ITN",
+        ",330," + host + ",L,O,T,300,IBN:24555"},
+       {"2:2/0 " + std::string(31, ' '), "2:2/329 " + host + std::string(9, ' ') + " ",
+        "2:2/330 " + host + ":24555" + std::string(3, ' ') + " "}},
+  });
+}
+
 TEST(ClassifyLine, RecognisesCommentsAndTheKindsExactly) {
   const struct {
     std::string_view line;

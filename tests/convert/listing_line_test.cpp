@@ -23,13 +23,14 @@ struct LineCase {
   std::string_view name;
   std::string_view rest;
   std::string line;
+  std::string_view systemName = {};
 };
 
 std::string Composed(const LineCase& c) {
   model::RunOptions options;
   c.settings(options);
   std::string line = "left over from the line before";
-  ComposeListingLine(NodeEntry{c.address, c.name, c.rest}, options, line);
+  ComposeListingLine(NodeEntry{c.address, c.name, c.rest, c.systemName}, options, line);
   return line;
 }
 
@@ -88,6 +89,23 @@ TEST(ComposeListingLine, LaysOutTheColumnsInTheChosenOrder) {
            " \"555\"" + Blanks(7) + " "},
       {"leading and trailing blanks stay", [](auto& o) { o.columnOrder = "/L"; }, "a", "n",
        " Paris ,O,T,", " Paris " + Blanks(9) + " "},
+      {"the internet address padded to its width", [](auto& o) { o.columnOrder = "/AI"; }, "2:1/1",
+       "N", "L,O,T,300,INA:bbs.example.org,IBN:24555",
+       "2:1/1        bbs.example.org:24555" + Blanks(9) + " "},
+      {"the internet address cut to its width",
+       [](auto& o) {
+         o.columnOrder = "/IA";
+         o.internetWidth = 10;
+       },
+       "2:1/1", "N", "L,O,T,300,IBN:binkp.example.net:24555", "binkp.exam 2:1/1" + Blanks(8)},
+      {"no internet flag gives a column of blanks", [](auto& o) { o.columnOrder = "/IV"; }, "2:1/1",
+       "N", "L,O,T,9600,V32", Blanks(31) + "9600 "},
+      {"the system name as the nodelist has it is the host", [](auto& o) { o.columnOrder = "/BI"; },
+       "2:1/1", "pippin.webbplatsen (Pvt)", "L,O,T,300,ITN",
+       "pippin.webbplatsen (Pvt) pippin.webbplatsen.se" + Blanks(9) + " ", "pippin.webbplatsen.se"},
+      {"an order without the internet address reads no width of it",
+       [](auto& o) { o.internetWidth = -1; }, "2:320/5", "N", "L,O,T,300,INA:bbs.example.org",
+       "2:320/5      N" + Blanks(23) + " L" + Blanks(15) + " "},
   };
   for (const LineCase& c : cases) {
     EXPECT_EQ(Composed(c), c.line) << c.what;
@@ -181,6 +199,12 @@ TEST(ComposeListingLine, FailsOnAMissingFieldOrANegativeWidth) {
        "L,O,,", loc::kCutTelephone},
       {"a missing field fails before a negative width", [](auto& o) { o.locationWidth = -1; }, "L",
        loc::kTakeField},
+      {"a negative internet width in an order that shows it",
+       [](auto& o) {
+         o.columnOrder = "/AI";
+         o.internetWidth = -1;
+       },
+       "L,O,T,", loc::kCutInternet},
   };
   for (const auto& c : cases) {
     const LineCase failing{c.what, c.settings, "a", "n", c.rest, ""};

@@ -49,17 +49,17 @@ TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
   }
   const std::vector<std::string> nodelist = {
       ";A comment",
-      "Zone,2,Zone_Two,Somewhere,Coordinator,-Unpublished-,300",
+      "Zone,2,Zone_Two,Somewhere,Coordinator,-Unpublished-,300,INA:fido.example.org,ITN",
       "Region,24,Region_24,Elsewhere_Far_Away,Someone_Long_Named,49-30-123,9600,V32B,XA",
       "Host,320,\"The Host\",Paris,Jean_Dupont,+1-613-555-0199,9600,V34,UFAX",
       ",5,Node_Five_With_A_Name_Longer_Than_The_Column,Lyon,Op,+33-4-55,2400,MNP,UQWK,UPLK",
       "Pvt,6,A_Private_System_Named_At_Length,Lyon,Op,-Unpublished-,9600,HST",
-      "Point,12345,Point,Lyon,Op,-Unpublished-,300",
+      "Point,12345,Point,Lyon,Op,-Unpublished-,300,IBN:binkp.example.net:24554",
       "Unknown line",
   };
   const model::RunOptions options = [] {
     model::RunOptions filtered;
-    filtered.columnOrder = "/ABLOTV";
+    filtered.columnOrder = "/ABLOTVI";
     filtered.stripPhonePrefix = true;
     filtered.netFilterOn = true;
     filtered.netFilter = "2:";

@@ -1,9 +1,13 @@
-// A whole run on a real nodelist published under two day numbers, redirected
-// and on a terminal.
+// Whole runs on a real nodelist published under two day numbers, redirected
+// and on a terminal, and on it and an edited copy with the changed systems
+// paired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
@@ -26,6 +30,120 @@ std::size_t PrepareRealSeries(const std::filesystem::path& nodelist) {
 }
 
 using RealNodelist = RealNodelistTest;
+using Lines = std::vector<std::string>;
+
+// The real nodelist's entries with one edit each where a line begins with
+// the edit's entry: its text replaced, or the line left out when the
+// replacement is empty. The added entries come last, in the last net.
+std::string EditedNodelist(const std::filesystem::path& nodelist,
+                           const std::vector<std::pair<std::string, std::string>>& edits,
+                           const Lines& added) {
+  std::string bytes = ReadFileBytes(nodelist);
+  bytes.resize(std::min(bytes.find('\x1A'), bytes.size()));
+  std::string edited;
+  for (std::size_t begin = 0; begin < bytes.size();) {
+    const std::size_t end = std::min(bytes.find("\r\n", begin), bytes.size());
+    std::string line = bytes.substr(begin, end - begin);
+    for (const auto& [entry, replacement] : edits) {
+      if (line.starts_with(entry)) {
+        line = replacement;
+      }
+    }
+    if (!line.empty()) {
+      edited += line + "\r\n";
+    }
+    begin = end + 2;
+  }
+  return edited + CrLfLines(added) + "\x1A";
+}
+
+// The lines of a report section: from the row after its title and the blank
+// under it to the next blank; none when the report has no such section.
+Lines Section(const Lines& report, const std::string& title) {
+  Lines lines;
+  auto line = std::find(report.begin(), report.end(), title);
+  if (report.end() - line < 2) {
+    return lines;
+  }
+  for (line += 2; line != report.end() && *line != " "; ++line) {
+    lines.push_back(*line);
+  }
+  return lines;
+}
+
+// The internet column of a line as /AIB lays it out: its 30 characters
+// after the address's 12 and their blank.
+std::string InternetColumn(const std::string& line) {
+  return line.substr(13, 30);
+}
+
+struct ReportSections {
+  Lines added;
+  Lines gone;
+  Lines changed;
+};
+
+ReportSections RunOnTheEditedSeries(const std::vector<std::string>& args) {
+  const ProgramResult result = RunRedirected(kEnglishProgram, args);
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  const Lines report = ReadCrLfLines("OUT.TXT");
+  return {Section(report, "     New systems in the net:"),
+          Section(report, "     Systems no longer in the net:"),
+          Section(report, "     Systems changed in the net:")};
+}
+
+TEST_F(RealNodelist, PairsTheEditedEntriesAndShowsTheirInternetAddresses) {
+  TempDir dir;
+  std::filesystem::copy_file(Nodelist(), "NODELIST.115");
+  const std::string fidonews = ",2,Fidonews_Editor,Sweden,";
+  const std::string murphys = "Pvt,499,murphys.se,Uppsala,";
+  const std::string remoteAccess = ",120,RemoteAccess_Help_USA,Central_NC_USA,";
+  const std::string tail = "Op,-Unpublished-,300,CM";
+  WriteFileBytes("NODELIST.122",
+                 EditedNodelist(Nodelist(),
+                                {{fidonews,
+                                  ",2,Fidonews_Desk,Sweden,B_F,-Unpublished-,300,"
+                                  "INA:felten.yi.org,IBN"},
+                                 {murphys, "Pvt,499,murphys.se,Upsala," + tail + ",ITN,IBN:24554"},
+                                 {remoteAccess, ",120,RA_Help,NC," + tail + ",IBN:wpusa.dynip.com"},
+                                 {",401,Techware_BBS,", ""},
+                                 {",501,iNK_tWO,", ""}},
+                                {",9998,Added_BBS,Town," + tail + ",ITN:telnet.example.org:2323",
+                                 ",9999,added.example.org,Town," + tail + ",IBN:24555"}));
+  // The edited list no longer has the CRC its first line names.
+  WriteFileBytes("ROSTA.CFG", CrLfLines({"/AIB", "OUTPUT=OVERWRITE", "NOCRC"}));
+  const ReportSections unpaired = RunOnTheEditedSeries({"nodelist", "out.txt"});
+  const auto [added, gone, changed] = RunOnTheEditedSeries({"nodelist", "out.txt", "CHANGES"});
+  EXPECT_TRUE(unpaired.changed.empty());
+  ASSERT_EQ(added.size(), 2u);
+  ASSERT_EQ(gone.size(), 2u);
+  ASSERT_EQ(changed.size(), 6u);
+  // Each pair is a line of either section of the run that pairs nothing.
+  EXPECT_EQ(unpaired.added.size(), added.size() + changed.size() / 2);
+  EXPECT_EQ(unpaired.gone.size(), gone.size() + changed.size() / 2);
+  const auto internet = [](const Lines& lines) {
+    Lines columns;
+    for (const std::string& line : lines) {
+      columns.push_back(InternetColumn(line));
+    }
+    return columns;
+  };
+  const auto padded = [](std::string text) {
+    text.resize(30, ' ');
+    return text;
+  };
+  EXPECT_EQ(internet(added),
+            (Lines{padded("telnet.example.org:2323"), padded("added.example.org:24555")}));
+  EXPECT_EQ(internet(gone), (Lines{padded("techware.dynip.com"), padded("bbs.inktwo.com")}));
+  EXPECT_EQ(internet(changed), (Lines{padded("felten.yi.org"), padded("felten.yi.org"),
+                                      padded("murphys.se:200"), padded("murphys.se:24554"),
+                                      padded("wpusa.dynip.com"), padded("wpusa.dynip.com")}));
+  for (std::size_t pair = 0; pair < changed.size(); pair += 2) {
+    EXPECT_EQ(changed[pair].substr(0, 13), changed[pair + 1].substr(0, 13)) << changed[pair];
+    EXPECT_NE(changed[pair], changed[pair + 1]);
+  }
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
 
 TEST_F(RealNodelist, RedirectedRunWritesEachRowOnce) {
   TempDir dir;

@@ -16,6 +16,7 @@ TEST(ColumnOfLetter, FindsEachColumnByItsCapitalLetterOnly) {
   } columns[] = {
       {'A', ColumnField::kAddress},  {'B', ColumnField::kName},      {'L', ColumnField::kLocation},
       {'O', ColumnField::kOperator}, {'T', ColumnField::kTelephone}, {'V', ColumnField::kSpeed},
+      {'I', ColumnField::kInternet},
   };
   for (const auto& c : columns) {
     const Column* column = ColumnOfLetter(c.letter);
@@ -27,6 +28,8 @@ TEST(ColumnOfLetter, FindsEachColumnByItsCapitalLetterOnly) {
     EXPECT_EQ(ColumnOfLetter(other), nullptr) << static_cast<int>(other);
   }
   EXPECT_EQ(text::EnglishCatalogue().Text(ColumnOfLetter('V')->name), "max. modem Velocity");
+  EXPECT_EQ(text::EnglishCatalogue().Text(ColumnOfLetter('I')->name), "Internet address");
+  EXPECT_EQ(text::FrenchCatalogue().Text(ColumnOfLetter('I')->name), "adresse Internet");
 }
 
 // The settings screen names a column by a text in which its letter stands as
@@ -50,6 +53,9 @@ TEST(Columns, AWidthComesWithItsKeywordAndItsMaximum) {
     EXPECT_EQ(column.maxWidth > 0, width) << column.letter;
   }
   EXPECT_EQ(ColumnOfLetter('V')->width, nullptr);
+  EXPECT_EQ(ColumnOfLetter('I')->widthKeyword, "INT");
+  EXPECT_EQ(ColumnOfLetter('I')->maxWidth, 50);
+  EXPECT_EQ(RunOptions().*ColumnOfLetter('I')->width, 30);
 }
 
 TEST(BeginsColumnOrder, WantsTheMarkThenAColumnLetter) {
@@ -63,6 +69,23 @@ TEST(BeginsColumnOrder, WantsTheMarkThenAColumnLetter) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BeginsColumnOrder(c.text), c.order) << c.text;
+  }
+}
+
+TEST(ShowsField, LooksAtTheColumnLettersOfTheOrderOnly) {
+  const struct {
+    const char* order;
+    ColumnField field;
+    bool shown;
+  } cases[] = {
+      {"/ABL", ColumnField::kAddress, true},   {"", ColumnField::kAddress, true},
+      {"/BL", ColumnField::kAddress, false},   {"/BLA", ColumnField::kAddress, true},
+      {"A/BL", ColumnField::kAddress, false},  {"/ABL", ColumnField::kInternet, false},
+      {"/AIL", ColumnField::kInternet, true},  {"/AXi", ColumnField::kInternet, false},
+      {"/VTOLBAI", ColumnField::kSpeed, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShowsField(c.order, c.field), c.shown) << c.order;
   }
 }
 

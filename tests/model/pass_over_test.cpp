@@ -28,7 +28,7 @@ Outcome RaiseInside(FailureLocation location, Failure failure) {
 }
 
 TEST(PassOver, AClosingStepOfTheReportThatFailsEndsThatStepOnly) {
-  const Failure cases[] = {{75, 7740}, {53, 7700}, {53, 7710}, {61, 7730}, {7, 7730}};
+  const Failure cases[] = {{75, 7740}, {53, 7700}, {53, 7710}, {53, 7715}, {61, 7730}, {7, 7730}};
   for (const Failure& failure : cases) {
     SCOPED_TRACE(::testing::Message() << failure.type << " at " << failure.location);
     const Outcome outcome = RaiseInside(failure.location, failure);

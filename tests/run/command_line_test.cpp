@@ -268,6 +268,28 @@ TEST(ApplyOptions, TheSortWordIsTheEditions) {
   }
 }
 
+TEST(ApplyOptions, ThePairingWordIsTheEditions) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* tail;
+    bool legal;
+  } cases[] = {
+      {text::EnglishCatalogue(), "n o CHANGES", true},
+      {text::EnglishCatalogue(), "n o changes SORT", true},
+      {text::EnglishCatalogue(), "n o MODIFS", false},
+      {text::EnglishCatalogue(), "n o CHANGE", false},
+      {text::FrenchCatalogue(), "n o MODIFS", true},
+      {text::FrenchCatalogue(), "n o TRI modifs", true},
+      {text::FrenchCatalogue(), "n o CHANGES", false},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, c.messages), c.legal)
+        << c.tail;
+    EXPECT_EQ(options.pairChangedSystems, c.legal) << c.tail;
+  }
+}
+
 TEST(ApplyOptions, TwoWordsLeaveEverySetting) {
   model::RunOptions options;
   options.skipAdmin = true;

@@ -20,6 +20,8 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
+const text::MessageCatalogue& kEnglish = text::EnglishCatalogue();
+
 TEST(ApplyConfigLine, ReadsWidthsRoundedWithinTheirMaxima) {
   const struct {
     const char* line;
@@ -54,10 +56,16 @@ TEST(ApplyConfigLine, ReadsWidthsRoundedWithinTheirMaxima) {
       {"SYS 26", &model::RunOptions::operatorWidth, 0},
       {"TEL 20", &model::RunOptions::phoneWidth, 20},
       {"TEL 21", &model::RunOptions::phoneWidth, 0},
+      {"INT 1", &model::RunOptions::internetWidth, 1},
+      {"INT 50", &model::RunOptions::internetWidth, 50},
+      {"INT 51", &model::RunOptions::internetWidth, 0},
+      {"INT 0", &model::RunOptions::internetWidth, 0},
+      {"INT -3", &model::RunOptions::internetWidth, -3},
+      {"INTERNET 40", &model::RunOptions::internetWidth, 40},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    EXPECT_EQ(ApplyConfigLine(c.line, options), c.value != 0) << c.line;
+    EXPECT_EQ(ApplyConfigLine(c.line, options, kEnglish), c.value != 0) << c.line;
     if (c.value != 0) {
       EXPECT_EQ(options.*c.width, c.value) << c.line;
     }
@@ -105,10 +113,29 @@ TEST(ApplyConfigLine, WholeLineKeywordsMatchOnlyExactly) {
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    EXPECT_EQ(ApplyConfigLine(c.line, options), c.legal) << '"' << c.line << '"';
+    EXPECT_EQ(ApplyConfigLine(c.line, options, kEnglish), c.legal) << '"' << c.line << '"';
     if (c.flag != nullptr) {
       EXPECT_TRUE(options.*c.flag) << c.line;
     }
+  }
+}
+
+// Like the sort word, the other edition's word is refused.
+TEST(ApplyConfigLine, ThePairingWordIsTheEditionsAloneOnItsLine) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* line;
+    bool legal;
+  } cases[] = {
+      {text::EnglishCatalogue(), "CHANGES", true},   {text::EnglishCatalogue(), "MODIFS", false},
+      {text::EnglishCatalogue(), "CHANGES ", false}, {text::EnglishCatalogue(), "CHANGES;", false},
+      {text::FrenchCatalogue(), "MODIFS", true},     {text::FrenchCatalogue(), "CHANGES", false},
+      {text::FrenchCatalogue(), " MODIFS", false},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyConfigLine(c.line, options, c.messages), c.legal) << '"' << c.line << '"';
+    EXPECT_EQ(options.pairChangedSystems, c.legal) << c.line;
   }
 }
 
@@ -131,41 +158,41 @@ TEST(ApplyConfigLine, KeepsColumnOrderAndNetAsTheWholeRestOfTheLine) {
   };
   for (const auto& c : cases) {
     model::RunOptions options;
-    EXPECT_TRUE(ApplyConfigLine(c.line, options)) << c.line;
+    EXPECT_TRUE(ApplyConfigLine(c.line, options, kEnglish)) << c.line;
     EXPECT_EQ(options.columnOrder, c.columnOrder) << c.line;
     EXPECT_EQ(options.netFilterOn, c.netFilterOn) << c.line;
     EXPECT_EQ(options.netFilter, c.netFilter) << c.line;
   }
   model::RunOptions options;
-  EXPECT_FALSE(ApplyConfigLine("/X", options));
-  EXPECT_FALSE(ApplyConfigLine("/XA", options));
-  EXPECT_FALSE(ApplyConfigLine("/", options));
-  EXPECT_FALSE(ApplyConfigLine("NET", options));
+  EXPECT_FALSE(ApplyConfigLine("/X", options, kEnglish));
+  EXPECT_FALSE(ApplyConfigLine("/XA", options, kEnglish));
+  EXPECT_FALSE(ApplyConfigLine("/", options, kEnglish));
+  EXPECT_FALSE(ApplyConfigLine("NET", options, kEnglish));
 }
 
 TEST(ApplyConfigLine, AppendsListEntriesInFileOrderUpToTheCapacity) {
   model::RunOptions options;
   for (const char* line : {"INC 2:5", "INC ", "INCLUDE   1:1/2 X ", "EXC 3:3", "EXCLUDE "}) {
-    EXPECT_TRUE(ApplyConfigLine(line, options)) << line;
+    EXPECT_TRUE(ApplyConfigLine(line, options, kEnglish)) << line;
   }
   EXPECT_EQ(options.includeList, (std::vector<std::string>{"2:5", "", "1:1/2 X "}));
   EXPECT_EQ(options.excludeList, (std::vector<std::string>{"3:3", ""}));
 
   model::RunOptions full;
   for (std::size_t i = 0; i < model::RunOptions::kListCapacity; ++i) {
-    ASSERT_TRUE(ApplyConfigLine("INC 1:1", full));
-    ASSERT_TRUE(ApplyConfigLine("EXC 1:1", full));
+    ASSERT_TRUE(ApplyConfigLine("INC 1:1", full, kEnglish));
+    ASSERT_TRUE(ApplyConfigLine("EXC 1:1", full, kEnglish));
   }
-  EXPECT_FALSE(ApplyConfigLine("INC 1:1", full));
-  EXPECT_FALSE(ApplyConfigLine("EXC 1:1", full));
+  EXPECT_FALSE(ApplyConfigLine("INC 1:1", full, kEnglish));
+  EXPECT_FALSE(ApplyConfigLine("EXC 1:1", full, kEnglish));
   EXPECT_EQ(full.includeList.size(), model::RunOptions::kListCapacity);
 }
 
 TEST(ApplyConfigLine, AKeywordWithoutABlankFailsInSkipKeyword) {
-  for (const char* line : {"ADR", "ADR=20", "INC", "EXC2:5", "TEL\t12", "BBS"}) {
+  for (const char* line : {"ADR", "ADR=20", "INC", "EXC2:5", "TEL\t12", "BBS", "INT", "INT=30"}) {
     model::RunOptions options;
     try {
-      ApplyConfigLine(line, options);
+      ApplyConfigLine(line, options, kEnglish);
       ADD_FAILURE() << "no failure for " << line;
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.type, failure_type::kImpossibleLength) << line;
@@ -202,6 +229,11 @@ TEST(ReadConfiguration, AppliesEveryLineButComments) {
        }},
       {"Output=Overwrite\r\n;x\r\nNOSUM\r\n",
        [](const model::RunOptions& o) { EXPECT_TRUE(o.overwriteOutput); }},
+      {"changes\r\nint 40\r\n",
+       [](const model::RunOptions& o) {
+         EXPECT_TRUE(o.pairChangedSystems);
+         EXPECT_EQ(o.internetWidth, 40);
+       }},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -343,6 +375,9 @@ TEST(ReadConfiguration, RefusesTheFirstIllegalLineAsRead) {
       {text::EnglishCatalogue(), CrLfLines({"NoAdmin ; no admin"}), "NoAdmin ; no admin"},
       {text::EnglishCatalogue(), CrLfLines({"Sort"}), "Sort"},
       {text::FrenchCatalogue(), CrLfLines({"TRI"}), "TRI"},
+      {text::FrenchCatalogue(), CrLfLines({"Changes"}), "Changes"},
+      {text::EnglishCatalogue(), CrLfLines({"modifs"}), "modifs"},
+      {text::EnglishCatalogue(), CrLfLines({"INT 51"}), "INT 51"},
       {text::EnglishCatalogue(), CrLfLines({"ADMIN"}), "ADMIN"},
       {text::EnglishCatalogue(), CrLfLines({"cfg=x.cfg"}), "cfg=x.cfg"},
       {text::EnglishCatalogue(), CrLfLines({"ADR 0"}), "ADR 0"},

@@ -122,6 +122,14 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
        text::FrenchCatalogue(),
        [](model::RunOptions& o) { o.columnOrder = "/AXQ"; },
        {"", "", kOrdre, Fr('A'), "", ""}},
+      {"/AIB",
+       text::EnglishCatalogue(),
+       [](model::RunOptions& o) { o.columnOrder = "/AIB"; },
+       {"", "", EnOnLabel('A'), En('I'), En('B'), "", ""}},
+      {"/AIB",
+       text::FrenchCatalogue(),
+       [](model::RunOptions& o) { o.columnOrder = "/AIB"; },
+       {"", "", kOrdre, Fr('A'), Fr('I'), Fr('B'), "", ""}},
       {"the slash is no column",
        text::EnglishCatalogue(),
        [](model::RunOptions& o) { o.columnOrder = "AB"; },
@@ -135,12 +143,16 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
        [](model::RunOptions& o) { o.netFilterOn = true; },
        {"", "Seules les adresses /* seront inclues.", "", kOrdre, Fr('A'), Fr('B'), Fr('L'), "",
         ""}},
+      {"the pairing, like the sort, has no notice",
+       text::FrenchCatalogue(),
+       [](model::RunOptions& o) { o.pairChangedSystems = o.sortOutput = true; },
+       {"", "", kOrdre, Fr('A'), Fr('B'), Fr('L'), "", ""}},
       {"every setting",
        text::EnglishCatalogue(),
        [](model::RunOptions& o) {
          o.skipAdmin = o.skipPoints = o.skipPrivate = o.skipDown = o.netFilterOn = true;
          o.skipHold = o.stripPhonePrefix = o.skipSpecialFlags = o.omitDateHeader = true;
-         o.overwriteOutput = o.sortOutput = true;
+         o.overwriteOutput = o.sortOutput = o.pairChangedSystems = true;
          o.netFilter = "2:5";
          o.columnOrder = "/T";
        },

@@ -7,8 +7,21 @@ const std::filesystem::path& ProjectRoot() {
   return root;
 }
 
+// Beside the project root, or beside a directory above it: a worktree of the
+// project may lie deeper than the project itself. The place beside the root
+// when there is none.
 std::filesystem::path RealNodelistPath() {
-  return (ProjectRoot() / ".." / "shared" / "nodelists" / "NODELIST.122").lexically_normal();
+  const std::filesystem::path beside =
+      std::filesystem::path("shared") / "nodelists" / "NODELIST.122";
+  const std::filesystem::path root = ProjectRoot().lexically_normal();
+  for (std::filesystem::path above = root.parent_path();; above = above.parent_path()) {
+    if (std::filesystem::is_regular_file(above / beside)) {
+      return above / beside;
+    }
+    if (above == above.root_path() || above.empty()) {
+      return root.parent_path() / beside;
+    }
+  }
 }
 
 void RealNodelistTest::SetUp() {

@@ -1,5 +1,6 @@
 // Files of the project that the tests read: its source tree, and the real
-// nodelist that lies beside it in ../shared/nodelists from the project root.
+// nodelist that lies beside it in ../shared/nodelists from the project root
+// (or from a directory further up, for a worktree that lies deeper).
 #pragma once
 
 #include <gtest/gtest.h>

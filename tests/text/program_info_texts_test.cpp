@@ -33,10 +33,11 @@ TEST(HelpRows, NameTheSynopsisEveryOptionWordAndTheManualWithinEightyColumns) {
     EXPECT_NE(help.find(c.manual), std::string::npos) << help;
     for (const char* word :
          {"NOADMIN", "ADMIN", "NOPOINT", "POINT", "NOPVT", "PVT", "NODOWN", "DOWN", "NOHOLD",
-          "HOLD", "NOPHDR", "PHDR", "NOSPL", "SPL", "NODATE", "DATE", "NET=", "/ABLOTV", "CFG="}) {
+          "HOLD", "NOPHDR", "PHDR", "NOSPL", "SPL", "NODATE", "DATE", "NET=", "/ABLOTVI", "CFG="}) {
       EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     EXPECT_NE(help.find("  " + c.messages.Text(KwSort) + " "), std::string::npos);
+    EXPECT_NE(help.find("  " + c.messages.Text(KwChanges) + " "), std::string::npos);
     EXPECT_NE(help.find("iconv -f CP850 -t UTF-8"), std::string::npos);
     for (const std::string& row : c.messages.helpRows) {
       EXPECT_LE(row.size(), 79U) << row;  // one byte a character in code page 850

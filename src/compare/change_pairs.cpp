@@ -1,0 +1,192 @@
+#include "compare/change_pairs.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "compare/work_files.h"
+#include "model/columns.h"
+#include "platform/console.h"
+#include "util/failure_locations.h"
+
+namespace rosta::compare {
+
+namespace {
+
+// A column ends at the first blank from its width on: every column but the
+// address is cut to its width, the address is written whole however long,
+// and the speed has no width and holds no blank.
+std::size_t ColumnEnd(std::string_view line, std::size_t begin, const model::Column& column,
+                      const model::RunOptions& options) {
+  const int width = column.width == nullptr ? 0 : std::max<int>(options.*column.width, 0);
+  return line.find(' ', begin + static_cast<std::size_t>(width));
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// The lines of a block by address. The entries of one address are handed out
+// one at a time, in ascending order, each once.
+class AddressIndex {
+ public:
+  AddressIndex() {
+    addresses_.reserve(model::BlockCapacity + 1);
+    taken_.reserve(model::BlockCapacity + 1);
+    order_.reserve(model::BlockCapacity);
+    nextOfGroup_.reserve(model::BlockCapacity);
+  }
+
+  // The addresses are views into the block, which must stay as it is while
+  // the index is used.
+  void Build(const model::BlockTable& block, int count, const model::RunOptions& options) {
+    addresses_.assign(static_cast<std::size_t>(count) + 1, {});
+    taken_.assign(static_cast<std::size_t>(count) + 1, false);
+    order_.clear();
+    for (int entry = 1; entry <= count; ++entry) {
+      addresses_[entry] = LineAddress(block[entry], options);
+      if (!addresses_[entry].empty()) {
+        order_.push_back(entry);
+      }
+    }
+    std::sort(order_.begin(), order_.end(), [this](int left, int right) {
+      return std::tie(addresses_[left], left) < std::tie(addresses_[right], right);
+    });
+    // Only the first slot of each group is read: its group's next slot.
+    nextOfGroup_.resize(order_.size());
+    for (std::size_t slot = 0; slot < order_.size(); ++slot) {
+      nextOfGroup_[slot] = slot;
+    }
+  }
+
+  // The first entry of the address not yet taken, now taken; 0 when none is
+  // left.
+  int Take(std::string_view address) {
+    if (address.empty()) {
+      return 0;
+    }
+    const auto group = std::lower_bound(
+        order_.begin(), order_.end(), address,
+        [this](int entry, std::string_view text) { return addresses_[entry] < text; });
+    if (group == order_.end() || addresses_[*group] != address) {
+      return 0;
+    }
+    std::size_t& next = nextOfGroup_[static_cast<std::size_t>(group - order_.begin())];
+    if (next == order_.size() || addresses_[order_[next]] != address) {
+      return 0;
+    }
+    const int entry = order_[next++];
+    taken_[entry] = true;
+    return entry;
+  }
+
+  bool IsTaken(int entry) const { return taken_[entry]; }
+
+ private:
+  std::vector<std::string_view> addresses_;  // by entry; empty for a line without one
+  std::vector<bool> taken_;                  // by entry
+  std::vector<int> order_;                   // the entries with an address, by address
+  std::vector<std::size_t> nextOfGroup_;     // by slot of order_
+};
+
+struct Pairing {
+  explicit Pairing(model::RunContext& context) : run(context) {}
+
+  model::RunContext& run;
+  AddressIndex index;
+  std::string line;  // a line of the previous listing being read
+};
+
+// Reads what is left of the previous listing past the block: a line whose
+// address a line of the block still waits for becomes that line's partner in
+// BlockB; the others go on to TEMP05.WRK, which then takes TEMP02.WRK's
+// place.
+void TakePartners(Pairing& p) {
+  platform::TextReader gone(kSecondWorkFile, loc::kOpenSecondForPairing, platform::Links::Refused);
+  platform::TextWriter goneLeft(kSecondScratchFile, platform::WriteMode::CreateNew,
+                                loc::kCreateSecondPairingScratch);
+  while (gone.ReadLine(p.line, loc::kReadSecondForPairing)) {
+    if (const int entry = p.index.Take(LineAddress(p.line, p.run.options)); entry != 0) {
+      std::swap(p.run.blockB[entry], p.line);
+    } else {
+      goneLeft.WriteLine(p.line, loc::kWriteSecondAfterPairing);
+    }
+  }
+  goneLeft.Close(loc::kReplaceSecondAfterPairing);
+  gone.Close(loc::kReplaceSecondAfterPairing);
+  platform::DeleteFile(kSecondWorkFile, loc::kReplaceSecondAfterPairing);
+  platform::RenameFile(kSecondScratchFile, kSecondWorkFile, loc::kReplaceSecondAfterPairing);
+}
+
+// The block's pairs in its order, each the previous line over the new one;
+// its lines left unpaired go on to TEMP04.WRK.
+void WriteBlockResults(Pairing& p, int count, platform::TextWriter& changed,
+                       platform::TextWriter& newLeft) {
+  for (int entry = 1; entry <= count; ++entry) {
+    if (p.index.IsTaken(entry)) {
+      changed.WriteLine(p.run.blockB[entry], loc::kWriteChangedLine);
+      changed.WriteLine(p.run.blockA[entry], loc::kWriteChangedLine);
+    } else {
+      newLeft.WriteLine(p.run.blockA[entry], loc::kWriteFirstAfterPairing);
+    }
+  }
+  ClearBlock(p.run.blockA);
+  ClearBlock(p.run.blockB);
+}
+
+}  // namespace
+
+bool ListsChangedSystems(const model::RunOptions& options) {
+  return options.pairChangedSystems &&
+         model::ShowsField(options.columnOrder, model::ColumnField::kAddress);
+}
+
+std::string_view LineAddress(std::string_view line, const model::RunOptions& options) {
+  std::size_t begin = 0;
+  for (const char letter : model::ColumnLetters(options.columnOrder)) {
+    const model::Column* column = model::ColumnOfLetter(letter);
+    if (column == nullptr) {
+      continue;
+    }
+    const std::size_t end = ColumnEnd(line, begin, *column, options);
+    if (end == std::string_view::npos) {
+      return {};
+    }
+    if (column->field == model::ColumnField::kAddress) {
+      return WithoutTrailingBlanks(line.substr(begin, end - begin));
+    }
+    begin = end + 1;
+  }
+  return {};
+}
+
+void PairChangedSystems(model::RunContext& run) {
+  run.console.EndRow();
+  platform::WriteRow(run.console, run.messages.Text(text::MsgPairingChangedSystems));
+  Pairing pairing(run);
+  platform::TextReader newLines(kFirstWorkFile, loc::kOpenFirstForPairing,
+                                platform::Links::Refused);
+  platform::TextWriter changed(kChangedWorkFile, platform::WriteMode::CreateNew,
+                               loc::kCreateChangedWorkFile);
+  platform::TextWriter newLeft(kFirstScratchFile, platform::WriteMode::CreateNew,
+                               loc::kCreateFirstPairingScratch);
+  for (bool lastBlock = false; !lastBlock;) {
+    const int count =
+        FillBlock(newLines, run.blockA, model::BlockCapacity, loc::kReadFirstForPairing);
+    lastBlock = count < model::BlockCapacity;
+    if (count > 0) {
+      pairing.index.Build(run.blockA, count, run.options);
+      TakePartners(pairing);
+      WriteBlockResults(pairing, count, changed, newLeft);
+    }
+  }
+  changed.Close(loc::kReplaceFirstAfterPairing);
+  newLeft.Close(loc::kReplaceFirstAfterPairing);
+  newLines.Close(loc::kReplaceFirstAfterPairing);
+  platform::DeleteFile(kFirstWorkFile, loc::kReplaceFirstAfterPairing);
+  platform::RenameFile(kFirstScratchFile, kFirstWorkFile, loc::kReplaceFirstAfterPairing);
+}
+
+}  // namespace rosta::compare

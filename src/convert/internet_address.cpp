@@ -1,0 +1,126 @@
+#include "convert/internet_address.h"
+
+#include <algorithm>
+
+#include "model/columns.h"
+#include "util/text_ops.h"
+
+namespace rosta::convert {
+namespace {
+
+constexpr std::string_view kHostFlag = "INA";
+// In the order a service is chosen when an entry offers several.
+constexpr std::array<std::string_view, 5> kServiceFlags = {"IBN", "ITN", "IFC", "IVM", "IP"};
+constexpr std::size_t kNoService = kServiceFlags.size();
+constexpr char kValueMark = ':';
+
+static_assert(std::ranges::all_of(model::kColumns, [](const model::Column& column) {
+  return column.field != model::ColumnField::kInternet ||
+         static_cast<std::size_t>(column.maxWidth) <= InternetText::kRoom;
+}));
+
+// A flag is its name, then a colon and its value when it has one.
+struct Flag {
+  std::string_view name;
+  std::string_view value;
+};
+
+Flag SplitFlag(std::string_view flag) {
+  const std::size_t mark = flag.find(kValueMark);
+  if (mark == std::string_view::npos) {
+    return {flag, {}};
+  }
+  return {flag.substr(0, mark), flag.substr(mark + 1)};
+}
+
+std::size_t ServiceRank(std::string_view name) {
+  return static_cast<std::size_t>(std::ranges::find(kServiceFlags, name) - kServiceFlags.begin());
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool IsAllDigits(std::string_view text) {
+  return !text.empty() && std::ranges::all_of(text, IsDigit);
+}
+
+// What an entry's flags say, each the first of its kind.
+struct InternetFlags {
+  std::string_view host;  // of INA
+  std::size_t serviceRank = kNoService;
+  std::string_view serviceValue;
+};
+
+InternetFlags ReadInternetFlags(std::string_view flags) {
+  InternetFlags found;
+  for (std::string_view rest = flags;;) {
+    const std::size_t comma = rest.find(',');
+    const Flag flag = SplitFlag(rest.substr(0, comma));
+    if (flag.name == kHostFlag) {
+      if (found.host.empty()) {
+        found.host = flag.value;
+      }
+    } else if (const std::size_t rank = ServiceRank(flag.name); rank < found.serviceRank) {
+      found.serviceRank = rank;
+      found.serviceValue = flag.value;
+    }
+    if (comma == std::string_view::npos) {
+      return found;
+    }
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+// A service's value is a port alone (IBN:24555), or a host with a port or
+// without one (IBN:bbs.example.org:24555).
+InternetAddress SplitServiceValue(std::string_view value) {
+  if (IsAllDigits(value)) {
+    return {{}, value};
+  }
+  const Flag hostAndPort = SplitFlag(value);
+  return {hostAndPort.name, hostAndPort.value};
+}
+
+// Letters, digits, hyphens and dots, with at least one dot.
+bool IsHostName(std::string_view text) {
+  const auto hostCharacter = [](char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.';
+  };
+  return text.find('.') != std::string_view::npos && std::ranges::all_of(text, hostCharacter);
+}
+
+}  // namespace
+
+InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName) {
+  const InternetFlags found = ReadInternetFlags(flags);
+  if (found.serviceRank == kNoService) {
+    return {found.host, {}};
+  }
+  InternetAddress address = SplitServiceValue(found.serviceValue);
+  if (address.host.empty()) {
+    address.host = found.host;
+  }
+  if (address.host.empty() && IsHostName(systemName)) {
+    address.host = systemName;
+  }
+  // A port is no address without a host to go with it.
+  return address.host.empty() ? InternetAddress{} : address;
+}
+
+InternetText::InternetText(const InternetAddress& address, int width, FailureLocation location) {
+  Append(address.host);
+  if (!address.port.empty()) {
+    Append(std::string_view(&kValueMark, 1));
+    Append(address.port);
+  }
+  size_ = util::CutText(View(), width, location).size();
+}
+
+void InternetText::Append(std::string_view piece) {
+  const std::size_t taken = std::min(piece.size(), kRoom - size_);
+  std::copy_n(piece.begin(), taken, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+  size_ += taken;
+}
+
+}  // namespace rosta::convert

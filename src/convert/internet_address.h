@@ -1,0 +1,49 @@
+// The internet address of a node, read from the flags of its entry (INA for
+// the host of every service, IBN, ITN, IFC, IVM and IP for the services):
+// the host to reach it at, and the port when the flag gives one. The parts
+// stay views into the entry's line, and the column's text is composed in
+// room of its own, so that no line allocates.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/failure.h"
+
+namespace rosta::convert {
+
+struct InternetAddress {
+  std::string_view host;  // empty when the entry gives no internet address
+  std::string_view port;  // empty for the service's default port
+};
+
+// `flags` is what follows the telephone (the speed field, then the flags),
+// `systemName` the name field as the nodelist has it. The service is binkp
+// (IBN) first, then telnet (ITN), then IFC, IVM and IP, each the first of its
+// flags; its host is the one the flag names, else the INA host, else the
+// system name when that is a host name. INA alone gives its host; an entry
+// with neither an internet flag nor a host gives no address.
+InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName);
+
+// The column's text: the host, then ":" and the port when there is one,
+// cut to the column's width.
+class InternetText {
+ public:
+  // More than the widest column the width setting allows.
+  static constexpr std::size_t kRoom = 64;
+
+  InternetText() = default;
+  // A negative width is impossible and fails with type 5 at `location`.
+  InternetText(const InternetAddress& address, int width, FailureLocation location);
+
+  std::string_view View() const { return {bytes_.data(), size_}; }
+
+ private:
+  void Append(std::string_view piece);
+
+  std::array<char, kRoom> bytes_{};
+  std::size_t size_ = 0;
+};
+
+}  // namespace rosta::convert

@@ -1,0 +1,142 @@
+// Whole runs that pair the changed systems, in both editions, with the
+// pairing word on the command line or in the configuration file, sorted and
+// not.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/program_runner.h"
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
+
+namespace rosta::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Nodes 2, 6 and 7 change, 3 comes, 4 goes; the newest list gives 7 before 6.
+void WriteChangingSeries(const Lines& configLines) {
+  const Lines head = {";A Test nodelist", "Zone,2,Zone_Two,Town,Zed,49-1-555,9600",
+                      "Host,100,Host_Net,Town,Hal,49-1-556,9600", ",1,Kept,Town,Ann,49-2-555,9600"};
+  WriteFileBytes("NODELIST.068", CrLfLines(Joined(head, {",2,Two_Old,Town,Bob,49-3-555,9600",
+                                                         ",4,Four_Gone,Town,Dan,49-5-555,9600",
+                                                         ",6,Six_Old,Town,Fay,49-7-555,9600",
+                                                         ",7,Seven_Old,Town,Gus,49-8-555,9600"})) +
+                                     "\x1A");
+  WriteFileBytes("NODELIST.075", CrLfLines(Joined(head, {",2,Two_New,Town,Bob,49-3-555,9600",
+                                                         ",3,Three_Added,Town,Cy,49-4-555,9600",
+                                                         ",7,Seven_New,Town,Gus,49-8-555,9600",
+                                                         ",6,Six_New,Town,Fay,49-7-555,9600"})) +
+                                     "\x1A");
+  WriteFileBytes("ROSTA.CFG", CrLfLines(Joined({"/AB", "ADR 8", "BBS 12"}, configLines)));
+}
+
+std::string Listed(const std::string& address, const std::string& name) {
+  std::string line = address;
+  line.resize(8, ' ');
+  line += ' ' + name;
+  line.resize(22, ' ');
+  return line;
+}
+
+// The report from its first section title on.
+Lines ReportSections(const std::string& firstTitle) {
+  const Lines report = ReadCrLfLines("OUT.TXT");
+  for (auto line = report.begin(); line != report.end(); ++line) {
+    if (*line == firstTitle) {
+      return Lines(line, report.end());
+    }
+  }
+  ADD_FAILURE() << "no title " << firstTitle;
+  return {};
+}
+
+TEST(ChangedSystems, ArePairedInAThirdSectionInTheNewListsOrderOrSorted) {
+  const Lines unsortedPairs = {
+      Listed("2:100/2", "Two Old"),   Listed("2:100/2", "Two New"), Listed("2:100/7", "Seven Old"),
+      Listed("2:100/7", "Seven New"), Listed("2:100/6", "Six Old"), Listed("2:100/6", "Six New"),
+  };
+  const Lines sortedPairs = {
+      Listed("2:100/2", "Two Old"), Listed("2:100/2", "Two New"),   Listed("2:100/6", "Six Old"),
+      Listed("2:100/6", "Six New"), Listed("2:100/7", "Seven Old"), Listed("2:100/7", "Seven New"),
+  };
+  const struct {
+    const char* what;
+    const char* program;
+    Lines args;
+    Lines configLines;
+    const char* titles[3];
+    Lines pairs;
+  } cases[] = {
+      {"English, the word on the command line",
+       kEnglishProgram,
+       {"nodelist", "out.txt", "changes"},
+       {},
+       {"     New systems in the net:", "     Systems no longer in the net:",
+        "     Systems changed in the net:"},
+       unsortedPairs},
+      {"English, sorted, the word in the configuration file",
+       kEnglishProgram,
+       {"nodelist", "out.txt", "SORT"},
+       {"CHANGES"},
+       {"     New systems in the net:", "     Systems no longer in the net:",
+        "     Systems changed in the net:"},
+       sortedPairs},
+      {"French, the word on the command line",
+       kFrenchProgram,
+       {"nodelist", "out.txt", "MODIFS"},
+       {},
+       {"     Nouveaux systèmes du réseau:", "     Systèmes sortis du réseau:",
+        "     Systèmes modifiés dans le réseau:"},
+       unsortedPairs},
+      {"French, sorted, the word in the configuration file",
+       kFrenchProgram,
+       {"nodelist", "out.txt", "tri"},
+       {"modifs"},
+       {"     Nouveaux systèmes du réseau:", "     Systèmes sortis du réseau:",
+        "     Systèmes modifiés dans le réseau:"},
+       sortedPairs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteChangingSeries(c.configLines);
+    const ProgramResult result = RunRedirected(c.program, c.args);
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    const Lines expected =
+        Joined({Cp850(c.titles[0]), " ", Listed("2:100/3", "Three Added"), " ", Cp850(c.titles[1]),
+                " ", Listed("2:100/4", "Four Gone"), " ", Cp850(c.titles[2]), " "},
+               Joined(c.pairs, {" ", "<End of file>"}));
+    EXPECT_EQ(ReportSections(Cp850(c.titles[0])), expected);
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_FALSE(FileExists("ERROR.WRK"));
+  }
+}
+
+// Each edition refuses the other's word, on the command line as in the file.
+TEST(ChangedSystems, TheOtherEditionsWordIsRefused) {
+  const struct {
+    const char* program;
+    Lines args;
+    Lines configLines;
+    const char* refusal;
+  } cases[] = {
+      {kEnglishProgram, {"nodelist", "out.txt", "MODIFS"}, {}, "Illegal command line: "},
+      {kFrenchProgram, {"nodelist", "out.txt", "CHANGES"}, {}, "Ligne de commande illégale: "},
+      {kEnglishProgram, {"nodelist", "out.txt"}, {"MODIFS"}, "Faulty line reads as follows:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    TempDir dir;
+    WriteChangingSeries(c.configLines);
+    const ProgramResult result = RunRedirected(c.program, c.args);
+    EXPECT_EQ(result.exitStatus, 1) << result.output;
+    EXPECT_NE(result.output.find(c.refusal), std::string::npos) << result.output;
+    EXPECT_FALSE(FileExists("OUT.TXT"));
+  }
+}
+
+}  // namespace
+}  // namespace rosta::testing
