@@ -1,7 +1,8 @@
 // Arbitrary bytes as a nodelist under settings drawn from the same bytes:
 // every line is read by the file reading rules and classified, and each
-// outcome must be an answer with a well-formed listing line, or a Failure
-// of the conversion's own steps. Anything else stops the fuzzer.
+// outcome must be an answer or a Failure of the conversion's own steps, and
+// every line of the work file a well-formed listing line. Anything else stops
+// the fuzzer.
 //
 // Input: 8 setting bytes, one line of filter words (net filter, inclusion,
 // exclusion, separated by blanks), then the nodelist.
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -155,19 +157,19 @@ bool ShowsAddress(std::string_view letters) {
 
 // Every column has its width and one blank; only the address may be longer,
 // so a line with an address column is checked for its least length only.
-void CheckListingLine(std::string_view listing, const RunOptions& options, std::string_view line) {
-  if (listing.find_first_of("\r\n") != std::string_view::npos) {
+void CheckListingLine(std::string_view line, const RunOptions& options) {
+  if (line.find_first_of("\r\n") != std::string_view::npos) {
     Fault("a listing line holds a line end", line);
   }
   const std::string_view letters = rosta::model::ColumnLetters(options.columnOrder);
   if (ShowsAddress(letters)) {
     const std::size_t least = static_cast<std::size_t>(std::max<int>(options.addressWidth, 0)) + 1;
-    if (listing.size() < least) {
+    if (line.size() < least) {
       Fault("a line is shorter than its address column", line);
     }
     return;
   }
-  std::string_view rest = listing;
+  std::string_view rest = line;
   for (const char letter : letters) {
     const Column* column = ColumnOfLetter(letter);
     if (column == nullptr) {
@@ -192,7 +194,6 @@ void CheckFailure(const Failure& failure, std::string_view line) {
 }
 
 void ClassifyAndCheck(std::string_view line, Conversion& conversion) {
-  conversion.listingLine.clear();
   bool recognised = false;
   try {
     recognised = ClassifyLine(line, conversion);
@@ -203,25 +204,30 @@ void ClassifyAndCheck(std::string_view line, Conversion& conversion) {
   if (recognised != KnownKind(line)) {
     Fault("the line was recognised wrongly", line);
   }
-  if (!conversion.listingLine.empty()) {
-    CheckListingLine(conversion.listingLine, conversion.options, line);
-  }
 }
 
-// The nodelist goes through a real file so that the reading rules apply. It
-// lies in memory where the host offers it: rewriting a file on a disk costs
-// a flush per input and slows the fuzzer a hundredfold.
-class NodelistFile {
+// The nodelist and the work file go through real files so that the reading
+// and writing rules apply. They lie in memory where the host offers it:
+// rewriting a file on a disk costs a flush per input and slows the fuzzer a
+// hundredfold.
+class ScratchFile {
  public:
-  NodelistFile() : path_(ScratchDirectory() / ("rosta-fuzz-" + std::to_string(getpid()))) {}
-  ~NodelistFile() {
+  explicit ScratchFile(std::string_view role)
+      : path_(ScratchDirectory() /
+              ("rosta-fuzz-" + std::string(role) + "-" + std::to_string(getpid()))) {}
+  ~ScratchFile() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
+  }
+  std::string Name() const { return path_.string(); }
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::string Write(std::string_view bytes) const {
     std::ofstream(path_, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path_.string();
+    return Name();
   }
 
  private:
@@ -241,8 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kSettingBytes) {
     return -1;
   }
-  static const NodelistFile nodelistFile;
-  static rosta::platform::TextWriter workFile("/dev/null", rosta::platform::WriteMode::Create, 1);
+  static const ScratchFile nodelistFile("nodelist");
+  static const ScratchFile workFileName("work");
   const std::string_view input(reinterpret_cast<const char*>(data) + kSettingBytes,
                                size - kSettingBytes);
   const std::size_t filterEnd = std::min(input.find('\n'), input.size());
@@ -250,15 +256,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view nodelist = input.substr(std::min(filterEnd + 1, input.size()));
 
   NetPosition position;
-  Conversion conversion(options, position, workFile);
-  rosta::platform::TextReader reader(nodelistFile.Write(nodelist), 2);
   std::string line;
-  while (!reader.AtEnd(3)) {
-    reader.ReadLine(line, 4);
-    if (!line.empty()) {
-      ClassifyAndCheck(line, conversion);
+  {
+    rosta::platform::TextWriter workFile(workFileName.Name(), rosta::platform::WriteMode::Create,
+                                         1);
+    Conversion conversion(options, position, workFile);
+    rosta::platform::TextReader reader(nodelistFile.Write(nodelist), 2);
+    while (!reader.AtEnd(3)) {
+      reader.ReadLine(line, 4);
+      if (!line.empty()) {
+        ClassifyAndCheck(line, conversion);
+      }
     }
+    reader.Close(5);
+    workFile.Close(6);
   }
-  reader.Close(5);
+  // Split at CR LF only, so that a line end inside a listing line shows.
+  const std::string listing = workFileName.Read();
+  for (std::size_t begin = 0; begin < listing.size();) {
+    const std::size_t end = listing.find("\r\n", begin);
+    if (end == std::string::npos) {
+      Fault("the work file does not end with CR LF", listing.substr(begin));
+    }
+    CheckListingLine(std::string_view(listing).substr(begin, end - begin), options);
+    begin = end + 2;
+  }
   return 0;
 }

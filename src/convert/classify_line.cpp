@@ -1,6 +1,7 @@
 #include "convert/classify_line.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +66,26 @@ bool BeginsWithKeyword(std::string_view line, std::string_view keyword) {
   return true;
 }
 
+// For each first byte, the first rule whose keyword begins with it, so that
+// a line is compared with the keywords of its first byte alone.
+constexpr auto kFirstRuleOfByte = [] {
+  std::array<std::uint8_t, 256> first{};
+  first.fill(static_cast<std::uint8_t>(kKindRules.size()));
+  for (std::size_t i = kKindRules.size(); i-- > 0;) {
+    first[static_cast<unsigned char>(kKindRules[i].keyword.front())] = static_cast<std::uint8_t>(i);
+  }
+  return first;
+}();
+
 const KindRule* FindKindRule(std::string_view line) {
-  for (const KindRule& rule : kKindRules) {
-    if (BeginsWithKeyword(line, rule.keyword)) {
+  if (line.empty()) {
+    return nullptr;
+  }
+  const char firstByte = line.front();
+  for (std::size_t i = kFirstRuleOfByte[static_cast<unsigned char>(firstByte)];
+       i < kKindRules.size(); ++i) {
+    const KindRule& rule = kKindRules[i];
+    if (rule.keyword.front() == firstByte && BeginsWithKeyword(line, rule.keyword)) {
       return &rule;
     }
   }
@@ -78,26 +96,28 @@ const KindRule* FindKindRule(std::string_view line) {
 // address. Every entry moves the position, whether it is listed or not.
 void PlaceEntry(NumberRole role, std::string_view number, Conversion& conversion) {
   model::NetPosition& position = conversion.position;
-  std::string_view point = "0";
   switch (role) {
     case NumberRole::kNode:
-      AssignFieldText(position.node, number);
+      // Room for the node in the position as it grows, so that giving it back
+      // at the end cannot fail.
+      if (number.size() > position.node.capacity()) {
+        position.node.reserve(number.size());
+      }
+      conversion.address.PlaceNode(number, conversion.scanUnit);
       break;
     case NumberRole::kNet:
       AssignFieldText(position.net, number);
-      position.node = "0";
+      conversion.address.PlaceNet(position.zone, position.net, "0");
       break;
     case NumberRole::kZone:
       AssignFieldText(position.zone, number);
       position.net = position.zone;
-      position.node = "0";
+      conversion.address.PlaceNet(position.zone, position.net, "0");
       break;
     case NumberRole::kPoint:
-      AssignFieldText(conversion.pointNumber, number);
-      point = conversion.pointNumber;
+      conversion.address.PlacePoint(number, conversion.scanUnit);
       break;
   }
-  ComposeAddress(conversion.address, position.zone, position.net, position.node, point);
 }
 
 bool SkippedByKind(const KindRule& rule, const RunOptions& options) {
@@ -105,10 +125,17 @@ bool SkippedByKind(const KindRule& rule, const RunOptions& options) {
 }
 
 // The name field, cut so that the name and its marker fit the name width.
-void TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
+// Its "_" become blanks as its column is written, so only a marked name is
+// copied, to be followed by its marker.
+std::string_view TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
   const int length = conversion.options.bbsNameWidth - static_cast<int>(rule.marker.size());
-  AssignFieldText(conversion.name, util::CutText(TakeField(rest), length, rule.nameCutStep));
+  const std::string_view name = util::CutText(TakeField(rest), length, rule.nameCutStep);
+  if (rule.marker.empty()) {
+    return name;
+  }
+  conversion.name.assign(name);
   conversion.name += rule.marker;
+  return conversion.name;
 }
 
 bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view address) {
@@ -121,15 +148,15 @@ bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view addre
 }
 
 // The exclusions always win; the inclusions only let an address past the net
-// filter.
+// filter, so they are looked at only when it is on.
 bool PassesAddressFilters(std::string_view address, const RunOptions& options) {
   if (MatchesAny(options.excludeList, address)) {
     return false;
   }
-  if (MatchesAny(options.includeList, address)) {
+  if (!options.netFilterOn) {
     return true;
   }
-  return !options.netFilterOn || address.starts_with(options.netFilter);
+  return MatchesAny(options.includeList, address) || address.starts_with(options.netFilter);
 }
 
 void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conversion) {
@@ -142,17 +169,33 @@ void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conve
   if (!marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
-  TakeName(rule, rest, conversion);
+  const std::string_view name = TakeName(rule, rest, conversion);
   if (marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
-  if (!PassesAddressFilters(conversion.address, conversion.options)) {
+  const std::string_view address = conversion.address.Text();
+  if (!PassesAddressFilters(address, conversion.options)) {
     return;
   }
-  BuildListingLine(NodeEntry{conversion.address, conversion.name, rest}, conversion);
+  BuildListingLine(NodeEntry{address, name, rest}, conversion);
 }
 
 }  // namespace
+
+Conversion::Conversion(const model::RunOptions& runOptions, model::NetPosition& netPosition,
+                       platform::TextWriter& openWorkFile)
+    : options(runOptions),
+      position(netPosition),
+      workFile(openWorkFile),
+      columnPlan(PlanColumns(runOptions)) {
+  address.PlaceNet(position.zone, position.net, position.node);
+}
+
+// The position's node has room for every node of the conversion, so this
+// allocates nothing.
+Conversion::~Conversion() {
+  position.node = address.Node();
+}
 
 bool ClassifyLine(std::string_view line, Conversion& conversion) {
   if (line.starts_with(';')) {

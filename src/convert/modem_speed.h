@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "convert/line_scan.h"
+
 namespace rosta::convert {
 
 struct ModemSpeed {
@@ -14,10 +16,21 @@ struct ModemSpeed {
   bool plk = false;
 };
 
+// The service flags of an entry without its speed.
+struct ServiceFlags {
+  bool fax = false;
+  bool qwk = false;
+  bool plk = false;
+};
+
 // Reads every comma-separated field of the remainder in line order, each
 // compared whole and exactly. 1200, 2400 and 4800 set the speed outright; the
 // modem flags only ever raise it. Every field is read however many there are,
 // so a flag listed late in a long line still counts.
 ModemSpeed DeriveSpeed(std::string_view remainder);
+
+// The service flags alone, for a line that shows no speed: the same remainder
+// gives the same flags as DeriveSpeed, and the speed is left empty.
+ServiceFlags ReadServiceFlags(std::string_view remainder, ScanUnit unit);
 
 }  // namespace rosta::convert

@@ -244,12 +244,16 @@ TextWriter::~TextWriter() {
   close(fd_);
 }
 
+void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
+  std::memcpy(LineRoom(line.size(), location), line.data(), line.size());
+}
+
 // The buffer remembers which step wrote which of its bytes: the location of
 // its first bytes, then every change of location with the offset where it
 // happened. A failed write is raised at the step whose bytes were the first
 // to be lost, as an unbuffered write would have failed there.
-void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
-  const std::size_t size = line.size() + 2;
+char* TextWriter::LineRoom(std::size_t length, FailureLocation location) {
+  const std::size_t size = length + 2;
   if (used_ + size > buffer_.size()) {
     Flush();
     if (size > buffer_.size()) {
@@ -264,10 +268,10 @@ void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
   }
   lastLocation_ = location;
   char* const at = buffer_.data() + used_;
-  std::memcpy(at, line.data(), line.size());
-  at[line.size()] = '\r';
-  at[line.size() + 1] = '\n';
+  at[length] = '\r';
+  at[length + 1] = '\n';
   used_ += size;
+  return at;
 }
 
 FailureLocation TextWriter::LocationOfByte(std::size_t offset) const {

@@ -87,6 +87,10 @@ class TextWriter {
 
   // Writes one line and its CR LF.
   void WriteLine(std::string_view line, FailureLocation location);
+  // Writes one line of `length` bytes and its CR LF, and gives where the
+  // line's bytes go in the buffer, so that a line is composed where it will
+  // be written; they must be filled before anything else is written.
+  char* LineRoom(std::size_t length, FailureLocation location);
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
   // Flushes, then closes; a failing close raises at the given location.

@@ -1,0 +1,47 @@
+// The conversion's work on the bytes of a line, done with the widest vector
+// instructions the processor has (AVX2 or SSE2 on x86-64, chosen when the
+// program runs) or byte by byte where it has none; every unit gives the same
+// result. The scan finds the commas, the line ends and two chosen bytes of up
+// to 64 bytes at a time, as bits, so that a field is taken by looking its
+// comma up in them; the copy of a field into its column makes blanks of its
+// "_" and double quotes many bytes at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace rosta::convert {
+
+// The bytes one scan looks at, one bit each.
+inline constexpr std::size_t kScanSpan = 64;
+
+enum class ScanUnit : std::uint8_t { kPortable, kSse2, kAvx2 };
+
+// Two bytes that a scan marks besides the commas and the line ends.
+struct ChosenBytes {
+  char first = ',';
+  char second = ',';
+};
+
+struct ScanMarks {
+  std::uint64_t commas = 0;    // bit i: byte i is a comma
+  std::uint64_t lineEnds = 0;  // bit i: byte i is a CR or an LF
+  std::uint64_t chosen = 0;    // bit i: byte i is one of the chosen bytes
+};
+
+// The marks of the first kScanSpan bytes, or of all of them when there are
+// fewer; no byte after `size` is read, and the bits above it stay clear.
+ScanMarks ScanBytes(const char* bytes, std::size_t size, ScanUnit unit, ChosenBytes chosen = {});
+
+// Copies a field as its column lists it: every "_" a blank, and with
+// `blankQuotes` every double quote too; the length does not change. Reads
+// and writes no byte outside the field and the `text.size()` bytes at `out`.
+void CopyListed(char* out, std::string_view text, bool blankQuotes, ScanUnit unit);
+
+// The units this processor runs, the portable one first and the fastest last.
+std::span<const ScanUnit> UsableScanUnits();
+ScanUnit FastestScanUnit();
+
+}  // namespace rosta::convert
