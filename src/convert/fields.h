@@ -36,8 +36,9 @@ inline std::string_view TakeField(std::string_view& rest) {
 // it runs for every field of every entry.
 class FieldScan {
  public:
-  FieldScan(std::string_view text, ScanUnit unit)
-      : text_(text.data()), end_(text.size()), unit_(unit) {
+  // The chosen bytes are marked as well, for ForEachChosenLeft.
+  FieldScan(std::string_view text, ScanUnit unit, ChosenBytes chosen = {})
+      : text_(text.data()), end_(text.size()), unit_(unit), chosen_(chosen) {
     ScanWindow();
   }
 
@@ -54,6 +55,26 @@ class FieldScan {
 
   // What is left after the fields taken.
   std::string_view Rest() const { return {text_ + from_, end_ - from_}; }
+
+  // Calls `visit` with the place in Rest() of each chosen byte it holds,
+  // scanning on to the end; no field is taken.
+  template <typename Visit>
+  void ForEachChosenLeft(Visit visit) {
+    const std::size_t taken = from_ - base_;  // the window's bytes before Rest()
+    std::uint64_t chosen = taken < kScanSpan ? chosenBits_ >> taken << taken : 0;
+    for (;;) {
+      while (chosen != 0) {
+        visit(base_ + static_cast<unsigned>(std::countr_zero(chosen)) - from_);
+        chosen &= chosen - 1;
+      }
+      if (base_ + kScanSpan >= end_) {
+        return;
+      }
+      base_ += kScanSpan;
+      ScanWindow();
+      chosen = chosenBits_;
+    }
+  }
 
  private:
   // The next comma not yet taken, or npos.
@@ -78,7 +99,9 @@ class FieldScan {
   std::size_t from_ = 0;      // where the next field begins
   std::size_t base_ = 0;      // where the scanned window begins
   std::uint64_t commas_ = 0;  // the window's commas not yet taken
+  std::uint64_t chosenBits_ = 0;
   ScanUnit unit_;
+  ChosenBytes chosen_;
 };
 
 // Whether a column shows the double quotes of its field or blanks instead.

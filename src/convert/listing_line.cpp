@@ -36,7 +36,7 @@ struct ListedFields {
 // and returned whole, so that nothing is made twice.
 ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options,
                               bool showsSpeed, ScanUnit unit) {
-  FieldScan rest(entry.rest, unit);
+  FieldScan rest(entry.rest, unit, ServiceFlagEnds());
   const std::string_view location =
       util::CutText(rest.Take(), options.locationWidth, loc::kCutLocation);
   const std::string_view operatorName =
@@ -48,11 +48,12 @@ ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& o
   telephone = util::CutText(telephone, options.phoneWidth, loc::kCutTelephone);
   if (showsSpeed) {
     const ModemSpeed speed = DeriveSpeed(rest.Rest());
-    return {{entry.address, entry.name, location, operatorName, telephone, speed.speed},
-            {speed.fax, speed.qwk, speed.plk}};
+    const ServiceFlags flags{static_cast<std::uint8_t>((speed.fax ? ServiceFlags::kFax : 0) |
+                                                       (speed.qwk ? ServiceFlags::kQwk : 0) |
+                                                       (speed.plk ? ServiceFlags::kPlk : 0))};
+    return {{entry.address, entry.name, location, operatorName, telephone, speed.speed}, flags};
   }
-  const ServiceFlags flags =
-      options.skipSpecialFlags ? ServiceFlags{} : ReadServiceFlags(rest.Rest(), unit);
+  const ServiceFlags flags = options.skipSpecialFlags ? ServiceFlags{} : ReadServiceFlags(rest);
   return {{entry.address, entry.name, location, operatorName, telephone, {}}, flags};
 }
 
@@ -74,14 +75,18 @@ std::string_view ListedTexts::*TextOf(model::ColumnField field) {
   return nullptr;
 }
 
-// The markers that end the line, in their fixed order; empty where the flag is
-// off or the markers are not shown.
-std::array<std::string_view, 3> ServiceMarkers(const ServiceFlags& flags, bool shown) {
-  const auto marker = [shown](bool flag, std::string_view text) {
-    return shown && flag ? text : std::string_view();
-  };
-  return {marker(flags.fax, " FAX"), marker(flags.qwk, " QWK"), marker(flags.plk, " PLK")};
-}
+// The markers that end the line, in their fixed order, each shown when its
+// flag is on.
+struct ServiceMarker {
+  std::uint8_t flag;
+  std::array<char, 4> text;
+};
+
+constexpr std::array<ServiceMarker, 3> kServiceMarkers{{
+    {ServiceFlags::kFax, {' ', 'F', 'A', 'X'}},
+    {ServiceFlags::kQwk, {' ', 'Q', 'W', 'K'}},
+    {ServiceFlags::kPlk, {' ', 'P', 'L', 'K'}},
+}};
 
 // Everything the line shows and its length, known before a byte of it is
 // written, so that it can be written in place and nothing fails on the way.
@@ -91,12 +96,12 @@ class ListingLayout {
                 ScanUnit unit)
       : fields_(TakeListedFields(entry, options, plan.showsSpeed, unit)),
         plan_(plan),
-        markers_(ServiceMarkers(fields_.flags, !options.skipSpecialFlags)) {
+        markers_(options.skipSpecialFlags ? ServiceFlags{} : fields_.flags) {
     for (const PlannedColumn& column : plan_.columns) {
       length_ += Span(column);
     }
-    for (const std::string_view marker : markers_) {
-      length_ += marker.size();
+    for (const ServiceMarker& marker : kServiceMarkers) {
+      length_ += (markers_.bits & marker.flag) != 0 ? marker.text.size() : 0;
     }
   }
 
@@ -112,9 +117,9 @@ class ListingLayout {
       CopyListed(out, Text(column), column.quotes == Quotes::kBlank, unit);
       out += Span(column);
     }
-    for (const std::string_view marker : markers_) {
-      if (!marker.empty()) {  // most lines carry none
-        out = std::copy(marker.begin(), marker.end(), out);
+    for (const ServiceMarker& marker : kServiceMarkers) {
+      if ((markers_.bits & marker.flag) != 0) {
+        out = std::copy(marker.text.begin(), marker.text.end(), out);
       }
     }
   }
@@ -129,7 +134,7 @@ class ListingLayout {
 
   const ListedFields fields_;
   const ColumnPlan& plan_;
-  const std::array<std::string_view, 3> markers_;
+  const ServiceFlags markers_;  // the flags whose markers are shown
   std::size_t length_ = 0;
 };
 

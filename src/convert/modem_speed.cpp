@@ -161,12 +161,25 @@ std::string_view ShownSpeed(int speed) {
   return {};
 }
 
-// For ModemSpeed and ServiceFlags alike.
-template <typename Flags>
-void ApplyServiceFlag(Effect effect, Flags& result) {
+void ApplyServiceFlag(Effect effect, ModemSpeed& result) {
   result.fax = result.fax || effect == Effect::kFax;
   result.qwk = result.qwk || effect == Effect::kQwk;
   result.plk = result.plk || effect == Effect::kPlk;
+}
+
+std::uint8_t ServiceFlagBit(Effect effect) {
+  switch (effect) {
+    case Effect::kFax:
+      return ServiceFlags::kFax;
+    case Effect::kQwk:
+      return ServiceFlags::kQwk;
+    case Effect::kPlk:
+      return ServiceFlags::kPlk;
+    case Effect::kOutright:
+    case Effect::kCandidate:
+      break;
+  }
+  return 0;
 }
 
 void ApplySpeedRow(const SpeedRow& row, int& speed, ModemSpeed& result) {
@@ -227,8 +240,8 @@ void ReadFlagEndingAt(std::string_view flags, std::size_t end, ServiceFlags& res
   for (std::size_t length = 1; length <= std::min(end, kLongestServiceFlag); ++length) {
     if (length == end || flags[end - length - 1] == ',') {
       const SpeedRow* row = FindSpeedRow(flags.substr(end - length, length));
-      if (row != nullptr && SetsAServiceFlag(*row)) {
-        ApplyServiceFlag(row->effect, result);
+      if (row != nullptr) {
+        result.bits |= ServiceFlagBit(row->effect);
       }
       return;
     }
@@ -237,16 +250,14 @@ void ReadFlagEndingAt(std::string_view flags, std::size_t end, ServiceFlags& res
 
 }  // namespace
 
-ServiceFlags ReadServiceFlags(std::string_view flags, ScanUnit unit) {
+ChosenBytes ServiceFlagEnds() {
+  return kServiceFlagEnds;
+}
+
+ServiceFlags ReadServiceFlags(FieldScan& remainder) {
   ServiceFlags result;
-  for (std::size_t base = 0; base < flags.size(); base += kScanSpan) {
-    std::uint64_t ends =
-        ScanBytes(flags.data() + base, flags.size() - base, unit, kServiceFlagEnds).chosen;
-    while (ends != 0) {
-      ReadFlagEndingAt(flags, base + static_cast<unsigned>(std::countr_zero(ends)) + 1, result);
-      ends &= ends - 1;
-    }
-  }
+  const std::string_view flags = remainder.Rest();
+  remainder.ForEachChosenLeft([&](std::size_t last) { ReadFlagEndingAt(flags, last + 1, result); });
   return result;
 }
 
