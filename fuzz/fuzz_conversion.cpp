@@ -1,11 +1,8 @@
-// Arbitrary bytes as a nodelist under settings drawn from the same bytes:
-// every line is read by the file reading rules and classified, and each
-// outcome must be an answer or a Failure of the conversion's own steps, and
-// every line of the work file a well-formed listing line. Anything else stops
-// the fuzzer.
-//
-// Input: 8 setting bytes, one line of filter words (net filter, inclusion,
-// exclusion, separated by blanks), then the nodelist.
+// Arbitrary bytes as a nodelist under settings drawn from the same bytes, as
+// fuzz_input.h reads them: every line is read by the file reading rules and
+// classified, and each outcome must be an answer or a Failure of the
+// conversion's own steps, and every line of the work file a well-formed
+// listing line. Anything else stops the fuzzer.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/classify_line.h"
+#include "fuzz_input.h"
 #include "model/columns.h"
 #include "model/run_options.h"
 #include "platform/failure.h"
@@ -34,13 +33,9 @@ using rosta::convert::Conversion;
 using rosta::model::Column;
 using rosta::model::ColumnField;
 using rosta::model::ColumnOfLetter;
-using rosta::model::kColumns;
 using rosta::model::NetPosition;
 using rosta::model::RunOptions;
 
-constexpr std::size_t kSettingBytes = 8;
-// Characters of a column order that are no column's letter.
-constexpr std::string_view kNoColumnCharacters = "X?";
 constexpr std::array kKeywords{",",    "Hold",   "Hub",  "Host", "Pvt",
                                "Down", "Region", "Zone", "Point"};
 constexpr std::array kConversionSteps{
@@ -56,60 +51,6 @@ constexpr std::array<std::string_view, 3> kMarkers{" FAX", " QWK", " PLK"};
   std::fprintf(stderr, "conversion fault: %s\nline: [%.*s]\n", what, static_cast<int>(line.size()),
                line.data());
   std::abort();
-}
-
-// Small widths, negative ones included, so that cuts fail as well as pass.
-std::int16_t Width(std::uint8_t byte) {
-  return static_cast<std::int16_t>(static_cast<int>(byte % 40) - 4);
-}
-
-// Mostly column letters, now and then a character that is no column's.
-char OrderCharacter(std::uint8_t byte) {
-  const std::size_t choice = byte % (kColumns.size() + kNoColumnCharacters.size());
-  return choice < kColumns.size() ? kColumns[choice].letter
-                                  : kNoColumnCharacters[choice - kColumns.size()];
-}
-
-std::string ColumnOrder(std::uint8_t shape, std::uint8_t letters) {
-  if (shape % 8 == 0) {
-    return "";  // stands for the default order
-  }
-  std::string order(rosta::model::kColumnOrderMark);
-  order += kColumns[letters % kColumns.size()].letter;
-  for (int extra = shape % 8 - 1; extra > 0; --extra) {
-    letters = static_cast<std::uint8_t>(letters * 31 + 7);
-    order += OrderCharacter(letters);
-  }
-  return order;
-}
-
-RunOptions OptionsFrom(const std::uint8_t* bytes, std::string_view filterLine) {
-  RunOptions options;
-  options.skipAdmin = bytes[0] & 1;
-  options.skipPoints = bytes[0] & 2;
-  options.skipPrivate = bytes[0] & 4;
-  options.skipDown = bytes[0] & 8;
-  options.skipHold = bytes[0] & 16;
-  options.netFilterOn = bytes[0] & 32;
-  options.stripPhonePrefix = bytes[0] & 64;
-  options.skipSpecialFlags = bytes[0] & 128;
-  options.addressWidth = Width(bytes[1]);
-  options.bbsNameWidth = Width(bytes[2]);
-  options.locationWidth = Width(bytes[3]);
-  options.operatorWidth = Width(bytes[4]);
-  options.phoneWidth = Width(bytes[5]);
-  options.columnOrder = ColumnOrder(bytes[6], bytes[7]);
-  const std::size_t first = filterLine.find(' ');
-  options.netFilter = filterLine.substr(0, first);
-  if (first != std::string_view::npos) {
-    const std::string_view others = filterLine.substr(first + 1);
-    const std::size_t second = others.find(' ');
-    options.includeList.emplace_back(others.substr(0, second));
-    if (second != std::string_view::npos) {
-      options.excludeList.emplace_back(others.substr(second + 1));
-    }
-  }
-  return options;
 }
 
 bool KnownKind(std::string_view line) {
@@ -244,16 +185,13 @@ class ScratchFile {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kSettingBytes) {
+  const std::optional<rosta::fuzz::FuzzInput> input = rosta::fuzz::ReadFuzzInput(data, size);
+  if (!input) {
     return -1;
   }
   static const ScratchFile nodelistFile("nodelist");
   static const ScratchFile workFileName("work");
-  const std::string_view input(reinterpret_cast<const char*>(data) + kSettingBytes,
-                               size - kSettingBytes);
-  const std::size_t filterEnd = std::min(input.find('\n'), input.size());
-  const RunOptions options = OptionsFrom(data, input.substr(0, filterEnd));
-  const std::string_view nodelist = input.substr(std::min(filterEnd + 1, input.size()));
+  const RunOptions& options = input->options;
 
   NetPosition position;
   std::string line;
@@ -261,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rosta::platform::TextWriter workFile(workFileName.Name(), rosta::platform::WriteMode::Create,
                                          1);
     Conversion conversion(options, position, workFile);
-    rosta::platform::TextReader reader(nodelistFile.Write(nodelist), 2);
+    rosta::platform::TextReader reader(nodelistFile.Write(input->nodelist), 2);
     while (!reader.AtEnd(3)) {
       reader.ReadLine(line, 4);
       if (!line.empty()) {
