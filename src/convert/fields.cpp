@@ -35,13 +35,6 @@ void FieldScan::ScanWindow() {
   const ScanMarks marks = ScanBytes(text_ + base_, end_ - base_, unit_, chosen_);
   commas_ = marks.commas;
   chosenBits_ = marks.chosen;
-  if (marks.lineEnds != 0) {
-    const int lineEnd = std::countr_zero(marks.lineEnds);
-    end_ = base_ + static_cast<std::size_t>(lineEnd);
-    const std::uint64_t before = (std::uint64_t{1} << lineEnd) - 1;
-    commas_ &= before;
-    chosenBits_ &= before;
-  }
 }
 
 void AppendFieldText(std::string& out, std::string_view field, Quotes quotes) {

@@ -32,8 +32,7 @@ inline std::string_view TakeField(std::string_view& rest) {
 
 // The fields of a text taken one after the other like TakeField, each comma
 // looked up in the bits of a scan of 64 bytes at a time instead of searched
-// for. A line end (which a line as read never holds) ends the text. Inline:
-// it runs for every field of every entry.
+// for. Inline: it runs for every field of every entry.
 class FieldScan {
  public:
   // The chosen bytes are marked as well, for ForEachChosenLeft.
@@ -91,11 +90,11 @@ class FieldScan {
     return comma;
   }
 
-  // The commas of the 64 bytes from base_, up to the line end if they hold it.
+  // The marks of the 64 bytes from base_.
   void ScanWindow();
 
   const char* text_;
-  std::size_t end_;
+  const std::size_t end_;
   std::size_t from_ = 0;      // where the next field begins
   std::size_t base_ = 0;      // where the scanned window begins
   std::uint64_t commas_ = 0;  // the window's commas not yet taken

@@ -17,7 +17,6 @@ ScanMarks ScanPortable(const char* bytes, std::size_t size, ChosenBytes chosen) 
     const std::uint64_t bit = std::uint64_t{1} << i;
     const char c = bytes[i];
     marks.commas |= c == ',' ? bit : 0;
-    marks.lineEnds |= c == '\r' || c == '\n' ? bit : 0;
     marks.chosen |= c == chosen.first || c == chosen.second ? bit : 0;
   }
   return marks;
@@ -42,14 +41,12 @@ std::uint64_t Bits(int mask, std::size_t at) {
 
 void AddMarks(ScanMarks& marks, const ScanMarks& more) {
   marks.commas |= more.commas;
-  marks.lineEnds |= more.lineEnds;
   marks.chosen |= more.chosen;
 }
 
 ScanMarks MarksOfSse2(__m128i v, std::size_t at, ChosenBytes chosen) {
   const auto equal = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
   return {Bits(_mm_movemask_epi8(equal(',')), at),
-          Bits(_mm_movemask_epi8(_mm_or_si128(equal('\r'), equal('\n'))), at),
           Bits(_mm_movemask_epi8(_mm_or_si128(equal(chosen.first), equal(chosen.second))), at)};
 }
 
@@ -87,7 +84,6 @@ template <typename Piece>
 ScanMarks ScanSse2Pieces(const char* bytes, std::size_t size, ChosenBytes chosen) {
   const ScanMarks halves = MarksOfSse2(LoadPieces<Piece>(bytes, size), 0, chosen);
   return {PieceBits<Piece>(static_cast<int>(halves.commas), size),
-          PieceBits<Piece>(static_cast<int>(halves.lineEnds), size),
           PieceBits<Piece>(static_cast<int>(halves.chosen), size)};
 }
 
@@ -119,12 +115,9 @@ ScanMarks ScanSse2(const char* bytes, std::size_t size, ChosenBytes chosen) {
                                                     ChosenBytes chosen) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
   const __m256i commas = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(','));
-  const __m256i lineEnds = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
-                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')));
   const __m256i picked = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(chosen.first)),
                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8(chosen.second)));
-  return {Bits(_mm256_movemask_epi8(commas), at), Bits(_mm256_movemask_epi8(lineEnds), at),
-          Bits(_mm256_movemask_epi8(picked), at)};
+  return {Bits(_mm256_movemask_epi8(commas), at), Bits(_mm256_movemask_epi8(picked), at)};
 }
 
 // A span of 32 to 64 bytes takes two vectors, overlapping below 64.

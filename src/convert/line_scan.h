@@ -1,10 +1,11 @@
 // The conversion's work on the bytes of a line, done with the widest vector
 // instructions the processor has (AVX2 or SSE2 on x86-64, chosen when the
 // program runs) or byte by byte where it has none; every unit gives the same
-// result. The scan finds the commas, the line ends and two chosen bytes of up
-// to 64 bytes at a time, as bits, so that a field is taken by looking its
-// comma up in them; the copy of a field into its column makes blanks of its
-// "_" and double quotes many bytes at a time.
+// result. The scan finds the commas and two chosen bytes of up to 64 bytes of
+// a line at a time, as bits, so that a field is taken by looking its comma up
+// in them; the copy of a field into its column makes blanks of its "_" and
+// double quotes many bytes at a time. A line as the reader gives it holds no
+// line end, so the scan looks for none.
 #pragma once
 
 #include <cstddef>
@@ -19,16 +20,15 @@ inline constexpr std::size_t kScanSpan = 64;
 
 enum class ScanUnit : std::uint8_t { kPortable, kSse2, kAvx2 };
 
-// Two bytes that a scan marks besides the commas and the line ends.
+// Two bytes that a scan marks besides the commas.
 struct ChosenBytes {
   char first = ',';
   char second = ',';
 };
 
 struct ScanMarks {
-  std::uint64_t commas = 0;    // bit i: byte i is a comma
-  std::uint64_t lineEnds = 0;  // bit i: byte i is a CR or an LF
-  std::uint64_t chosen = 0;    // bit i: byte i is one of the chosen bytes
+  std::uint64_t commas = 0;  // bit i: byte i is a comma
+  std::uint64_t chosen = 0;  // bit i: byte i is one of the chosen bytes
 };
 
 // The marks of the first kScanSpan bytes, or of all of them when there are
