@@ -1,7 +1,10 @@
 #include "convert/classify_line.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,19 +55,48 @@ constexpr std::array kKindRules{
              loc::kCutEntryName},
 };
 
-// Character by character, so that most keywords are turned away by the
-// line's first character without a call to compare memory.
-bool BeginsWithKeyword(std::string_view line, std::string_view keyword) {
-  if (line.size() < keyword.size()) {
-    return false;
+// Up to eight bytes as one number, the first byte lowest: a line's first
+// bytes are compared with a keyword at once, under the mask of the keyword's
+// bytes. Past the end of a short line the bytes are 0, which no keyword
+// holds.
+struct FirstBytes {
+  std::uint64_t bytes = 0;
+  std::uint64_t mask = 0;
+};
+
+constexpr std::size_t kFirstBytes = sizeof(std::uint64_t);
+
+constexpr FirstBytes FirstBytesOf(std::string_view text) {
+  FirstBytes first;
+  for (std::size_t i = 0; i < std::min(text.size(), kFirstBytes); ++i) {
+    first.bytes |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    first.mask |= std::uint64_t{0xFF} << (8 * i);
   }
-  for (std::size_t i = 0; i < keyword.size(); ++i) {
-    if (line[i] != keyword[i]) {
-      return false;
+  return first;
+}
+
+std::uint64_t FirstBytesOfLine(std::string_view line) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (line.size() >= kFirstBytes) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, line.data(), kFirstBytes);
+      return bytes;
     }
   }
-  return true;
+  return FirstBytesOf(line).bytes;
 }
+
+static_assert(std::ranges::all_of(kKindRules, [](const KindRule& rule) {
+  return rule.keyword.size() <= kFirstBytes;
+}));
+
+constexpr auto kKeywordBytes = [] {
+  std::array<FirstBytes, kKindRules.size()> keywords{};
+  for (std::size_t i = 0; i < kKindRules.size(); ++i) {
+    keywords[i] = FirstBytesOf(kKindRules[i].keyword);
+  }
+  return keywords;
+}();
 
 // For each first byte, the first rule whose keyword begins with it, so that
 // a line is compared with the keywords of its first byte alone.
@@ -81,12 +113,11 @@ const KindRule* FindKindRule(std::string_view line) {
   if (line.empty()) {
     return nullptr;
   }
-  const char firstByte = line.front();
-  for (std::size_t i = kFirstRuleOfByte[static_cast<unsigned char>(firstByte)];
+  const std::uint64_t first = FirstBytesOfLine(line);
+  for (std::size_t i = kFirstRuleOfByte[static_cast<unsigned char>(line.front())];
        i < kKindRules.size(); ++i) {
-    const KindRule& rule = kKindRules[i];
-    if (rule.keyword.front() == firstByte && BeginsWithKeyword(line, rule.keyword)) {
-      return &rule;
+    if ((first & kKeywordBytes[i].mask) == kKeywordBytes[i].bytes) {
+      return &kKindRules[i];
     }
   }
   return nullptr;

@@ -55,16 +55,16 @@ class FieldScan {
   // What is left after the fields taken.
   std::string_view Rest() const { return {text_ + from_, end_ - from_}; }
 
-  // Calls `visit` with the place in Rest() of each chosen byte it holds,
-  // scanning on to the end; no field is taken.
+  // Calls `visit` with the place in Rest() of each chosen byte that is the
+  // last of a field (a comma or the end of the text follows it), scanning on
+  // to the end; no field is taken.
   template <typename Visit>
-  void ForEachChosenLeft(Visit visit) {
+  void ForEachChosenFieldEnd(Visit visit) {
     const std::size_t taken = from_ - base_;  // the window's bytes before Rest()
     std::uint64_t chosen = taken < kScanSpan ? chosenBits_ >> taken << taken : 0;
     for (;;) {
-      while (chosen != 0) {
-        visit(base_ + static_cast<unsigned>(std::countr_zero(chosen)) - from_);
-        chosen &= chosen - 1;
+      for (std::uint64_t ends = chosen & FieldLastBytes(); ends != 0; ends &= ends - 1) {
+        visit(base_ + static_cast<unsigned>(std::countr_zero(ends)) - from_);
       }
       if (base_ + kScanSpan >= end_) {
         return;
@@ -92,6 +92,20 @@ class FieldScan {
 
   // The marks of the 64 bytes from base_.
   void ScanWindow();
+
+  // Bit i: the byte after byte i of the window is a comma not yet taken, or
+  // the text ends after byte i.
+  std::uint64_t FieldLastBytes() const {
+    const std::size_t left = end_ - base_;
+    if (left == 0) {
+      return 0;
+    }
+    if (left <= kScanSpan) {
+      return commas_ >> 1 | std::uint64_t{1} << (left - 1);
+    }
+    const bool nextIsComma = text_[base_ + kScanSpan] == ',';
+    return commas_ >> 1 | static_cast<std::uint64_t>(nextIsComma) << (kScanSpan - 1);
+  }
 
   const char* text_;
   const std::size_t end_;

@@ -87,6 +87,8 @@ ScanMarks ScanSse2Pieces(const char* bytes, std::size_t size, ChosenBytes chosen
           PieceBits<Piece>(static_cast<int>(halves.chosen), size)};
 }
 
+// A span of 16 to 64 bytes always takes four vectors, at 0, 16 and 32 or as
+// far as the span allows, and at its end: no branch on its size.
 ScanMarks ScanSse2(const char* bytes, std::size_t size, ChosenBytes chosen) {
   constexpr std::size_t kVector = sizeof(__m128i);
   if (size < kVector) {
@@ -98,14 +100,11 @@ ScanMarks ScanSse2(const char* bytes, std::size_t size, ChosenBytes chosen) {
     }
     return ScanPortable(bytes, size, chosen);
   }
-  const std::size_t span = std::min(size, kScanSpan);
-  ScanMarks marks;
-  for (std::size_t at = 0; at + kVector <= span; at += kVector) {
-    AddMarks(marks, MarksOfSse2Vector(bytes, at, chosen));
-  }
-  if (span % kVector != 0) {
-    AddMarks(marks, MarksOfSse2Vector(bytes, span - kVector, chosen));
-  }
+  const std::size_t last = std::min(size, kScanSpan) - kVector;
+  ScanMarks marks = MarksOfSse2Vector(bytes, 0, chosen);
+  AddMarks(marks, MarksOfSse2Vector(bytes, std::min(kVector, last), chosen));
+  AddMarks(marks, MarksOfSse2Vector(bytes, std::min(2 * kVector, last), chosen));
+  AddMarks(marks, MarksOfSse2Vector(bytes, last, chosen));
   return marks;
 }
 
@@ -161,19 +160,20 @@ void CopyListedVector(char* out, const char* text, bool blankQuotes) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), Listed(bytes, blankQuotes));
 }
 
-// Whole vectors as the scan reads them; texts shorter than a vector in pieces
-// of 8 or 4 bytes, and the shortest byte by byte. The 16 bytes of SSE2 are
-// wide enough for a field: AVX2 would add nothing.
+// Texts of 16 to 32 bytes, the most common, as two vectors, overlapping below
+// 32, and longer ones in whole vectors before those two; texts shorter than a
+// vector in pieces of 8 or 4 bytes, and the shortest byte by byte.
 void CopyListedSse2(char* out, std::string_view text, bool blankQuotes) {
   constexpr std::size_t kVector = sizeof(__m128i);
   const std::size_t size = text.size();
   if (size >= kVector) {
-    for (std::size_t at = 0; at + kVector <= size; at += kVector) {
+    for (std::size_t at = 0; at + 2 * kVector < size; at += kVector) {
       CopyListedVector(out + at, text.data() + at, blankQuotes);
     }
-    if (size % kVector != 0) {
-      CopyListedVector(out + size - kVector, text.data() + size - kVector, blankQuotes);
-    }
+    const std::size_t last = size - kVector;
+    CopyListedVector(out + last - std::min(last, kVector),
+                     text.data() + last - std::min(last, kVector), blankQuotes);
+    CopyListedVector(out + last, text.data() + last, blankQuotes);
   } else if (size >= sizeof(std::uint64_t)) {
     CopyListedPieces<std::uint64_t>(out, text, blankQuotes);
   } else if (size >= sizeof(std::uint32_t)) {
@@ -206,36 +206,20 @@ std::span<const ScanUnit> DetectUnits() {
 
 }  // namespace
 
-ScanMarks ScanBytes(const char* bytes, std::size_t size, ScanUnit unit, ChosenBytes chosen) {
-  if (size == 0) {
-    return {};  // the bytes of an empty text may be no address at all
-  }
-#if defined(__x86_64__)
-  switch (unit) {
-    case ScanUnit::kAvx2:
-      return ScanAvx2(bytes, size, chosen);
-    case ScanUnit::kSse2:
-      return ScanSse2(bytes, size, chosen);
-    case ScanUnit::kPortable:
-      break;
-  }
-#else
-  static_cast<void>(unit);
-#endif
-  return ScanPortable(bytes, size, chosen);
-}
+namespace detail {
 
-void CopyListed(char* out, std::string_view text, bool blankQuotes, ScanUnit unit) {
 #if defined(__x86_64__)
-  if (unit != ScanUnit::kPortable) {
-    CopyListedSse2(out, text, blankQuotes);
-    return;
-  }
+const std::array<ScanWay, 3> kScanWays{ScanPortable, ScanSse2, ScanAvx2};
+// The 16 bytes of SSE2 are wide enough for a field: AVX2 would add nothing.
+const std::array<CopyWay, 3> kCopyWays{CopyListedPortable, CopyListedSse2, CopyListedSse2};
 #else
-  static_cast<void>(unit);
+const std::array<ScanWay, 3> kScanWays{ScanPortable, ScanPortable, ScanPortable};
+const std::array<CopyWay, 3> kCopyWays{CopyListedPortable, CopyListedPortable, CopyListedPortable};
 #endif
-  CopyListedPortable(out, text, blankQuotes);
-}
+
+static_assert(kScanWays.size() == static_cast<std::size_t>(ScanUnit::kAvx2) + 1);
+
+}  // namespace detail
 
 std::span<const ScanUnit> UsableScanUnits() {
   static const std::span<const ScanUnit> units = DetectUnits();

@@ -8,6 +8,7 @@
 // line end, so the scan looks for none.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,14 +32,30 @@ struct ScanMarks {
   std::uint64_t chosen = 0;  // bit i: byte i is one of the chosen bytes
 };
 
+namespace detail {
+
+// Each unit's way, by unit, so that a scan or a copy is one call however the
+// unit is chosen.
+using ScanWay = ScanMarks (*)(const char* bytes, std::size_t size, ChosenBytes chosen);
+using CopyWay = void (*)(char* out, std::string_view text, bool blankQuotes);
+extern const std::array<ScanWay, 3> kScanWays;
+extern const std::array<CopyWay, 3> kCopyWays;
+
+}  // namespace detail
+
 // The marks of the first kScanSpan bytes, or of all of them when there are
 // fewer; no byte after `size` is read, and the bits above it stay clear.
-ScanMarks ScanBytes(const char* bytes, std::size_t size, ScanUnit unit, ChosenBytes chosen = {});
+inline ScanMarks ScanBytes(const char* bytes, std::size_t size, ScanUnit unit,
+                           ChosenBytes chosen = {}) {
+  return detail::kScanWays[static_cast<std::size_t>(unit)](bytes, size, chosen);
+}
 
 // Copies a field as its column lists it: every "_" a blank, and with
 // `blankQuotes` every double quote too; the length does not change. Reads
 // and writes no byte outside the field and the `text.size()` bytes at `out`.
-void CopyListed(char* out, std::string_view text, bool blankQuotes, ScanUnit unit);
+inline void CopyListed(char* out, std::string_view text, bool blankQuotes, ScanUnit unit) {
+  detail::kCopyWays[static_cast<std::size_t>(unit)](out, text, blankQuotes);
+}
 
 // The units this processor runs, the portable one first and the fastest last.
 std::span<const ScanUnit> UsableScanUnits();

@@ -230,13 +230,9 @@ constexpr std::size_t kLongestServiceFlag =
       return SetsAServiceFlag(row) ? row.field.size() : 0;
     }).field.size();
 
-// The field whose last byte lies just before `end`, when a comma or the end
-// of the flags follows it: found by looking back for the comma before it, no
-// further than the longest service flag.
+// The field whose last byte lies just before `end`: found by looking back for
+// the comma before it, no further than the longest service flag.
 void ReadFlagEndingAt(std::string_view flags, std::size_t end, ServiceFlags& result) {
-  if (end < flags.size() && flags[end] != ',') {
-    return;
-  }
   for (std::size_t length = 1; length <= std::min(end, kLongestServiceFlag); ++length) {
     if (length == end || flags[end - length - 1] == ',') {
       const SpeedRow* row = FindSpeedRow(flags.substr(end - length, length));
@@ -257,7 +253,8 @@ ChosenBytes ServiceFlagEnds() {
 ServiceFlags ReadServiceFlags(FieldScan& remainder) {
   ServiceFlags result;
   const std::string_view flags = remainder.Rest();
-  remainder.ForEachChosenLeft([&](std::size_t last) { ReadFlagEndingAt(flags, last + 1, result); });
+  remainder.ForEachChosenFieldEnd(
+      [&](std::size_t last) { ReadFlagEndingAt(flags, last + 1, result); });
   return result;
 }
 

@@ -45,19 +45,28 @@ TEST(FieldScan, TakesTheFieldsTakeFieldTakesAndFailsWhereItFails) {
   }
 }
 
-TEST(FieldScan, GivesTheChosenBytesOfTheRestOnly) {
+// A chosen byte at every place of three windows, once ending a field and
+// once followed by another byte, after two fields already taken.
+TEST(FieldScan, GivesTheChosenBytesThatEndAFieldOfTheRest) {
   const ChosenBytes chosen{'X', 'K'};
   for (std::size_t at = 0; at < 3 * kScanSpan; ++at) {
-    std::string text = "X,K," + std::string(3 * kScanSpan, 'a');
-    text[4 + at] = at % 2 == 0 ? 'X' : 'K';
-    text.insert(4 + at / 2, ",");  // a comma before it, so it moves one on
-    for (const ScanUnit unit : UsableScanUnits()) {
-      FieldScan scan(text, unit, chosen);
-      scan.Take();
-      scan.Take();
-      std::vector<std::size_t> found;
-      scan.ForEachChosenLeft([&found](std::size_t place) { found.push_back(place); });
-      EXPECT_EQ(found, std::vector<std::size_t>{at + 1}) << at;
+    for (const bool endsAField : {true, false}) {
+      std::string text = "X,K," + std::string(3 * kScanSpan, 'a');
+      text[4 + at] = at % 2 == 0 ? 'X' : 'K';
+      if (endsAField) {
+        text.insert(5 + at, ",");
+      }
+      for (const ScanUnit unit : UsableScanUnits()) {
+        FieldScan scan(text, unit, chosen);
+        scan.Take();
+        scan.Take();
+        std::vector<std::size_t> found;
+        scan.ForEachChosenFieldEnd([&found](std::size_t place) { found.push_back(place); });
+        const bool last = at + 1 == 3 * kScanSpan;  // the text ends after it
+        EXPECT_EQ(found,
+                  endsAField || last ? std::vector<std::size_t>{at} : std::vector<std::size_t>{})
+            << at << " " << endsAField;
+      }
     }
   }
 }
