@@ -35,7 +35,7 @@ inline std::string_view TakeField(std::string_view& rest) {
 // for. Inline: it runs for every field of every entry.
 class FieldScan {
  public:
-  // The chosen bytes are marked as well, for ForEachChosenLeft.
+  // The chosen bytes are marked as well, for ForEachChosenFieldEnd.
   FieldScan(std::string_view text, ScanUnit unit, ChosenBytes chosen = {})
       : text_(text.data()), end_(text.size()), unit_(unit), chosen_(chosen) {
     ScanWindow();
@@ -130,6 +130,7 @@ void AssignFieldText(std::string& text, std::string_view field);
 // "0". Texts are taken as they are: nothing is parsed or checked.
 void ComposeAddress(std::string& address, std::string_view zone, std::string_view net,
                     std::string_view node, std::string_view point);
+
 // The address of the entry at hand, composed where it is kept: its zone and
 // net stay from one Zone, Region or Host line to the next and its node from
 // one node line to the next, so that a line writes only its own number. The

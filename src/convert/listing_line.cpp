@@ -27,13 +27,19 @@ std::string_view StripPhonePrefix(std::string_view telephone) {
 
 struct ListedFields {
   ListedTexts texts;
-  ServiceFlags flags;
+  ServiceFlags shownFlags;  // none when the service markers are not shown
 };
 
+ServiceFlags FlagsOf(const ModemSpeed& speed) {
+  return {static_cast<std::uint8_t>((speed.fax ? ServiceFlags::kFax : 0) |
+                                    (speed.qwk ? ServiceFlags::kQwk : 0) |
+                                    (speed.plk ? ServiceFlags::kPlk : 0))};
+}
+
 // Takes the fields in the line's order, so a missing field fails before the
-// cut of a later one. The speed is worked out only for a line that shows it;
-// the service markers come from the same flags either way. Built from locals
-// and returned whole, so that nothing is made twice.
+// cut of a later one. The speed is worked out only for a line that shows it,
+// the flags only for a line that shows their markers. Built from locals and
+// returned whole, so that nothing is made twice.
 ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options,
                               bool showsSpeed, ScanUnit unit) {
   FieldScan rest(entry.rest, unit, ServiceFlagEnds());
@@ -46,15 +52,14 @@ ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& o
     telephone = StripPhonePrefix(telephone);
   }
   telephone = util::CutText(telephone, options.phoneWidth, loc::kCutTelephone);
+  const bool showsMarkers = !options.skipSpecialFlags;
   if (showsSpeed) {
     const ModemSpeed speed = DeriveSpeed(rest.Rest());
-    const ServiceFlags flags{static_cast<std::uint8_t>((speed.fax ? ServiceFlags::kFax : 0) |
-                                                       (speed.qwk ? ServiceFlags::kQwk : 0) |
-                                                       (speed.plk ? ServiceFlags::kPlk : 0))};
-    return {{entry.address, entry.name, location, operatorName, telephone, speed.speed}, flags};
+    return {{entry.address, entry.name, location, operatorName, telephone, speed.speed},
+            showsMarkers ? FlagsOf(speed) : ServiceFlags{}};
   }
-  const ServiceFlags flags = options.skipSpecialFlags ? ServiceFlags{} : ReadServiceFlags(rest);
-  return {{entry.address, entry.name, location, operatorName, telephone, {}}, flags};
+  return {{entry.address, entry.name, location, operatorName, telephone, {}},
+          showsMarkers ? ReadServiceFlags(rest) : ServiceFlags{}};
 }
 
 std::string_view ListedTexts::*TextOf(model::ColumnField field) {
@@ -94,14 +99,12 @@ class ListingLayout {
  public:
   ListingLayout(const NodeEntry& entry, const model::RunOptions& options, const ColumnPlan& plan,
                 ScanUnit unit)
-      : fields_(TakeListedFields(entry, options, plan.showsSpeed, unit)),
-        plan_(plan),
-        markers_(options.skipSpecialFlags ? ServiceFlags{} : fields_.flags) {
+      : fields_(TakeListedFields(entry, options, plan.showsSpeed, unit)), plan_(plan) {
     for (const PlannedColumn& column : plan_.columns) {
       length_ += Span(column);
     }
     for (const ServiceMarker& marker : kServiceMarkers) {
-      length_ += (markers_.bits & marker.flag) != 0 ? marker.text.size() : 0;
+      length_ += (fields_.shownFlags.bits & marker.flag) != 0 ? marker.text.size() : 0;
     }
   }
 
@@ -118,7 +121,7 @@ class ListingLayout {
       out += Span(column);
     }
     for (const ServiceMarker& marker : kServiceMarkers) {
-      if ((markers_.bits & marker.flag) != 0) {
+      if ((fields_.shownFlags.bits & marker.flag) != 0) {
         out = std::copy(marker.text.begin(), marker.text.end(), out);
       }
     }
@@ -134,7 +137,6 @@ class ListingLayout {
 
   const ListedFields fields_;
   const ColumnPlan& plan_;
-  const ServiceFlags markers_;  // the flags whose markers are shown
   std::size_t length_ = 0;
 };
 

@@ -50,13 +50,14 @@ struct ColumnPlan {
 
 ColumnPlan PlanColumns(const model::RunOptions& options);
 
-// Takes the location, operator and telephone from the entry's rest, derives
-// the speed and service flags, and composes the line into `line` (reused).
-// A negative width of a cut column fails with type 5 at that column's step.
+// Takes the location, operator and telephone from the entry's rest, the
+// service flags, and the speed when a column shows it, and composes the line
+// into `line` (reused). A negative width of a cut column fails with type 5 at
+// that column's step.
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line);
 
-// Composes the entry's line and writes it to the conversion's work file.
+// The same, composed where the conversion's work file will write it.
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion);
 
 }  // namespace rosta::convert
