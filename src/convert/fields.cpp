@@ -31,12 +31,6 @@ void CopyFieldText(char* out, std::string_view field, Quotes quotes) {
 
 }  // namespace
 
-void FieldScan::ScanWindow() {
-  const ScanMarks marks = ScanBytes(text_ + base_, end_ - base_, unit_, chosen_);
-  commas_ = marks.commas;
-  chosenBits_ = marks.chosen;
-}
-
 void AppendFieldText(std::string& out, std::string_view field, Quotes quotes) {
   const std::size_t start = out.size();
   out.resize(start + field.size());

@@ -91,7 +91,11 @@ class FieldScan {
   }
 
   // The marks of the 64 bytes from base_.
-  void ScanWindow();
+  void ScanWindow() {
+    const ScanMarks marks = ScanBytes(text_ + base_, end_ - base_, unit_, chosen_);
+    commas_ = marks.commas;
+    chosenBits_ = marks.chosen;
+  }
 
   // Bit i: the byte after byte i of the window is a comma not yet taken, or
   // the text ends after byte i.
