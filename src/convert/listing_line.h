@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "convert/fields.h"
-#include "model/columns.h"
 #include "model/run_options.h"
 
 namespace rosta::convert {

@@ -161,12 +161,6 @@ std::string_view ShownSpeed(int speed) {
   return {};
 }
 
-void ApplyServiceFlag(Effect effect, ModemSpeed& result) {
-  result.fax = result.fax || effect == Effect::kFax;
-  result.qwk = result.qwk || effect == Effect::kQwk;
-  result.plk = result.plk || effect == Effect::kPlk;
-}
-
 std::uint8_t ServiceFlagBit(Effect effect) {
   switch (effect) {
     case Effect::kFax:
@@ -191,9 +185,13 @@ void ApplySpeedRow(const SpeedRow& row, int& speed, ModemSpeed& result) {
       speed = speed > row.speed ? speed : row.speed;
       break;
     case Effect::kFax:
+      result.fax = true;
+      break;
     case Effect::kQwk:
+      result.qwk = true;
+      break;
     case Effect::kPlk:
-      ApplyServiceFlag(row.effect, result);
+      result.plk = true;
       break;
   }
 }
