@@ -1,10 +1,8 @@
-// Arbitrary bytes as a nodelist under settings drawn from the same bytes:
-// every line is read by the file reading rules and classified, and each
-// outcome must be an answer with a well-formed listing line, or a Failure
-// of the conversion's own steps. Anything else stops the fuzzer.
-//
-// Input: 8 setting bytes, one line of filter words (net filter, inclusion,
-// exclusion, separated by blanks), then the nodelist.
+// Arbitrary bytes as a nodelist under settings drawn from the same bytes, as
+// fuzz_input.h reads them: every line is read by the file reading rules and
+// classified, and each outcome must be an answer or a Failure of the
+// conversion's own steps, and every line of the work file a well-formed
+// listing line. Anything else stops the fuzzer.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,10 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "convert/classify_line.h"
+#include "fuzz_input.h"
 #include "model/columns.h"
 #include "model/run_options.h"
 #include "platform/failure.h"
@@ -32,13 +33,9 @@ using rosta::convert::Conversion;
 using rosta::model::Column;
 using rosta::model::ColumnField;
 using rosta::model::ColumnOfLetter;
-using rosta::model::kColumns;
 using rosta::model::NetPosition;
 using rosta::model::RunOptions;
 
-constexpr std::size_t kSettingBytes = 8;
-// Characters of a column order that are no column's letter.
-constexpr std::string_view kNoColumnCharacters = "X?";
 constexpr std::array kKeywords{",",    "Hold",   "Hub",  "Host", "Pvt",
                                "Down", "Region", "Zone", "Point"};
 constexpr std::array kConversionSteps{
@@ -54,60 +51,6 @@ constexpr std::array<std::string_view, 3> kMarkers{" FAX", " QWK", " PLK"};
   std::fprintf(stderr, "conversion fault: %s\nline: [%.*s]\n", what, static_cast<int>(line.size()),
                line.data());
   std::abort();
-}
-
-// Small widths, negative ones included, so that cuts fail as well as pass.
-std::int16_t Width(std::uint8_t byte) {
-  return static_cast<std::int16_t>(static_cast<int>(byte % 40) - 4);
-}
-
-// Mostly column letters, now and then a character that is no column's.
-char OrderCharacter(std::uint8_t byte) {
-  const std::size_t choice = byte % (kColumns.size() + kNoColumnCharacters.size());
-  return choice < kColumns.size() ? kColumns[choice].letter
-                                  : kNoColumnCharacters[choice - kColumns.size()];
-}
-
-std::string ColumnOrder(std::uint8_t shape, std::uint8_t letters) {
-  if (shape % 8 == 0) {
-    return "";  // stands for the default order
-  }
-  std::string order(rosta::model::kColumnOrderMark);
-  order += kColumns[letters % kColumns.size()].letter;
-  for (int extra = shape % 8 - 1; extra > 0; --extra) {
-    letters = static_cast<std::uint8_t>(letters * 31 + 7);
-    order += OrderCharacter(letters);
-  }
-  return order;
-}
-
-RunOptions OptionsFrom(const std::uint8_t* bytes, std::string_view filterLine) {
-  RunOptions options;
-  options.skipAdmin = bytes[0] & 1;
-  options.skipPoints = bytes[0] & 2;
-  options.skipPrivate = bytes[0] & 4;
-  options.skipDown = bytes[0] & 8;
-  options.skipHold = bytes[0] & 16;
-  options.netFilterOn = bytes[0] & 32;
-  options.stripPhonePrefix = bytes[0] & 64;
-  options.skipSpecialFlags = bytes[0] & 128;
-  options.addressWidth = Width(bytes[1]);
-  options.bbsNameWidth = Width(bytes[2]);
-  options.locationWidth = Width(bytes[3]);
-  options.operatorWidth = Width(bytes[4]);
-  options.phoneWidth = Width(bytes[5]);
-  options.columnOrder = ColumnOrder(bytes[6], bytes[7]);
-  const std::size_t first = filterLine.find(' ');
-  options.netFilter = filterLine.substr(0, first);
-  if (first != std::string_view::npos) {
-    const std::string_view others = filterLine.substr(first + 1);
-    const std::size_t second = others.find(' ');
-    options.includeList.emplace_back(others.substr(0, second));
-    if (second != std::string_view::npos) {
-      options.excludeList.emplace_back(others.substr(second + 1));
-    }
-  }
-  return options;
 }
 
 bool KnownKind(std::string_view line) {
@@ -155,19 +98,19 @@ bool ShowsAddress(std::string_view letters) {
 
 // Every column has its width and one blank; only the address may be longer,
 // so a line with an address column is checked for its least length only.
-void CheckListingLine(std::string_view listing, const RunOptions& options, std::string_view line) {
-  if (listing.find_first_of("\r\n") != std::string_view::npos) {
+void CheckListingLine(std::string_view line, const RunOptions& options) {
+  if (line.find_first_of("\r\n") != std::string_view::npos) {
     Fault("a listing line holds a line end", line);
   }
   const std::string_view letters = rosta::model::ColumnLetters(options.columnOrder);
   if (ShowsAddress(letters)) {
     const std::size_t least = static_cast<std::size_t>(std::max<int>(options.addressWidth, 0)) + 1;
-    if (listing.size() < least) {
+    if (line.size() < least) {
       Fault("a line is shorter than its address column", line);
     }
     return;
   }
-  std::string_view rest = listing;
+  std::string_view rest = line;
   for (const char letter : letters) {
     const Column* column = ColumnOfLetter(letter);
     if (column == nullptr) {
@@ -192,7 +135,6 @@ void CheckFailure(const Failure& failure, std::string_view line) {
 }
 
 void ClassifyAndCheck(std::string_view line, Conversion& conversion) {
-  conversion.listingLine.clear();
   bool recognised = false;
   try {
     recognised = ClassifyLine(line, conversion);
@@ -203,25 +145,30 @@ void ClassifyAndCheck(std::string_view line, Conversion& conversion) {
   if (recognised != KnownKind(line)) {
     Fault("the line was recognised wrongly", line);
   }
-  if (!conversion.listingLine.empty()) {
-    CheckListingLine(conversion.listingLine, conversion.options, line);
-  }
 }
 
-// The nodelist goes through a real file so that the reading rules apply. It
-// lies in memory where the host offers it: rewriting a file on a disk costs
-// a flush per input and slows the fuzzer a hundredfold.
-class NodelistFile {
+// The nodelist and the work file go through real files so that the reading
+// and writing rules apply. They lie in memory where the host offers it:
+// rewriting a file on a disk costs a flush per input and slows the fuzzer a
+// hundredfold.
+class ScratchFile {
  public:
-  NodelistFile() : path_(ScratchDirectory() / ("rosta-fuzz-" + std::to_string(getpid()))) {}
-  ~NodelistFile() {
+  explicit ScratchFile(std::string_view role)
+      : path_(ScratchDirectory() /
+              ("rosta-fuzz-" + std::string(role) + "-" + std::to_string(getpid()))) {}
+  ~ScratchFile() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
+  }
+  std::string Name() const { return path_.string(); }
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   std::string Write(std::string_view bytes) const {
     std::ofstream(path_, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path_.string();
+    return Name();
   }
 
  private:
@@ -238,27 +185,39 @@ class NodelistFile {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < kSettingBytes) {
+  const std::optional<rosta::fuzz::FuzzInput> input = rosta::fuzz::ReadFuzzInput(data, size);
+  if (!input) {
     return -1;
   }
-  static const NodelistFile nodelistFile;
-  static rosta::platform::TextWriter workFile("/dev/null", rosta::platform::WriteMode::Create, 1);
-  const std::string_view input(reinterpret_cast<const char*>(data) + kSettingBytes,
-                               size - kSettingBytes);
-  const std::size_t filterEnd = std::min(input.find('\n'), input.size());
-  const RunOptions options = OptionsFrom(data, input.substr(0, filterEnd));
-  const std::string_view nodelist = input.substr(std::min(filterEnd + 1, input.size()));
+  static const ScratchFile nodelistFile("nodelist");
+  static const ScratchFile workFileName("work");
+  const RunOptions& options = input->options;
 
   NetPosition position;
-  Conversion conversion(options, position, workFile);
-  rosta::platform::TextReader reader(nodelistFile.Write(nodelist), 2);
   std::string line;
-  while (!reader.AtEnd(3)) {
-    reader.ReadLine(line, 4);
-    if (!line.empty()) {
-      ClassifyAndCheck(line, conversion);
+  {
+    rosta::platform::TextWriter workFile(workFileName.Name(), rosta::platform::WriteMode::Create,
+                                         1);
+    Conversion conversion(options, position, workFile);
+    rosta::platform::TextReader reader(nodelistFile.Write(input->nodelist), 2);
+    while (!reader.AtEnd(3)) {
+      reader.ReadLine(line, 4);
+      if (!line.empty()) {
+        ClassifyAndCheck(line, conversion);
+      }
     }
+    reader.Close(5);
+    workFile.Close(6);
   }
-  reader.Close(5);
+  // Split at CR LF only, so that a line end inside a listing line shows.
+  const std::string listing = workFileName.Read();
+  for (std::size_t begin = 0; begin < listing.size();) {
+    const std::size_t end = listing.find("\r\n", begin);
+    if (end == std::string::npos) {
+      Fault("the work file does not end with CR LF", listing.substr(begin));
+    }
+    CheckListingLine(std::string_view(listing).substr(begin, end - begin), options);
+    begin = end + 2;
+  }
   return 0;
 }

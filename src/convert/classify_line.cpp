@@ -1,6 +1,10 @@
 #include "convert/classify_line.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,24 +55,69 @@ constexpr std::array kKindRules{
              loc::kCutEntryName},
 };
 
-// Character by character, so that most keywords are turned away by the
-// line's first character without a call to compare memory.
-bool BeginsWithKeyword(std::string_view line, std::string_view keyword) {
-  if (line.size() < keyword.size()) {
-    return false;
+// Up to eight bytes as one number, the first byte lowest: a line's first
+// bytes are compared with a keyword at once, under the mask of the keyword's
+// bytes. Past the end of a short line the bytes are 0, which no keyword
+// holds.
+struct FirstBytes {
+  std::uint64_t bytes = 0;
+  std::uint64_t mask = 0;
+};
+
+constexpr std::size_t kFirstBytes = sizeof(std::uint64_t);
+
+constexpr FirstBytes FirstBytesOf(std::string_view text) {
+  FirstBytes first;
+  for (std::size_t i = 0; i < std::min(text.size(), kFirstBytes); ++i) {
+    first.bytes |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    first.mask |= std::uint64_t{0xFF} << (8 * i);
   }
-  for (std::size_t i = 0; i < keyword.size(); ++i) {
-    if (line[i] != keyword[i]) {
-      return false;
-    }
-  }
-  return true;
+  return first;
 }
 
+std::uint64_t FirstBytesOfLine(std::string_view line) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (line.size() >= kFirstBytes) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, line.data(), kFirstBytes);
+      return bytes;
+    }
+  }
+  return FirstBytesOf(line).bytes;
+}
+
+static_assert(std::ranges::all_of(kKindRules, [](const KindRule& rule) {
+  return rule.keyword.size() <= kFirstBytes;
+}));
+
+constexpr auto kKeywordBytes = [] {
+  std::array<FirstBytes, kKindRules.size()> keywords{};
+  for (std::size_t i = 0; i < kKindRules.size(); ++i) {
+    keywords[i] = FirstBytesOf(kKindRules[i].keyword);
+  }
+  return keywords;
+}();
+
+// For each first byte, the first rule whose keyword begins with it, so that
+// a line is compared with the keywords of its first byte alone.
+constexpr auto kFirstRuleOfByte = [] {
+  std::array<std::uint8_t, 256> first{};
+  first.fill(static_cast<std::uint8_t>(kKindRules.size()));
+  for (std::size_t i = kKindRules.size(); i-- > 0;) {
+    first[static_cast<unsigned char>(kKindRules[i].keyword.front())] = static_cast<std::uint8_t>(i);
+  }
+  return first;
+}();
+
 const KindRule* FindKindRule(std::string_view line) {
-  for (const KindRule& rule : kKindRules) {
-    if (BeginsWithKeyword(line, rule.keyword)) {
-      return &rule;
+  if (line.empty()) {
+    return nullptr;
+  }
+  const std::uint64_t first = FirstBytesOfLine(line);
+  for (std::size_t i = kFirstRuleOfByte[static_cast<unsigned char>(line.front())];
+       i < kKindRules.size(); ++i) {
+    if ((first & kKeywordBytes[i].mask) == kKeywordBytes[i].bytes) {
+      return &kKindRules[i];
     }
   }
   return nullptr;
@@ -78,40 +127,53 @@ const KindRule* FindKindRule(std::string_view line) {
 // address. Every entry moves the position, whether it is listed or not.
 void PlaceEntry(NumberRole role, std::string_view number, Conversion& conversion) {
   model::NetPosition& position = conversion.position;
-  std::string_view point = "0";
   switch (role) {
     case NumberRole::kNode:
-      AssignFieldText(position.node, number);
+      // Room for the node in the position as it grows, so that giving it back
+      // at the end cannot fail.
+      if (number.size() > position.node.capacity()) {
+        position.node.reserve(number.size());
+      }
+      conversion.address.PlaceNode(number, conversion.scanUnit);
       break;
     case NumberRole::kNet:
       AssignFieldText(position.net, number);
-      position.node = "0";
+      conversion.address.PlaceNet(position.zone, position.net, "0");
       break;
     case NumberRole::kZone:
       AssignFieldText(position.zone, number);
       position.net = position.zone;
-      position.node = "0";
+      conversion.address.PlaceNet(position.zone, position.net, "0");
       break;
     case NumberRole::kPoint:
-      AssignFieldText(conversion.pointNumber, number);
-      point = conversion.pointNumber;
+      conversion.address.PlacePoint(number, conversion.scanUnit);
       break;
   }
-  ComposeAddress(conversion.address, position.zone, position.net, position.node, point);
 }
 
 bool SkippedByKind(const KindRule& rule, const RunOptions& options) {
   return rule.skip != nullptr && options.*rule.skip;
 }
 
-// The name field, cut so that the name and its marker fit the name width;
-// the field as the nodelist has it.
-std::string_view TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
+// The name as listed and the name field as the nodelist has it.
+struct TakenName {
+  std::string_view listed;
+  std::string_view field;
+};
+
+// The name field, cut so that the name and its marker fit the name width.
+// Its "_" become blanks as its column is written, so only a marked name is
+// copied, to be followed by its marker.
+TakenName TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
   const int length = conversion.options.bbsNameWidth - static_cast<int>(rule.marker.size());
   const std::string_view field = TakeField(rest);
-  AssignFieldText(conversion.name, util::CutText(field, length, rule.nameCutStep));
+  const std::string_view name = util::CutText(field, length, rule.nameCutStep);
+  if (rule.marker.empty()) {
+    return {name, field};
+  }
+  conversion.name.assign(name);
   conversion.name += rule.marker;
-  return field;
+  return {conversion.name, field};
 }
 
 bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view address) {
@@ -124,15 +186,15 @@ bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view addre
 }
 
 // The exclusions always win; the inclusions only let an address past the net
-// filter.
+// filter, so they are looked at only when it is on.
 bool PassesAddressFilters(std::string_view address, const RunOptions& options) {
   if (MatchesAny(options.excludeList, address)) {
     return false;
   }
-  if (MatchesAny(options.includeList, address)) {
+  if (!options.netFilterOn) {
     return true;
   }
-  return !options.netFilterOn || address.starts_with(options.netFilter);
+  return MatchesAny(options.includeList, address) || address.starts_with(options.netFilter);
 }
 
 void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conversion) {
@@ -145,17 +207,33 @@ void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conve
   if (!marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
-  const std::string_view nameField = TakeName(rule, rest, conversion);
+  const TakenName name = TakeName(rule, rest, conversion);
   if (marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
-  if (!PassesAddressFilters(conversion.address, conversion.options)) {
+  const std::string_view address = conversion.address.Text();
+  if (!PassesAddressFilters(address, conversion.options)) {
     return;
   }
-  BuildListingLine(NodeEntry{conversion.address, conversion.name, rest, nameField}, conversion);
+  BuildListingLine(NodeEntry{address, name.listed, rest, name.field}, conversion);
 }
 
 }  // namespace
+
+Conversion::Conversion(const model::RunOptions& runOptions, model::NetPosition& netPosition,
+                       platform::TextWriter& openWorkFile)
+    : options(runOptions),
+      position(netPosition),
+      workFile(openWorkFile),
+      columnPlan(PlanColumns(runOptions)) {
+  address.PlaceNet(position.zone, position.net, position.node);
+}
+
+// The position's node has room for every node of the conversion, so this
+// allocates nothing.
+Conversion::~Conversion() {
+  position.node = address.Node();
+}
 
 bool ClassifyLine(std::string_view line, Conversion& conversion) {
   if (line.starts_with(';')) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "convert/fields.h"
+#include "convert/line_scan.h"
+#include "convert/listing_line.h"
 #include "model/net_position.h"
 #include "model/run_options.h"
 #include "platform/files.h"
@@ -13,19 +16,23 @@
 namespace rosta::convert {
 
 // What the conversion of one nodelist works with; the buffers are reused from
-// line to line so that no line allocates.
+// line to line so that no line allocates. The node of the position is kept
+// in the address while the conversion runs and given back at its end.
 struct Conversion {
   Conversion(const model::RunOptions& runOptions, model::NetPosition& netPosition,
-             platform::TextWriter& openWorkFile)
-      : options(runOptions), position(netPosition), workFile(openWorkFile) {}
+             platform::TextWriter& openWorkFile);
+  ~Conversion();
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
 
   const model::RunOptions& options;
   model::NetPosition& position;
   platform::TextWriter& workFile;
-  std::string address;
-  std::string name;
-  std::string pointNumber;
-  std::string listingLine;
+  const ColumnPlan columnPlan;
+  // The fastest the processor offers; a test may ask for another.
+  ScanUnit scanUnit = FastestScanUnit();
+  EntryAddress address;
+  std::string name;  // a marked name: the name and its marker
 };
 
 // True when the line is a comment or an entry of a known kind, listed or not;

@@ -20,8 +20,7 @@ char* CopyText(char* out, std::string_view text) {
   return std::copy(text.begin(), text.end(), out);
 }
 
-}  // namespace
-
+// Writes the field's size in characters at `out`.
 void CopyFieldText(char* out, std::string_view field, Quotes quotes) {
   if (quotes == Quotes::kBlank) {
     CopyListedCharacters<true>(out, field);
@@ -29,6 +28,8 @@ void CopyFieldText(char* out, std::string_view field, Quotes quotes) {
     CopyListedCharacters<false>(out, field);
   }
 }
+
+}  // namespace
 
 void AppendFieldText(std::string& out, std::string_view field, Quotes quotes) {
   const std::size_t start = out.size();
@@ -54,6 +55,37 @@ void ComposeAddress(std::string& address, std::string_view zone, std::string_vie
     *out++ = '.';
     CopyText(out, point);
   }
+}
+
+char* EntryAddress::RoomFor(std::size_t length) {
+  if (room_.size() < length) {
+    room_.resize(2 * length);
+  }
+  return room_.data();
+}
+
+void EntryAddress::PlaceNet(std::string_view zone, std::string_view net, std::string_view node) {
+  ComposeAddress(room_, zone, net, node, "0");
+  length_ = room_.size();
+  nodeLength_ = node.size();
+  netLength_ = length_ - nodeLength_;
+}
+
+void EntryAddress::PlaceNode(std::string_view number, ScanUnit unit) {
+  CopyListed(RoomFor(netLength_ + number.size()) + netLength_, number, false, unit);
+  nodeLength_ = number.size();
+  length_ = netLength_ + nodeLength_;
+}
+
+void EntryAddress::PlacePoint(std::string_view number, ScanUnit unit) {
+  length_ = netLength_ + nodeLength_;
+  if (number == "0") {  // "_" is no "0", so the raw number tells
+    return;
+  }
+  char* const room = RoomFor(length_ + 1 + number.size());
+  room[length_] = '.';
+  CopyListed(room + length_ + 1, number, false, unit);
+  length_ += 1 + number.size();
 }
 
 }  // namespace rosta::convert

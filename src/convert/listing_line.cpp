@@ -17,16 +17,6 @@
 namespace rosta::convert {
 namespace {
 
-// The fields of the rest of the line that the columns show, cut to their
-// widths; still views into the line.
-struct ListedFields {
-  std::string_view location;
-  std::string_view operatorName;
-  std::string_view telephone;
-  ModemSpeed speed;
-  InternetText internet;  // only made while the order shows it
-};
-
 std::string_view StripPhonePrefix(std::string_view telephone) {
   if (telephone.starts_with('+')) {
     telephone.remove_prefix(1);
@@ -37,133 +27,170 @@ std::string_view StripPhonePrefix(std::string_view telephone) {
   return telephone;
 }
 
-ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options) {
-  std::string_view rest = entry.rest;
-  ListedFields fields;
-  fields.location = util::CutText(TakeField(rest), options.locationWidth, loc::kCutLocation);
-  fields.operatorName = util::CutText(TakeField(rest), options.operatorWidth, loc::kCutOperator);
-  std::string_view telephone = TakeField(rest);
+struct ListedFields {
+  ListedTexts texts;
+  ServiceFlags shownFlags;  // none when the service markers are not shown
+  InternetText internet;    // only made while a column shows it
+};
+
+ServiceFlags FlagsOf(const ModemSpeed& speed) {
+  return {static_cast<std::uint8_t>((speed.fax ? ServiceFlags::kFax : 0) |
+                                    (speed.qwk ? ServiceFlags::kQwk : 0) |
+                                    (speed.plk ? ServiceFlags::kPlk : 0))};
+}
+
+// The internet address's column, made only while a column shows it.
+InternetText InternetColumn(const NodeEntry& entry, std::string_view flags,
+                            const model::RunOptions& options, bool shown) {
+  if (!shown) {
+    return {};
+  }
+  return {FindInternetAddress(flags, entry.systemName), options.internetWidth, loc::kCutInternet};
+}
+
+// Takes the fields in the line's order, so a missing field fails before the
+// cut of a later one. The speed is worked out only for a line that shows it,
+// the flags only for a line that shows their markers, the internet address
+// only for a line that shows it. Built from locals and returned whole, so
+// that nothing is made twice.
+ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options,
+                              const ColumnPlan& plan, ScanUnit unit) {
+  FieldScan rest(entry.rest, unit, ServiceFlagEnds());
+  const std::string_view location =
+      util::CutText(rest.Take(), options.locationWidth, loc::kCutLocation);
+  const std::string_view operatorName =
+      util::CutText(rest.Take(), options.operatorWidth, loc::kCutOperator);
+  std::string_view telephone = rest.Take();
   if (options.stripPhonePrefix) {
     telephone = StripPhonePrefix(telephone);
   }
-  fields.telephone = util::CutText(telephone, options.phoneWidth, loc::kCutTelephone);
-  fields.speed = DeriveSpeed(rest);
-  if (model::ShowsField(options.columnOrder, model::ColumnField::kInternet)) {
-    fields.internet = InternetText(FindInternetAddress(rest, entry.systemName),
-                                   options.internetWidth, loc::kCutInternet);
+  telephone = util::CutText(telephone, options.phoneWidth, loc::kCutTelephone);
+  const bool showsMarkers = !options.skipSpecialFlags;
+  if (plan.showsSpeed) {
+    const ModemSpeed speed = DeriveSpeed(rest.Rest());
+    return {{entry.address, entry.name, location, operatorName, telephone, speed.speed},
+            showsMarkers ? FlagsOf(speed) : ServiceFlags{},
+            InternetColumn(entry, rest.Rest(), options, plan.showsInternet)};
   }
-  return fields;
+  InternetText internet = InternetColumn(entry, rest.Rest(), options, plan.showsInternet);
+  return {{entry.address, entry.name, location, operatorName, telephone, {}},
+          showsMarkers ? ReadServiceFlags(rest) : ServiceFlags{},
+          internet};
 }
 
-// One column of the line: its text as the nodelist has it, the width it is
-// padded to (a negative width adds no blanks), and how its quotes are shown.
-struct ListedColumn {
-  std::string_view text;
-  int width;
-  Quotes quotes;
-};
-
-std::string_view FieldText(model::ColumnField field, const NodeEntry& entry,
-                           const ListedFields& fields) {
+std::string_view ListedTexts::*TextOf(model::ColumnField field) {
   switch (field) {
     case model::ColumnField::kAddress:
-      return entry.address;
+      return &ListedTexts::address;
     case model::ColumnField::kName:
-      return entry.name;
+      return &ListedTexts::name;
     case model::ColumnField::kLocation:
-      return fields.location;
+      return &ListedTexts::location;
     case model::ColumnField::kOperator:
-      return fields.operatorName;
+      return &ListedTexts::operatorName;
     case model::ColumnField::kTelephone:
-      return fields.telephone;
+      return &ListedTexts::telephone;
     case model::ColumnField::kSpeed:
-      return fields.speed.speed;
+      return &ListedTexts::speed;
     case model::ColumnField::kInternet:
-      return fields.internet.View();
+      return nullptr;
   }
-  return {};
+  return nullptr;
 }
 
-// The entry's column of every row of the table, by row. Made once a line from
-// the constant table, so that each letter of the order costs one look-up of
-// its row and nothing else.
-using ListedColumns = std::array<ListedColumn, model::kColumns.size()>;
+// The markers that end the line, in their fixed order, each shown when its
+// flag is on.
+struct ServiceMarker {
+  std::uint8_t flag;
+  std::array<char, 4> text;
+};
 
-ListedColumns ListColumns(const NodeEntry& entry, const ListedFields& fields,
-                          const model::RunOptions& options) {
-  ListedColumns listed;
-  for (std::size_t row = 0; row < model::kColumns.size(); ++row) {
-    const model::Column& column = model::kColumns[row];
-    listed[row] = {FieldText(column.field, entry, fields),
-                   column.width != nullptr ? options.*column.width : 0,
-                   column.blanksQuotes ? Quotes::kBlank : Quotes::kKeep};
+constexpr std::array<ServiceMarker, 3> kServiceMarkers{{
+    {ServiceFlags::kFax, {' ', 'F', 'A', 'X'}},
+    {ServiceFlags::kQwk, {' ', 'Q', 'W', 'K'}},
+    {ServiceFlags::kPlk, {' ', 'P', 'L', 'K'}},
+}};
+
+// Everything the line shows and its length, known before a byte of it is
+// written, so that it can be written in place and nothing fails on the way.
+class ListingLayout {
+ public:
+  ListingLayout(const NodeEntry& entry, const model::RunOptions& options, const ColumnPlan& plan,
+                ScanUnit unit)
+      : fields_(TakeListedFields(entry, options, plan, unit)), plan_(plan) {
+    for (const PlannedColumn& column : plan_.columns) {
+      length_ += Span(column);
+    }
+    for (const ServiceMarker& marker : kServiceMarkers) {
+      length_ += (fields_.shownFlags.bits & marker.flag) != 0 ? marker.text.size() : 0;
+    }
+    CheckListingLineLength(length_);
   }
-  return listed;
-}
 
-// The characters the column takes in the line: its text, the blanks up to
-// its width, and the blank that ends every column.
-std::size_t ColumnSpan(const ListedColumn& column) {
-  const std::size_t width = column.width > 0 ? static_cast<std::size_t>(column.width) : 0;
-  return std::max(column.text.size(), width) + 1;
-}
+  std::size_t Length() const { return length_; }
 
-// Calls `visit` with the column of each letter of the order, in the order's
-// sequence; a character that is no column's letter adds nothing.
-template <typename Visit>
-void ForEachOrderedColumn(std::string_view letters, const ListedColumns& columns, Visit visit) {
-  for (const char letter : letters) {
-    if (const std::size_t row = model::ColumnRow(letter); row != model::kNoColumn) {
-      visit(columns[row]);
+  // The line is first made of blanks at its full length, so the padding and
+  // the blank after each column are already in place; only the texts are
+  // copied in, as their columns list them.
+  void WriteInto(char* line, ScanUnit unit) const {
+    std::fill_n(line, length_, ' ');
+    char* out = line;
+    for (const PlannedColumn& column : plan_.columns) {
+      CopyListed(out, Text(column), column.quotes == Quotes::kBlank, unit);
+      out += Span(column);
+    }
+    for (const ServiceMarker& marker : kServiceMarkers) {
+      if ((fields_.shownFlags.bits & marker.flag) != 0) {
+        out = std::copy(marker.text.begin(), marker.text.end(), out);
+      }
     }
   }
-}
 
-// The markers that end the line, in their fixed order; empty where the flag is
-// off or the markers are not shown.
-std::array<std::string_view, 3> ServiceMarkers(const ModemSpeed& speed, bool shown) {
-  const auto marker = [shown](bool flag, std::string_view text) {
-    return shown && flag ? text : std::string_view();
-  };
-  return {marker(speed.fax, " FAX"), marker(speed.qwk, " QWK"), marker(speed.plk, " PLK")};
-}
+ private:
+  std::string_view Text(const PlannedColumn& column) const {
+    return column.text == nullptr ? fields_.internet.View() : fields_.texts.*column.text;
+  }
 
-// The line is first made of blanks at its full length, so the padding and the
-// blank after each column are already in place; only the texts are copied in.
-void ComposeInto(std::string& line, const NodeEntry& entry, const ListedFields& fields,
-                 const model::RunOptions& options) {
-  const std::string_view letters = model::ColumnLetters(options.columnOrder);
-  const std::array<std::string_view, 3> markers =
-      ServiceMarkers(fields.speed, !options.skipSpecialFlags);
-  const ListedColumns columns = ListColumns(entry, fields, options);
-  std::size_t length = 0;
-  ForEachOrderedColumn(letters, columns,
-                       [&length](const ListedColumn& column) { length += ColumnSpan(column); });
-  for (const std::string_view marker : markers) {
-    length += marker.size();
+  // The text, the blanks up to the width and the blank that ends every column.
+  std::size_t Span(const PlannedColumn& column) const {
+    return std::max(Text(column).size(), column.width) + 1;
   }
-  CheckListingLineLength(length);
-  line.assign(length, ' ');
-  char* out = line.data();
-  ForEachOrderedColumn(letters, columns, [&out](const ListedColumn& column) {
-    CopyFieldText(out, column.text, column.quotes);
-    out += ColumnSpan(column);
-  });
-  for (const std::string_view marker : markers) {
-    out = std::copy(marker.begin(), marker.end(), out);
-  }
-}
+
+  const ListedFields fields_;
+  const ColumnPlan& plan_;
+  std::size_t length_ = 0;
+};
 
 }  // namespace
 
+ColumnPlan PlanColumns(const model::RunOptions& options) {
+  ColumnPlan plan;
+  for (const char letter : model::ColumnLetters(options.columnOrder)) {
+    const model::Column* column = model::ColumnOfLetter(letter);
+    if (column == nullptr) {
+      continue;  // a character that is no column's letter adds nothing
+    }
+    const int width = column->width != nullptr ? options.*column->width : 0;
+    plan.columns.push_back({TextOf(column->field), static_cast<std::size_t>(std::max(width, 0)),
+                            column->blanksQuotes ? Quotes::kBlank : Quotes::kKeep});
+    plan.showsSpeed = plan.showsSpeed || column->field == model::ColumnField::kSpeed;
+    plan.showsInternet = plan.showsInternet || column->field == model::ColumnField::kInternet;
+  }
+  return plan;
+}
+
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line) {
-  ComposeInto(line, entry, TakeListedFields(entry, options), options);
+  const ColumnPlan plan = PlanColumns(options);
+  const ListingLayout layout(entry, options, plan, FastestScanUnit());
+  line.resize(layout.Length());
+  layout.WriteInto(line.data(), FastestScanUnit());
 }
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
-  ComposeListingLine(entry, conversion.options, conversion.listingLine);
-  conversion.workFile.WriteLine(conversion.listingLine, loc::kWriteListingLine);
+  const ListingLayout layout(entry, conversion.options, conversion.columnPlan, conversion.scanUnit);
+  layout.WriteInto(conversion.workFile.LineRoom(layout.Length(), loc::kWriteListingLine),
+                   conversion.scanUnit);
 }
 
 }  // namespace rosta::convert

@@ -3,9 +3,12 @@
 // the open work file. The line's whole text is what the comparison matches.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "convert/fields.h"
 #include "model/run_options.h"
 
 namespace rosta::convert {
@@ -16,18 +19,48 @@ struct Conversion;
 // that takes the entry.
 struct NodeEntry {
   std::string_view address;          // unpadded
-  std::string_view name;             // cut, blanks for "_", marked for Pvt, Down and Hold
+  std::string_view name;             // cut, marked for Pvt, Down and Hold
   std::string_view rest;             // location, operator, telephone, speed and flags
   std::string_view systemName = {};  // the name field as the nodelist has it
 };
 
-// Takes the location, operator and telephone from the entry's rest, derives
-// the speed and service flags, and composes the line into `line` (reused).
-// A negative width of a cut column fails with type 5 at that column's step.
+// The texts of an entry that its columns show, cut to their widths.
+struct ListedTexts {
+  std::string_view address;
+  std::string_view name;
+  std::string_view location;
+  std::string_view operatorName;
+  std::string_view telephone;
+  std::string_view speed;
+};
+
+// A column of the order with what it needs of the settings.
+struct PlannedColumn {
+  // Null for the internet address, which is composed in room of its own.
+  std::string_view ListedTexts::*text;
+  std::size_t width;  // a negative width pads nothing
+  Quotes quotes;
+};
+
+// What the column order asks of every line, worked out once for the lines of
+// a conversion: its columns, in order, and whether one shows the speed or the
+// internet address.
+struct ColumnPlan {
+  std::vector<PlannedColumn> columns;
+  bool showsSpeed = false;
+  bool showsInternet = false;
+};
+
+ColumnPlan PlanColumns(const model::RunOptions& options);
+
+// Takes the location, operator and telephone from the entry's rest, the
+// service flags, and the speed when a column shows it, and composes the line
+// into `line` (reused). A negative width of a cut column fails with type 5 at
+// that column's step.
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line);
 
-// Composes the entry's line and writes it to the conversion's work file.
+// The same, composed where the conversion's work file will write it.
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion);
 
 }  // namespace rosta::convert

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace rosta::convert {
@@ -140,6 +141,17 @@ const SpeedRow* FindSpeedRow(std::size_t length, std::uint64_t bytes) {
   return slot.key == key ? &kSpeedTable[slot.row] : nullptr;
 }
 
+const SpeedRow* FindSpeedRow(std::string_view field) {
+  if (field.size() < kShortestField || field.size() > kLongestField) {
+    return nullptr;
+  }
+  std::uint64_t bytes = 0;
+  for (const char c : field) {
+    bytes = AddByte(bytes, c);
+  }
+  return FindSpeedRow(field.size(), bytes);
+}
+
 std::string_view ShownSpeed(int speed) {
   for (const SpeedText& shown : kSpeedTexts) {
     if (shown.speed == speed) {
@@ -147,6 +159,21 @@ std::string_view ShownSpeed(int speed) {
     }
   }
   return {};
+}
+
+std::uint8_t ServiceFlagBit(Effect effect) {
+  switch (effect) {
+    case Effect::kFax:
+      return ServiceFlags::kFax;
+    case Effect::kQwk:
+      return ServiceFlags::kQwk;
+    case Effect::kPlk:
+      return ServiceFlags::kPlk;
+    case Effect::kOutright:
+    case Effect::kCandidate:
+      break;
+  }
+  return 0;
 }
 
 void ApplySpeedRow(const SpeedRow& row, int& speed, ModemSpeed& result) {
@@ -169,7 +196,65 @@ void ApplySpeedRow(const SpeedRow& row, int& speed, ModemSpeed& result) {
   }
 }
 
+constexpr bool SetsAServiceFlag(const SpeedRow& row) {
+  return row.effect == Effect::kFax || row.effect == Effect::kQwk || row.effect == Effect::kPlk;
+}
+
+// The different last bytes of the rows that set a service flag (X and K), in
+// the table's order. The scan marks them: only a field that ends in one of
+// them can be such a row, and few do.
+struct LastBytes {
+  std::array<char, kSpeedTable.size()> bytes{};
+  std::size_t count = 0;
+};
+
+constexpr LastBytes kServiceFlagLastBytes = [] {
+  LastBytes last;
+  for (const SpeedRow& row : kSpeedTable) {
+    const auto known = last.bytes.begin() + static_cast<std::ptrdiff_t>(last.count);
+    if (SetsAServiceFlag(row) && std::find(last.bytes.begin(), known, row.field.back()) == known) {
+      last.bytes[last.count++] = row.field.back();
+    }
+  }
+  return last;
+}();
+static_assert(kServiceFlagLastBytes.count == 2, "the scan marks two chosen bytes");
+
+constexpr ChosenBytes kServiceFlagEnds{kServiceFlagLastBytes.bytes[0],
+                                       kServiceFlagLastBytes.bytes[1]};
+
+constexpr std::size_t kLongestServiceFlag =
+    std::ranges::max(kSpeedTable, {}, [](const SpeedRow& row) {
+      return SetsAServiceFlag(row) ? row.field.size() : 0;
+    }).field.size();
+
+// The field whose last byte lies just before `end`: found by looking back for
+// the comma before it, no further than the longest service flag.
+void ReadFlagEndingAt(std::string_view flags, std::size_t end, ServiceFlags& result) {
+  for (std::size_t length = 1; length <= std::min(end, kLongestServiceFlag); ++length) {
+    if (length == end || flags[end - length - 1] == ',') {
+      const SpeedRow* row = FindSpeedRow(flags.substr(end - length, length));
+      if (row != nullptr) {
+        result.bits |= ServiceFlagBit(row->effect);
+      }
+      return;
+    }
+  }
+}
+
 }  // namespace
+
+ChosenBytes ServiceFlagEnds() {
+  return kServiceFlagEnds;
+}
+
+ServiceFlags ReadServiceFlags(FieldScan& remainder) {
+  ServiceFlags result;
+  const std::string_view flags = remainder.Rest();
+  remainder.ForEachChosenFieldEnd(
+      [&](std::size_t last) { ReadFlagEndingAt(flags, last + 1, result); });
+  return result;
+}
 
 ModemSpeed DeriveSpeed(std::string_view remainder) {
   ModemSpeed result;

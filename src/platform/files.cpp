@@ -325,14 +325,18 @@ TextWriter::~TextWriter() {
 }
 
 void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
-  char* const at = Place(line.size() + 2, location);
-  std::memcpy(at, line.data(), line.size());
-  at[line.size()] = '\r';
-  at[line.size() + 1] = '\n';
+  std::memcpy(LineRoom(line.size(), location), line.data(), line.size());
 }
 
 void TextWriter::WriteBytes(std::string_view bytes, FailureLocation location) {
   std::memcpy(Place(bytes.size(), location), bytes.data(), bytes.size());
+}
+
+char* TextWriter::LineRoom(std::size_t length, FailureLocation location) {
+  char* const at = Place(length + 2, location);
+  at[length] = '\r';
+  at[length + 1] = '\n';
+  return at;
 }
 
 // The buffer remembers which step wrote which of its bytes: the location of

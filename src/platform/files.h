@@ -112,6 +112,10 @@ class TextWriter {
   // Writes bytes as they are, with no line end: the records of a work file
   // that is not text.
   void WriteBytes(std::string_view bytes, FailureLocation location);
+  // Writes one line of `length` bytes and its CR LF, and gives where the
+  // line's bytes go in the buffer, so that a line is composed where it will
+  // be written; they must be filled before anything else is written.
+  char* LineRoom(std::size_t length, FailureLocation location);
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
   // Flushes, then has the system put the file on its disk: a write that a

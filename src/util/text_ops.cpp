@@ -25,13 +25,6 @@ std::string SkipKeyword(std::string_view text) {
   return argument == std::string_view::npos ? std::string() : std::string(text.substr(argument));
 }
 
-std::string_view CutText(std::string_view text, int length, FailureLocation location) {
-  if (length < 0) {
-    Raise(failure_type::kImpossibleLength, location);
-  }
-  return text.substr(0, static_cast<std::size_t>(length));
-}
-
 void AppendConsoleNumber(std::string& out, long long value) {
   out += value < 0 ? '-' : ' ';
   // The magnitude as unsigned, so that the most negative value has one too.

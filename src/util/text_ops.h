@@ -16,8 +16,14 @@ std::string UpperCaseAscii(std::string_view text);
 std::string SkipKeyword(std::string_view text);
 
 // The first `length` characters of a text (all of it when shorter). A
-// negative length is impossible and fails with type 5 at `location`.
-std::string_view CutText(std::string_view text, int length, FailureLocation location);
+// negative length is impossible and fails with type 5 at `location`. Inline:
+// the conversion cuts several fields of every entry.
+inline std::string_view CutText(std::string_view text, int length, FailureLocation location) {
+  if (length < 0) {
+    Raise(failure_type::kImpossibleLength, location);
+  }
+  return text.substr(0, static_cast<std::size_t>(length));
+}
 
 // A number as the console and the files show it beside a text: a blank (or a
 // minus sign), the decimal digits and one trailing blank.

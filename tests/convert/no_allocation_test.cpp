@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "convert/line_scan.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -81,6 +82,42 @@ TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
     }
   }
   EXPECT_EQ(allocations.load() - before, 0);
+  workFile.Close(2);
+}
+
+// The default columns show no speed, so the service flags are read from the
+// scan alone; long lines take the scan over more than one window.
+TEST(ClassifyLine, AllocatesNothingPerLineWithTheDefaultColumnsOnAnyScanUnit) {
+  if (!AllocationsAreCounted()) {
+    GTEST_SKIP() << "allocations are not counted under a memory checker";
+  }
+  const std::vector<std::string> nodelist = {
+      "Zone,2,Zone_Two,Somewhere,Coordinator,-Unpublished-,300",
+      "Host,320,\"The Host\",Paris,Jean_Dupont,+1-613-555-0199,9600,V34,UFAX",
+      std::string(
+          ",5,Node,Lyon,Op,+33-4-55,2400,MNP,UQWK,UPLK,XA,XX,ZYX,CM,INA:node.example.org,") +
+          "IBN,ITN,IVM,IFC,IFT,U,ENC,NC,PING,UFAX",
+      "Hold,6,A_Held_System_Named_At_Length,Lyon,Op,-Unpublished-,9600,HST",
+      "Point,12345,Point,Lyon,Op,-Unpublished-,300",
+  };
+  const model::RunOptions options;
+  testing::TempDir dir;
+  model::NetPosition position;
+  platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
+  Conversion conversion(options, position, workFile);
+  for (const ScanUnit unit : UsableScanUnits()) {
+    conversion.scanUnit = unit;
+    for (const std::string& line : nodelist) {
+      ClassifyLine(line, conversion);
+    }
+    const long before = allocations.load();
+    for (int round = 0; round < 100; ++round) {
+      for (const std::string& line : nodelist) {
+        ClassifyLine(line, conversion);
+      }
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+  }
   workFile.Close(2);
 }
 
