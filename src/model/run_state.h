@@ -25,10 +25,13 @@ inline const std::string kSecondScratchFile = "TEMP05.WRK";  // new content of T
 // The records of the lines of TEMP02.WRK and of TEMP01.WRK, for the comparison.
 inline const std::string kSecondRecordFile = "TEMP03.WRK";
 inline const std::string kFirstRecordFile = "TEMP06.WRK";
+// The lists made from nodediffs, in turn: each diff is applied to the list
+// the one before made.
+inline const std::array<std::string, 2> kMadeListFiles = {"TEMP07.WRK", "TEMP08.WRK"};
 // Every work file a run makes.
-inline const std::array<std::string, 6> kEveryWorkFile = {kFirstWorkFile,     kSecondWorkFile,
-                                                          kSecondRecordFile,  kFirstScratchFile,
-                                                          kSecondScratchFile, kFirstRecordFile};
+inline const std::array<std::string, 8> kEveryWorkFile = {
+    kFirstWorkFile,     kSecondWorkFile,  kSecondRecordFile, kFirstScratchFile,
+    kSecondScratchFile, kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1]};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
@@ -38,6 +41,7 @@ struct RunState {
   float startSeconds = 0;
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
   std::int32_t lineCounter = 0;
+  std::string nodediffApplied;  // while a nodediff is applied, its name
 };
 
 }  // namespace rosta::model

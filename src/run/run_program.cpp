@@ -11,6 +11,7 @@
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
+#include "run/nodediffs.h"
 #include "run/nodelist_check.h"
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
@@ -53,6 +54,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   CheckOutputName(run);
   TakeConfigName(words, run.options);
   ReadConfiguration(run);
+  FindNodediffs(run);
   CheckReportIsNoOtherFile(run);
   if (!ApplyOptions(words, run.options, run.messages)) {
     RefuseIllegalCommandLine(run, commandTail);
@@ -72,6 +74,7 @@ void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
   workingDirectory.emplace(TakeWorkingDirectory(run));
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
+  MakeListsFromNodediffs(run);
   convert::ConvertBothNodelists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
