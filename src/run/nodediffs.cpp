@@ -176,4 +176,11 @@ void MakeListsFromNodediffs(model::RunContext& run) {
   }
 }
 
+void DeleteMadeLists(const model::RunContext& run) {
+  const std::size_t made = std::min(run.options.nodediffs.size(), model::kMadeListFiles.size());
+  for (std::size_t step = 0; step < made; ++step) {
+    platform::DeleteFile(model::kMadeListFiles[step], loc::kDeleteMadeList);
+  }
+}
+
 }  // namespace rosta::run

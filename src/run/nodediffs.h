@@ -18,4 +18,7 @@ void FindNodediffs(model::RunContext& run);
 // as a bad nodediff.
 void MakeListsFromNodediffs(model::RunContext& run);
 
+// Once both lists are converted: deletes the lists made.
+void DeleteMadeLists(const model::RunContext& run);
+
 }  // namespace rosta::run

@@ -50,8 +50,10 @@ std::optional<std::string_view> Extension(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+// The packer's mark: a letter, or 7 for 7-Zip (no day number begins with 7
+// and has three digits).
+bool IsPackerMark(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '7';
 }
 
 // An archive member's name without the directories it lies in; an archive
@@ -227,7 +229,7 @@ std::vector<NodelistPick> SeriesCandidates(const std::vector<std::string>& names
 }
 
 bool IsPackedExtension(std::string_view extension) {
-  return extension.size() == kPackedExtensionSize && IsLetter(extension[0]) &&
+  return extension.size() == kPackedExtensionSize && IsPackerMark(extension[0]) &&
          AllDigits(extension.substr(1));
 }
 

@@ -33,8 +33,8 @@ struct NodelistPick {
 // The candidates of a listing, in its order.
 std::vector<NodelistPick> SeriesCandidates(const std::vector<std::string>& names, int dayOfYear);
 
-// An archive of the series, NODELIST.Z56: an extension of a letter and two
-// digits.
+// An archive of the series, NODELIST.Z56: an extension of the packer's
+// letter (or 7 for 7-Zip) and the day number's last two digits.
 bool IsPackedExtension(std::string_view extension);
 // The day an archive stands for when its member cannot be read: of the days
 // that end in its two digits, the latest by the day keys.

@@ -76,6 +76,7 @@ void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
   WorkFilesOfTheRun workFiles;
   MakeListsFromNodediffs(run);
   convert::ConvertBothNodelists(run);
+  DeleteMadeLists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);

@@ -26,7 +26,8 @@ inline constexpr FailureLocation kReadNodediffHeader = 540;
 // Making a list from a nodediff, after the cleaning (our own): opening the
 // old list and the diff and creating the made list, then applying the diff
 // (a diff that does not fit its list fails here), then closing the three
-// files; the made list of two diffs before is deleted first.
+// files; the made list of two diffs before is deleted first, and every list
+// made once both lists are converted.
 inline constexpr FailureLocation kOpenNodediffFiles = 1010;
 inline constexpr FailureLocation kApplyNodediff = 1020;
 inline constexpr FailureLocation kCloseNodediffFiles = 1030;
