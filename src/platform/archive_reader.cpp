@@ -13,7 +13,7 @@ namespace rosta::platform {
 namespace {
 
 // libarchive reads the file through its descriptor in blocks of this size.
-constexpr std::size_t kArchiveBlockSize = 64 * 1024;
+constexpr std::size_t kArchiveBlockSize = std::size_t{64} * 1024;
 
 // A reader that knows the formats a nodelist is packed in and nothing else,
 // so that no other kind of file is taken apart.

@@ -18,13 +18,19 @@ namespace rosta::run {
 
 namespace {
 
-// The list a step applies to: a name, what it is read from, and how the
-// settings screen names its file.
+// The list the next diff applies to: its first line, its day and the name
+// the settings screen gives its file.
 struct ListInChain {
-  std::string name;
   std::optional<std::string> firstLine;  // nothing when a diff did not tell it
   int dayKey;
   std::string shownFile;
+};
+
+// Whether a diff applies to a list, and the first line of the list it makes
+// when the diff tells it.
+struct DiffFit {
+  bool applies = false;
+  std::optional<std::string> firstLineMade;
 };
 
 std::optional<std::string> FirstLineOf(const platform::TextSource& source,
@@ -39,21 +45,19 @@ std::optional<std::string> FirstLineOf(const platform::TextSource& source,
   return firstLine;
 }
 
-// What a diff makes when it applies to a list of the given first line:
-// nothing when it does not apply, else the first line made, if the diff
-// tells it.
-std::optional<std::optional<std::string>> WhatDiffMakes(const platform::TextSource& diff,
-                                                        const std::string& firstLine) {
+// A diff applies to the list whose first line its own first line repeats.
+DiffFit FitOf(const platform::TextSource& diff, const std::string& firstLine) {
   platform::TextReader reader(diff, loc::kOpenNodediffHeader);
   std::string line;
-  std::optional<std::optional<std::string>> made;
+  DiffFit fit;
   if (reader.ReadLineWithin(line, model::kMaxInputLine, loc::kReadNodediffHeader) ==
           platform::LineRead::Line &&
       line == firstLine) {
-    made = util::FirstLineMade(reader, firstLine, model::kMaxInputLine, loc::kReadNodediffHeader);
+    fit = {true,
+           util::FirstLineMade(reader, firstLine, model::kMaxInputLine, loc::kReadNodediffHeader)};
   }
   reader.Close(loc::kReadNodediffHeader);
-  return made;
+  return fit;
 }
 
 std::string DiffBaseOf(const model::RunOptions& options) {
@@ -85,11 +89,11 @@ void ChainDiffs(model::RunOptions& options, ListInChain list, const std::string&
                 const std::vector<NodelistPick>& diffs, std::vector<std::string>& shown) {
   while (list.firstLine) {
     const NodelistPick* applied = nullptr;
-    std::optional<std::string> nextFirstLine;
+    DiffFit fit;
     for (const NodelistPick* diff : LaterDiffs(diffs, list.dayKey)) {
-      if (auto made = WhatDiffMakes(SourceOf(diffBase, *diff), *list.firstLine)) {
+      fit = FitOf(SourceOf(diffBase, *diff), *list.firstLine);
+      if (fit.applies) {
         applied = diff;
-        nextFirstLine = std::move(*made);
         break;
       }
     }
@@ -100,7 +104,7 @@ void ChainDiffs(model::RunOptions& options, ListInChain list, const std::string&
         options.inputBase + ListNameOf(diffBase, *applied).substr(diffBase.size());
     options.nodediffs.push_back({SourceOf(diffBase, *applied), name});
     shown.push_back(MadeListShown(name, list.shownFile, FileNameOf(diffBase, *applied)));
-    list = {name, std::move(nextFirstLine), applied->dayKey, name};
+    list = {std::move(fit.firstLineMade), applied->dayKey, name};
   }
 }
 
@@ -136,7 +140,6 @@ void FindNodediffs(model::RunContext& run) {
     const int dayOfYear = DayOfYear(run.clock.Now());
     const SeriesFiles diffs = ListSeriesFiles(diffBase, dayOfYear);
     const ListInChain newest{
-        options.inputNewest,
         FirstLineOf(options.sourceNewest, loc::kOpenNodelistHeader, loc::kReadNodelistHeader),
         DayKey(*ExtensionNumber(options.inputNewest), dayOfYear), options.sourceNewest.file};
     std::vector<std::string> shown;

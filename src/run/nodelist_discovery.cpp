@@ -177,7 +177,7 @@ bool NodediffsMayServe(const std::string& inputBase) {
 
 std::string ShownName(const model::RunContext& run, const std::string& inputBase,
                       const NodelistPick& pick) {
-  const std::string listName = ListNameOf(inputBase, pick);
+  std::string listName = ListNameOf(inputBase, pick);
   if (pick.member.empty()) {
     return listName;
   }

@@ -40,7 +40,7 @@ bool Installed(const Packer& packer) {
 // Packs the file into the archive of the same name whose extension is the
 // packer's letter and the day's last two digits; the plain file is removed.
 std::string Pack(const Packer& packer, const std::string& name) {
-  const std::string archive =
+  std::string archive =
       name.substr(0, name.size() - 3) + packer.letter + name.substr(name.size() - 2);
   const std::string command = std::string(packer.packCommand) + ' ' + archive + ' ' + name;
   EXPECT_EQ(std::system(command.c_str()), 0) << command;

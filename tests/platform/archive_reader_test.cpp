@@ -42,7 +42,7 @@ std::vector<std::string> MemberLines(const TextSource& source) {
 TEST(ArchiveMember, IsReadByTheTextReaderUnderTheSameLineRulesAsAFile) {
   TempDir dir;
   std::string text = "first\r\nsecond\rthird\nlong ";
-  text += std::string(300 * 1024, 'x');  // over a block of the reader
+  text += std::string(std::size_t{300} * 1024, 'x');  // over a block of the reader
   text +=
       "\r\nlast\x1A"
       "after the mark";

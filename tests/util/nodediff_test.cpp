@@ -74,8 +74,9 @@ TEST(ApplyNodediff, ADiffThatIsMalformedOrDoesNotFitItsListFails) {
        "an added line beyond the bound"},
   };
   TempDir dir;
-  for (const auto& [commands, what] : cases) {
-    const auto failure = FailureOf([&] { Applied(kOld, ";A Day 1\r\n" + std::string(commands)); });
+  for (const auto& c : cases) {
+    const char* const what = c[1];
+    const auto failure = FailureOf([&] { Applied(kOld, ";A Day 1\r\n" + std::string(c[0])); });
     ASSERT_TRUE(failure.has_value()) << what;
     EXPECT_EQ(failure->type, failure_type::kBadNodediff) << what;
     EXPECT_EQ(failure->location, kLocation) << what;
