@@ -184,6 +184,16 @@ std::string ShownName(const model::RunContext& run, const std::string& inputBase
   return listName + run.messages.Text(text::MsgFromArchive) + FileNameOf(inputBase, pick) + ')';
 }
 
+// The name of a chosen list, where it is read and how the settings screen
+// shows it.
+void TakeList(const model::RunContext& run, const NodelistPick& pick, std::string& name,
+              platform::TextSource& source, std::string& shown) {
+  const std::string& inputBase = run.options.inputBase;
+  name = ListNameOf(inputBase, pick);
+  source = SourceOf(inputBase, pick);
+  shown = ShownName(run, inputBase, pick);
+}
+
 }  // namespace
 
 int DayOfYear(const platform::LocalTime& today) {
@@ -267,8 +277,8 @@ SeriesFiles ListSeriesFiles(const std::string& inputBase, int dayOfYear) {
     if (!extension || !IsPackedExtension(*extension)) {
       continue;
     }
-    const NodelistPick archive{0, 0, std::string(*extension)};
-    if (auto pick = PackedPick(FileNameOf(inputBase, archive), *extension, seriesName, dayOfYear)) {
+    const std::string archiveName = inputBase + '.' + std::string(*extension);
+    if (auto pick = PackedPick(archiveName, *extension, seriesName, dayOfYear)) {
       files.candidates.push_back(std::move(*pick));
     } else {
       files.unreadable.push_back({std::string(*extension), PackedDayKey(*extension, dayOfYear)});
@@ -335,13 +345,10 @@ void FindNodelists(model::RunContext& run) {
   if (pair.previous && DatesContradict(options.inputBase, pair)) {
     pair = ChooseNodelistPairByDates(DatedCandidates(options.inputBase, files.candidates));
   }
-  options.inputNewest = ListNameOf(options.inputBase, *pair.newest);
-  options.sourceNewest = SourceOf(options.inputBase, *pair.newest);
-  options.shownNewest = ShownName(run, options.inputBase, *pair.newest);
+  TakeList(run, *pair.newest, options.inputNewest, options.sourceNewest, options.shownNewest);
   if (pair.previous) {
-    options.inputPrevious = ListNameOf(options.inputBase, *pair.previous);
-    options.sourcePrevious = SourceOf(options.inputBase, *pair.previous);
-    options.shownPrevious = ShownName(run, options.inputBase, *pair.previous);
+    TakeList(run, *pair.previous, options.inputPrevious, options.sourcePrevious,
+             options.shownPrevious);
   }
 }
 
