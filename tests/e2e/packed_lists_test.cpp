@@ -167,15 +167,26 @@ TEST_F(PackedLists, DiffsChainOverTwoWeeksAndADiffThatDoesNotChainIsNotUsed) {
   EXPECT_EQ(unchained.report, firstTwo.report);
 }
 
-TEST_F(PackedLists, ADiffThatRunsPastItsListEndsTheRunNamingIt) {
+TEST_F(PackedLists, ADiffThatRunsPastItsListEndsTheRunNamingItInBothEditions) {
+  struct Case {
+    const char* program;
+    const char* row;
+  };
+  const Case cases[] = {
+      {kEnglishProgram,
+       "Nodediff that does not fit its nodelist: NODEDIFF.129\n"
+       "Type 84 error found at location 1020 \n"},
+      {kFrenchProgram, "Nodediff qui ne correspond pas \u00e0 sa nodelist: NODEDIFF.129\n"},
+  };
   const Weeks weeks = MakeWeeks(Nodelist());
   const std::string tooLong = MakeNodediff(weeks.day122, weeks.day129) + "C5\r\n";
-  const RunIn run = RunOnFiles({{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", tooLong}});
-  EXPECT_EQ(run.result.exitStatus, 1);
-  EXPECT_NE(run.result.output.find("Nodediff that does not fit its nodelist: NODEDIFF.129\n"),
-            std::string::npos)
-      << run.result.output;
-  EXPECT_TRUE(run.report.empty());
+  for (const Case& c : cases) {
+    const RunIn run =
+        RunOnFiles({{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", tooLong}}, {}, c.program);
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_NE(run.result.output.find(c.row), std::string::npos) << run.result.output;
+    EXPECT_TRUE(run.report.empty());
+  }
 }
 
 TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
