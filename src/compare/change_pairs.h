@@ -1,7 +1,7 @@
 // The changed systems: a line only the newest listing has and a line only the
 // previous one has, with the same address, are one system whose listed data
 // changed. The pairing runs on the two result files after the comparison and
-// the sort, and moves such pairs into TEMP07.WRK for the report's third
+// the sort, and moves such pairs into TEMP09.WRK for the report's third
 // section: each the previous listing's line, then the newest's under it.
 #pragma once
 

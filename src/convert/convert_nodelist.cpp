@@ -62,19 +62,19 @@ class LineRow {
 
 void ConvertBothNodelists(model::RunContext& run) {
   run.state.currentFile = 1;
-  ConvertNodelist(run, 1, run.options.inputNewest);
+  ConvertNodelist(run, 1, run.options.sourceNewest);
   run.state.currentFile = 2;
-  ConvertNodelist(run, 2, run.options.inputPrevious);
+  ConvertNodelist(run, 2, run.options.sourcePrevious);
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
 }
 
-void ConvertNodelist(model::RunContext& run, int fileNumber, const std::string& nodelistName) {
+void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& source) {
   ShowConversionTitle(run, fileNumber);
   run.state.lineCounter = 0;
   const bool first = fileNumber == 1;
-  platform::TextReader nodelist(nodelistName, loc::kOpenNodelist);
+  platform::TextReader nodelist(source, loc::kOpenNodelist);
   platform::TextWriter workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
                                 platform::WriteMode::CreateNew,
                                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);

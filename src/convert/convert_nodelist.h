@@ -13,6 +13,6 @@ namespace rosta::convert {
 // TEMP02.WRK, and the row that says both are done.
 void ConvertBothNodelists(model::RunContext& run);
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
-void ConvertNodelist(model::RunContext& run, int fileNumber, const std::string& nodelistName);
+void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& nodelist);
 
 }  // namespace rosta::convert

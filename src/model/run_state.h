@@ -25,12 +25,15 @@ inline const std::string kSecondScratchFile = "TEMP05.WRK";  // new content of T
 // The records of the lines of TEMP02.WRK and of TEMP01.WRK, for the comparison.
 inline const std::string kSecondRecordFile = "TEMP03.WRK";
 inline const std::string kFirstRecordFile = "TEMP06.WRK";
+// The lists made from nodediffs, in turn: each diff is applied to the list
+// the one before made.
+inline const std::array<std::string, 2> kMadeListFiles = {"TEMP07.WRK", "TEMP08.WRK"};
 // The changed systems, paired after the comparison and the sort.
-inline const std::string kChangedWorkFile = "TEMP07.WRK";
+inline const std::string kChangedWorkFile = "TEMP09.WRK";
 // Every work file a run makes.
-inline const std::array<std::string, 7> kEveryWorkFile = {
-    kFirstWorkFile,     kSecondWorkFile,  kSecondRecordFile, kFirstScratchFile,
-    kSecondScratchFile, kFirstRecordFile, kChangedWorkFile};
+inline const std::array<std::string, 9> kEveryWorkFile = {
+    kFirstWorkFile,   kSecondWorkFile,   kSecondRecordFile, kFirstScratchFile, kSecondScratchFile,
+    kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1], kChangedWorkFile};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
@@ -40,6 +43,7 @@ struct RunState {
   float startSeconds = 0;
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
   std::int32_t lineCounter = 0;
+  std::string nodediffApplied;  // while a nodediff is applied, its name
 };
 
 }  // namespace rosta::model

@@ -31,9 +31,9 @@ struct Slot {
   char path[PATH_MAX];
 };
 
-// The most a run registers at once: its seven work files, a file beside the
+// The most a run registers at once: its nine work files, a file beside the
 // report, the report and the terminal, with some to spare.
-constexpr int kSlotCount = 12;
+constexpr int kSlotCount = 16;
 Slot slots[kSlotCount];
 bool handlersInstalled = false;
 

@@ -37,6 +37,11 @@ inline constexpr FailureType kDeviceError = 57;     // EIO: the device failed
 inline constexpr FailureType kFileInUse = 80;       // EBUSY, ETXTBSY
 inline constexpr FailureType kTooManyLinks = 81;    // ELOOP, EMLINK
 inline constexpr FailureType kOtherHostError = 51;  // any errno not named above
+// An archive that cannot be read on: damaged, cut short, or a member that
+// unpacks to more than any nodelist.
+inline constexpr FailureType kDamagedArchive = 83;
+// A nodediff whose commands are malformed or do not fit the list it applies to.
+inline constexpr FailureType kBadNodediff = 84;
 // An unexpected fault of the program: a standard exception other than memory
 // running out (std::invalid_argument, std::length_error, ...).
 inline constexpr FailureType kProgramFault = 82;

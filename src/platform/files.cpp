@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/archive_reader.h"
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
 #include "platform/host_text.h"
@@ -173,10 +174,17 @@ void CloseFile(int& fd, FailureLocation location) {
 
 }  // namespace
 
-TextReader::TextReader(const std::string& name, FailureLocation openLocation, Links links) {
+TextReader::TextReader(const std::string& name, FailureLocation openLocation, Links links)
+    : TextReader(TextSource{name, {}, links}, openLocation) {}
+
+TextReader::TextReader(const TextSource& source, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
     buffer_.Reserve(kTextBlockSize);
-    fd_ = OpenForReading(name, openLocation, links);
+    if (source.member.empty()) {
+      fd_ = OpenForReading(source.file, openLocation, source.links);
+    } else {
+      member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+    }
   });
 }
 
@@ -186,13 +194,10 @@ TextReader::~TextReader() {
   }
 }
 
-bool TextReader::Fill(FailureLocation location) {
-  if (markSeen_ || physicalEnd_) {
-    return false;
+std::size_t TextReader::ReadSource(FailureLocation location) {
+  if (member_) {
+    return member_->Read(buffer_.data(), buffer_.size(), location);
   }
-  bufferOffset_ += end_;
-  begin_ = 0;
-  end_ = 0;
   ssize_t n;
   do {
     n = read(fd_, buffer_.data(), buffer_.size());
@@ -200,12 +205,22 @@ bool TextReader::Fill(FailureLocation location) {
   if (n < 0) {
     RaiseHostError(errno, {}, location);
   }
-  end_ = static_cast<std::size_t>(n);
-  physicalEnd_ = n == 0;
+  return static_cast<std::size_t>(n);
+}
+
+bool TextReader::Fill(FailureLocation location) {
+  if (markSeen_ || physicalEnd_) {
+    return false;
+  }
+  bufferOffset_ += end_;
+  begin_ = 0;
+  end_ = 0;
+  end_ = ReadSource(location);
+  physicalEnd_ = end_ == 0;
   nextCr_ = FindFromBegin('\r');
   nextLf_ = FindFromBegin('\n');
   nextMark_ = FindFromBegin(kEndOfFileMark);
-  return n > 0;
+  return end_ > 0;
 }
 
 std::size_t TextReader::FindFromBegin(char byte) const {
@@ -288,6 +303,7 @@ std::string_view TextReader::ReadBytes(FailureLocation location) {
 }
 
 void TextReader::Close(FailureLocation location) {
+  member_.reset();
   CloseFile(fd_, location);
 }
 

@@ -51,9 +51,20 @@ class ByteBlock {
 enum class Links { Followed, Refused };
 enum class LineRead { Line, TooLong, End };
 
+class ArchiveMember;
+
+// Where a text is read: a file, or the member of that name inside an archive
+// file, streamed from it. A work file of the run is never read through a link.
+struct TextSource {
+  std::string file;
+  std::string member = {};  // empty for the file itself
+  Links links = Links::Followed;
+};
+
 class TextReader {
  public:
   TextReader(const std::string& name, FailureLocation openLocation, Links links = Links::Followed);
+  TextReader(const TextSource& source, FailureLocation openLocation);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -79,7 +90,11 @@ class TextReader {
   std::size_t NextLineEnd();
   std::size_t FindFromBegin(char byte) const;
 
+  // The next bytes of the source into the buffer; 0 at its end.
+  std::size_t ReadSource(FailureLocation location);
+
   int fd_ = -1;
+  std::unique_ptr<ArchiveMember> member_;  // set when the source is a member
   ByteBlock buffer_;
   std::uint64_t bufferOffset_ = 0;  // where in the file buffer_ begins
   std::size_t begin_ = 0;

@@ -61,6 +61,17 @@ bool AppendToList(std::string_view line, model::RunOptions& options) {
   return true;
 }
 
+// DIF names the nodediff series of a series other than NODELIST; a name is
+// needed.
+bool TakeDiffBase(std::string_view line, model::RunOptions& options) {
+  std::string name = util::SkipKeyword(line);
+  if (name.empty()) {
+    return false;
+  }
+  options.diffBase = std::move(name);
+  return true;
+}
+
 // The keywords after the widths: the other three-letter forms, whose first
 // three characters alone decide, then the whole-line ones, the pairing's in
 // the edition's word. No line matches two rules, so their order does not
@@ -69,6 +80,7 @@ std::vector<SettingRule> ConfigRules(const text::MessageCatalogue& messages) {
   std::vector<SettingRule> rules = {
       {Match::Prefix, "INC", AppendToList<&model::RunOptions::includeList>},
       {Match::Prefix, "EXC", AppendToList<&model::RunOptions::excludeList>},
+      {Match::Prefix, "DIF", TakeDiffBase},
       {Match::Whole, "NOSUM", AcceptUnchanged},
       {Match::Prefix, kNetKeyword, TakeNetFilter},
       // No other line begins with the mark, so this rule's refusal is the line's.

@@ -75,6 +75,24 @@ TrapOutcome ReportLineTooLong(model::RunContext& run, text::MsgId shown, text::M
   return TrapOutcome::EndRun;
 }
 
+// The row names the diff; the failure line under it says at which step.
+TrapOutcome ReportBadNodediff(model::RunContext& run, const Failure& failure) {
+  const std::string& diff = run.state.nodediffApplied;
+  platform::WriteRow(run.console, run.messages.Text(text::MsgBadNodediff) + diff);
+  platform::WriteRow(run.console, FailureLine(run.messages, failure));
+  AppendLogEntry(
+      run, {run.messages.Text(text::LogBadNodediff) + diff, FailureLine(run.messages, failure)});
+  return TrapOutcome::EndRun;
+}
+
+TrapOutcome ReportDamagedArchive(model::RunContext& run, const Failure& failure) {
+  platform::WriteRow(run.console, run.messages.Text(text::MsgDamagedArchive));
+  platform::WriteRow(run.console, FailureLine(run.messages, failure));
+  AppendLogEntry(run,
+                 {run.messages.Text(text::LogDamagedArchive), FailureLine(run.messages, failure)});
+  return TrapOutcome::EndRun;
+}
+
 TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure) {
   const std::string line = FailureLine(run.messages, failure);
   const auto showLine = [&] { platform::WriteRow(run.console, line); };
@@ -95,6 +113,12 @@ TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   }
   if (failure.location == loc::kListingLineTooLong) {
     return ReportLineTooLong(run, text::MsgListingLineTooLong, text::LogListingLineTooLong);
+  }
+  if (failure.type == failure_type::kBadNodediff) {
+    return ReportBadNodediff(run, failure);
+  }
+  if (failure.type == failure_type::kDamagedArchive) {
+    return ReportDamagedArchive(run, failure);
   }
   if (failure.type == failure_type::kOutOfMemory) {
     return ReportOutOfMemory(run);

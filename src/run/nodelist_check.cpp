@@ -31,8 +31,8 @@ std::uint16_t CrcOfRest(platform::TextReader& list) {
 
 // The CRC a list's first line states and the one the rest of it has; nothing
 // when the line states none. The list is streamed, a block at a time.
-std::optional<ListCrcs> CrcsOf(const std::string& name) {
-  platform::TextReader list(name, loc::kOpenNodelistForCheck);
+std::optional<ListCrcs> CrcsOf(const platform::TextSource& source) {
+  platform::TextReader list(source, loc::kOpenNodelistForCheck);
   std::optional<ListCrcs> crcs;
   if (const auto stated = ReadListHeader(list, loc::kReadNodelistForCheck).crc) {
     crcs = ListCrcs{*stated, CrcOfRest(list)};
@@ -52,13 +52,22 @@ util::NodelistHeader ReadListHeader(platform::TextReader& list, FailureLocation 
 }
 
 void CheckNodelistCrcs(model::RunContext& run) {
+  const model::RunOptions& options = run.options;
+  if (!options.nodediffs.empty()) {
+    CheckListCrc(run, options.diffedName, options.diffedList);
+    return;
+  }
+  CheckListCrc(run, options.inputNewest, options.sourceNewest);
+  CheckListCrc(run, options.inputPrevious, options.sourcePrevious);
+}
+
+void CheckListCrc(model::RunContext& run, const std::string& name,
+                  const platform::TextSource& source) {
   if (run.options.skipCrcCheck) {
     return;
   }
-  for (const std::string* name : {&run.options.inputNewest, &run.options.inputPrevious}) {
-    if (const std::optional<ListCrcs> crcs = CrcsOf(*name); crcs && crcs->stated != crcs->found) {
-      RefuseDamagedNodelist(run, *name, crcs->stated, crcs->found);
-    }
+  if (const std::optional<ListCrcs> crcs = CrcsOf(source); crcs && crcs->stated != crcs->found) {
+    RefuseDamagedNodelist(run, name, crcs->stated, crcs->found);
   }
 }
 

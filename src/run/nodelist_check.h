@@ -18,8 +18,13 @@ namespace rosta::run {
 util::NodelistHeader ReadListHeader(platform::TextReader& list, FailureLocation location);
 
 // Refuses the run at the first of the two chosen lists that is damaged;
-// NOCRC in the configuration file leaves the check out.
+// NOCRC in the configuration file leaves the check out. When nodediffs make
+// the lists, the list they start from is checked here, and each list made
+// once it is made.
 void CheckNodelistCrcs(model::RunContext& run);
+// The same for one list, named in the refusal by `name`.
+void CheckListCrc(model::RunContext& run, const std::string& name,
+                  const platform::TextSource& source);
 
 // The console row and the log entry naming the list and the two CRCs.
 [[noreturn]] void RefuseDamagedNodelist(model::RunContext& run, const std::string& name,

@@ -1,7 +1,7 @@
 #include "run/report_check.h"
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "model/run_state.h"
 #include "platform/file_identity.h"
@@ -25,11 +25,21 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   if (!reportIdentity) {
     return false;
   }
-  const std::array<std::string, 8> others = {run.options.inputNewest,  run.options.inputPrevious,
-                                             run.options.configName,   std::string(kErrorLogName),
-                                             model::kFirstWorkFile,    model::kSecondWorkFile,
-                                             model::kFirstScratchFile, model::kSecondScratchFile};
+  std::vector<std::string> others = {run.options.inputNewest,  run.options.inputPrevious,
+                                     run.options.configName,   std::string(kErrorLogName),
+                                     model::kFirstWorkFile,    model::kSecondWorkFile,
+                                     model::kFirstScratchFile, model::kSecondScratchFile};
+  // The archives and nodediffs the lists are read from.
+  others.push_back(run.options.sourceNewest.file);
+  others.push_back(run.options.sourcePrevious.file);
+  others.push_back(run.options.diffedList.file);
+  for (const model::NodediffStep& step : run.options.nodediffs) {
+    others.push_back(step.diff.file);
+  }
   for (const std::string& other : others) {
+    if (other.empty()) {
+      continue;
+    }
     if (platform::IdentityOf(other) == reportIdentity) {
       return true;
     }

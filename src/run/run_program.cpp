@@ -12,6 +12,7 @@
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
+#include "run/nodediffs.h"
 #include "run/nodelist_check.h"
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
@@ -54,6 +55,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   CheckOutputName(run);
   TakeConfigName(words, run.options);
   ReadConfiguration(run);
+  FindNodediffs(run);
   CheckReportIsNoOtherFile(run);
   if (!ApplyOptions(words, run.options, run.messages)) {
     RefuseIllegalCommandLine(run, commandTail);
@@ -73,7 +75,9 @@ void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
   workingDirectory.emplace(TakeWorkingDirectory(run));
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
+  MakeListsFromNodediffs(run);
   convert::ConvertBothNodelists(run);
+  DeleteMadeLists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);

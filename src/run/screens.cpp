@@ -33,9 +33,9 @@ void ShowFileNames(const model::RunContext& run) {
   platform::Console& console = run.console;
   console.Write(run.messages.Text(text::MsgInputFiles));
   platform::GoToColumn(console, kFileNameColumn);
-  WriteRow(console, run.options.inputNewest);
+  WriteRow(console, run.options.shownNewest);
   platform::GoToColumn(console, kFileNameColumn);
-  WriteRow(console, run.options.inputPrevious);
+  WriteRow(console, run.options.shownPrevious);
   console.Write(run.messages.Text(text::MsgOutputFile));
   platform::GoToColumn(console, kFileNameColumn);
   WriteRow(console, run.options.outputName);

@@ -90,6 +90,16 @@ enum MsgId : std::size_t {
   MsgListingLineTooLong,
   LogListingLineTooLong,
   MsgAtLine,
+  // Packed nodelists and nodediffs: the settings screen's note on an unpacked
+  // list, an archive that cannot be read at all, one that fails while it is
+  // read, and a nodediff that does not fit its list.
+  MsgFromArchive,
+  MsgUnreadableArchive,
+  LogUnreadableArchive,
+  MsgDamagedArchive,
+  LogDamagedArchive,
+  MsgBadNodediff,
+  LogBadNodediff,
   // External sort.
   MsgSortingFirstFile,
   MsgSortingSecondFile,

@@ -89,6 +89,13 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgListingLineTooLong, "Ligne de rapport trop longue pour "},
               {LogListingLineTooLong, "   Ligne de rapport trop longue pour "},
               {MsgAtLine, ", ligne"},
+              {MsgFromArchive, " (extraite de "},
+              {MsgUnreadableArchive, "Nodelist compressée illisible (ARC, ARJ ou endommagée): "},
+              {LogUnreadableArchive, "   Nodelist compressée illisible: "},
+              {MsgDamagedArchive, "Archive endommagée, tronquée, ou nodelist de plus de 64 Mo"},
+              {LogDamagedArchive, "   Archive endommagée, tronquée, ou nodelist de plus de 64 Mo"},
+              {MsgBadNodediff, "Nodediff qui ne correspond pas à sa nodelist: "},
+              {LogBadNodediff, "   Nodediff qui ne correspond pas à sa nodelist: "},
 
               {MsgSortingFirstFile, "Tri du premier fichier..."},
               {MsgSortingSecondFile, "Tri du second fichier..."},

@@ -16,6 +16,22 @@ inline constexpr FailureLocation kListNodelists = 500;  // our own
 // then reading the line and closing it.
 inline constexpr FailureLocation kOpenNodelistHeader = 510;
 inline constexpr FailureLocation kReadNodelistHeader = 520;
+// Reading the member names of a series archive (our own); a member of a
+// series list's name in a directory of the archive fails here too.
+inline constexpr FailureLocation kReadArchiveMembers = 505;
+// Reading a nodediff's first line and first commands to see what it applies
+// to and what it makes (our own): opening it, then reading and closing it.
+inline constexpr FailureLocation kOpenNodediffHeader = 530;
+inline constexpr FailureLocation kReadNodediffHeader = 540;
+// Making a list from a nodediff, after the cleaning (our own): opening the
+// old list and the diff and creating the made list, then applying the diff
+// (a diff that does not fit its list fails here), then closing the three
+// files; the made list of two diffs before is deleted first, and every list
+// made once both lists are converted.
+inline constexpr FailureLocation kOpenNodediffFiles = 1010;
+inline constexpr FailureLocation kApplyNodediff = 1020;
+inline constexpr FailureLocation kCloseNodediffFiles = 1030;
+inline constexpr FailureLocation kDeleteMadeList = 1035;
 // The CRC check of a chosen nodelist before anything is converted (our own):
 // opening it, then reading it and closing it.
 inline constexpr FailureLocation kOpenNodelistForCheck = 1040;

@@ -73,7 +73,7 @@ TEST(ConvertNodelist, RewritesOneProgressRowPerLineAndMarksTheLinesNotUnderstood
     TempDir dir;
     WriteFileBytes("NODELIST.001", c.nodelist);
     ConversionRun test;
-    ConvertNodelist(test.run, c.fileNumber, "NODELIST.001");
+    ConvertNodelist(test.run, c.fileNumber, {"NODELIST.001"});
     EXPECT_EQ(test.screen.Rows(), c.rows);
     EXPECT_EQ(test.run.state.lineCounter, c.linesRead);
     const std::string workFile = ReadFileBytes(c.fileNumber == 1 ? "TEMP01.WRK" : "TEMP02.WRK");
@@ -112,7 +112,7 @@ TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
   RecordingScreen console;
   const testing::FixedClock clock({1996, 3, 15, 14, 3, 59}, 100.0);
   model::RunContext run(console, clock, text::EnglishCatalogue());
-  ConvertNodelist(run, 1, "NODELIST.001");
+  ConvertNodelist(run, 1, {"NODELIST.001"});
   const std::vector<std::string> rows(console.written.begin() + 1, console.written.end());
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(console.screen.CurrentRow(), "Processing line 10001   ");
@@ -122,7 +122,7 @@ TEST(ConvertNodelist, AMissingNodelistFailsAtItsOpening) {
   TempDir dir;
   ConversionRun test;
   try {
-    ConvertNodelist(test.run, 1, "NODELIST.001");
+    ConvertNodelist(test.run, 1, {"NODELIST.001"});
     FAIL() << "no failure";
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.type, failure_type::kFileNotFound);
@@ -146,7 +146,7 @@ TEST(ConvertNodelist, ALineBeyondTheBoundEndsTheConversionAtThatLine) {
     TempDir dir;
     WriteFileBytes("NODELIST.001", CrLfLines({";A", kNodeLine, c.line, kNodeLine}));
     ConversionRun test;
-    const auto failure = FailureOf([&] { ConvertNodelist(test.run, 1, "NODELIST.001"); });
+    const auto failure = FailureOf([&] { ConvertNodelist(test.run, 1, {"NODELIST.001"}); });
     EXPECT_EQ(failure.has_value(), c.refused);
     if (failure) {
       EXPECT_EQ(failure->type, failure_type::kImpossibleLength);
@@ -165,6 +165,8 @@ TEST(ConvertBothNodelists, ConvertsTheNewestFirstAndEndsWithTheRowThatSaysSo) {
   ConversionRun test;
   test.run.options.inputNewest = "NODELIST.075";
   test.run.options.inputPrevious = "NODELIST.068";
+  test.run.options.sourceNewest = {"NODELIST.075"};
+  test.run.options.sourcePrevious = {"NODELIST.068"};
   ConvertBothNodelists(test.run);
   EXPECT_EQ(test.screen.Rows(),
             (std::vector<std::string>{"Processing first file:", "Processing line 1   ",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build directory as a distribution would and
-# checks it: the files of the install, a dependency on the package of every
-# library the built programs (the arguments after the build directory) link,
+# checks it: the files of the install, a dependency, direct or through the
+# packages depended on, on the package of every library the built programs
+# (the arguments after the build directory) link,
 # and an install by dpkg into an empty root, from which the program runs.
 set -euo pipefail
 build=$1
@@ -18,7 +19,18 @@ diff -u "$here/installed_files.txt" \
   <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-depended=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+# A library that a library links comes with that library's package: what the
+# package depends on reaches every package of the dependencies' own, in turn.
+package_names() { tr ',|' '\n\n' | awk 'NF {print $1}' | sed 's/:.*//'; }
+depended=$(package_names <<<"$depends" | sort -u)
+while :; do
+  reached=$(for package in $depended; do
+    echo "$package"
+    dpkg-query -W -f='${Pre-Depends},${Depends}\n' "$package" 2>/dev/null | package_names
+  done | sort -u)
+  [ "$reached" = "$depended" ] && break
+  depended=$reached
+done
 libraries=$(ldd "${programs[@]}" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' |
   sort -u)
 for library in $libraries; do

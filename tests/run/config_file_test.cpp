@@ -453,3 +453,24 @@ TEST(ReadConfiguration, RefusesTheLineAfterAFullList) {
 
 }  // namespace
 }  // namespace rosta::run
+
+namespace rosta::run {
+namespace {
+
+TEST(ApplyConfigLine, DifNamesTheNodediffSeries) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DIF FIDODIFF", "FIDODIFF"},
+      {"DIF /FIDO/NL/DIFFS", "/FIDO/NL/DIFFS"},
+      {"DIF  TWO BLANKS", "TWO BLANKS"},
+  };
+  for (const auto& [line, diffBase] : cases) {
+    model::RunOptions options;
+    EXPECT_TRUE(ApplyConfigLine(line, options, kEnglish)) << line;
+    EXPECT_EQ(options.diffBase, diffBase) << line;
+  }
+  model::RunOptions options;
+  EXPECT_FALSE(ApplyConfigLine("DIF ", options, kEnglish));
+}
+
+}  // namespace
+}  // namespace rosta::run

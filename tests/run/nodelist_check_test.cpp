@@ -48,6 +48,8 @@ TEST(CheckNodelistCrcs, PassesListsWhoseBytesHaveTheCrcTheyStateOrStateNone) {
     TestRun test(text::EnglishCatalogue());
     test.run.options.inputNewest = "NODELIST.075";
     test.run.options.inputPrevious = "NODELIST.068";
+    test.run.options.sourceNewest = {"NODELIST.075"};
+    test.run.options.sourcePrevious = {"NODELIST.068"};
     EXPECT_NO_THROW(CheckNodelistCrcs(test.run));
     EXPECT_FALSE(testing::FileExists("ERROR.WRK"));
   }
@@ -94,6 +96,8 @@ TEST(CheckNodelistCrcs, RefusesTheFirstDamagedListNamingItAndBothCrcs) {
     TestRun test(c.messages);
     test.run.options.inputNewest = "NODELIST.075";
     test.run.options.inputPrevious = "NODELIST.068";
+    test.run.options.sourceNewest = {"NODELIST.075"};
+    test.run.options.sourcePrevious = {"NODELIST.068"};
     EXPECT_EQ(ExpectRunEnd([&] { CheckNodelistCrcs(test.run); }).exitStatus, kExitRefusedOrFailed);
     EXPECT_EQ(test.screen.Rows(), (std::vector<std::string>{c.row, ""}));
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
@@ -107,6 +111,8 @@ TEST(CheckNodelistCrcs, NocrcLeavesTheCheckOut) {
   TestRun test(text::EnglishCatalogue());
   test.run.options.inputNewest = "NODELIST.075";
   test.run.options.inputPrevious = "NODELIST.068";
+  test.run.options.sourceNewest = {"NODELIST.075"};
+  test.run.options.sourcePrevious = {"NODELIST.068"};
   test.run.options.skipCrcCheck = true;
   EXPECT_NO_THROW(CheckNodelistCrcs(test.run));
   EXPECT_FALSE(testing::FileExists("ERROR.WRK"));

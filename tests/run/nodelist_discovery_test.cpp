@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "settings_fixture.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "util/failure_locations.h"
@@ -301,6 +303,115 @@ TEST(FindNodelists, ASeriesNameTheCodePageCannotHoldIsABadFileName) {
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.type, failure_type::kBadFileName);
     EXPECT_EQ(failure.location, loc::kListNodelists);
+  }
+}
+
+}  // namespace
+}  // namespace rosta::run
+
+namespace rosta::run {
+namespace {
+
+TEST(IsPackedExtension, TakesThePackersLetterOr7AndTwoDigits) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Z56", true},  {"a49", true}, {"756", true},   {"J00", true},  {"356", false},
+      {"ZIP", false}, {"Z5", false}, {"Z567", false}, {"Z5A", false}, {"-56", false},
+  };
+  for (const auto& [extension, packed] : cases) {
+    EXPECT_EQ(IsPackedExtension(extension), packed) << extension;
+  }
+}
+
+TEST(PackedDayKey, IsTheLatestDayEndingInTheDigitsByTheDayKeys) {
+  const struct {
+    const char* extension;
+    int today;
+    int key;
+  } cases[] = {
+      {"A56", 356, 356}, {"A56", 200, 156}, {"A56", 10, -9},
+      {"A00", 356, 300}, {"A60", 356, 360}, {"A66", 356, 266},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PackedDayKey(c.extension, c.today), c.key) << c.extension << " on day " << c.today;
+  }
+}
+
+TEST(SeriesMember, IsTheFirstMemberNamedLikeTheSeriesWithADayNumber) {
+  const struct {
+    std::vector<std::string> members;
+    std::optional<std::string> member;
+  } cases[] = {
+      {{"README", "nodelist.356", "NODELIST.349"}, "nodelist.356"},
+      {{"NODELIST.Z56", "NODELIST.TXT", "NODEDIFF.356", "NODELIST.400"}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SeriesMember(c.members, "NODELIST"), c.member) << ::testing::PrintToString(c.members);
+  }
+  for (const char* path : {"FIDO/NODELIST.356", "../NODELIST.356", "C:\\NODELIST.356"}) {
+    const auto failure = testing::FailureOf([&] { SeriesMember({path}, "NODELIST"); });
+    ASSERT_TRUE(failure.has_value()) << path;
+    EXPECT_EQ(failure->type, failure_type::kDamagedArchive) << path;
+    EXPECT_EQ(failure->location, loc::kReadArchiveMembers) << path;
+  }
+}
+
+// Packs files of the current directory into a ZIP archive and removes them.
+void ZipAway(const std::string& archive, const std::string& files) {
+  ASSERT_EQ(std::system(("zip -q -m " + archive + ' ' + files).c_str()), 0);
+}
+
+TEST(FindNodelists, AnArchiveCountsAsTheDayOfTheListInsideItAndAPlainListWinsItsDay) {
+  TempDir dir;
+  MakeFiles({"NODELIST.068", "NODELIST.061", "README"});
+  ZipAway("NODELIST.Z68", "NODELIST.068");
+  ZipAway("NODELIST.Z61", "README");  // no list inside: no candidate
+  MakeFiles({"NODELIST.075"});
+  ZipAway("NODELIST.Z75", "NODELIST.075");
+  TestRun test(text::EnglishCatalogue());
+  test.run.options.inputBase = "NODELIST";
+  FindNodelists(test.run);
+  EXPECT_EQ(test.run.options.inputNewest, "NODELIST.075");
+  EXPECT_EQ(test.run.options.sourceNewest.file, "NODELIST.Z75");
+  EXPECT_EQ(test.run.options.sourceNewest.member, "NODELIST.075");
+  EXPECT_EQ(test.run.options.shownNewest, "NODELIST.075 (from NODELIST.Z75)");
+  EXPECT_EQ(test.run.options.inputPrevious, "NODELIST.068");
+  EXPECT_EQ(test.run.options.sourcePrevious.file, "NODELIST.Z68");
+
+  MakeFiles({"NODELIST.075"});
+  FindNodelists(test.run);
+  EXPECT_EQ(test.run.options.sourceNewest.file, "NODELIST.075");
+  EXPECT_EQ(test.run.options.sourceNewest.member, "");
+  EXPECT_EQ(test.run.options.shownNewest, "NODELIST.075");
+}
+
+TEST(FindNodelists, AnArchiveThatCannotBeReadIsRefusedByNameWhereAListIsWanted) {
+  const struct {
+    std::vector<std::string> files;
+    bool refused;
+  } cases[] = {
+      {{"NODELIST.A75"}, true},
+      {{"NODELIST.068", "NODELIST.J75"}, true},                   // newer than the newest
+      {{"NODELIST.075", "NODELIST.068", "NODELIST.A68"}, false},  // the plain lists serve
+      {{"NODELIST.075", "NODELIST.A68"}, true},                   // no previous without it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.files));
+    TempDir dir;
+    MakeFiles(c.files);
+    TestRun test(text::EnglishCatalogue());
+    test.run.options.inputBase = "NODELIST";
+    if (!c.refused) {
+      EXPECT_NO_THROW(FindNodelists(test.run));
+      continue;
+    }
+    EXPECT_EQ(ExpectRunEnd([&] { FindNodelists(test.run); }).exitStatus, kExitRefusedOrFailed);
+    const std::string archive = c.files.back();
+    EXPECT_EQ(test.screen.Rows().front(),
+              "Packed nodelist that cannot be read (ARC, ARJ or damaged): " + archive);
+    EXPECT_NE(testing::ReadFileBytes("ERROR.WRK")
+                  .find("   Packed nodelist that cannot be read: " + archive + "\r\n"),
+              std::string::npos);
   }
 }
 

@@ -22,8 +22,8 @@ std::string AtColumn(const std::string& label, int column, const std::string& te
 }
 
 void SetFileNames(model::RunOptions& options) {
-  options.inputNewest = "NODELIST.075";
-  options.inputPrevious = "NODELIST.068";
+  options.shownNewest = "NODELIST.075";
+  options.shownPrevious = "NODELIST.068";
   options.outputName = "OUT.TXT";
 }
 

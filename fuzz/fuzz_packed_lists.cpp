@@ -1,0 +1,117 @@
+// Arbitrary bytes as a packed nodelist and as a nodediff. As an archive,
+// every member named is read through the text reader to its end; as a diff,
+// the bytes are applied to a small list. Each outcome must be an answer or a
+// Failure of the reader's own kind (a damaged archive, a member that is not
+// there, a bad nodediff); anything else, or a crash, stops the fuzzer.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/archive_reader.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "util/nodediff.h"
+
+namespace {
+
+using rosta::Failure;
+namespace failure_type = rosta::failure_type;
+
+constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kMembersRead = 8;
+constexpr rosta::FailureLocation kLocation = 1;
+
+[[noreturn]] void Fault(const char* what, const Failure& failure) {
+  std::fprintf(stderr, "packed list fault: %s (type %d at %d)\n", what, failure.type,
+               failure.location);
+  std::abort();
+}
+
+// A file in memory where the host offers it, as for the conversion's fuzzer.
+class ScratchFile {
+ public:
+  explicit ScratchFile(const char* name)
+      : path_(ScratchDirectory() / (name + std::to_string(getpid()))) {}
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  std::string Write(std::string_view bytes) const {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path_.string();
+  }
+
+ private:
+  static std::filesystem::path ScratchDirectory() {
+    std::error_code error;
+    const std::filesystem::path memory = "/dev/shm";
+    return std::filesystem::is_directory(memory, error) ? memory
+                                                        : std::filesystem::temp_directory_path();
+  }
+
+  std::filesystem::path path_;
+};
+
+void ReadMember(const std::string& archive, const std::string& member) {
+  try {
+    rosta::platform::TextReader reader(rosta::platform::TextSource{archive, member}, kLocation);
+    std::string line;
+    while (reader.ReadLineWithin(line, kMaxLine, kLocation) != rosta::platform::LineRead::End) {
+    }
+    reader.Close(kLocation);
+  } catch (const Failure& failure) {
+    if (failure.type != failure_type::kDamagedArchive &&
+        failure.type != failure_type::kFileNotFound) {
+      Fault("a member read failed otherwise than as a damaged archive", failure);
+    }
+  }
+}
+
+void ReadAsArchive(const std::string& archive) {
+  const auto names = rosta::platform::ArchiveMemberNames(archive, kLocation);
+  if (!names) {
+    return;
+  }
+  for (std::size_t i = 0; i < names->size() && i < kMembersRead; ++i) {
+    ReadMember(archive, (*names)[i]);
+  }
+}
+
+void ApplyAsNodediff(const std::string& diffName, const std::string& oldName) {
+  try {
+    rosta::platform::TextReader diff(diffName, kLocation);
+    std::string firstLine;
+    diff.ReadLineWithin(firstLine, kMaxLine, kLocation);
+    rosta::util::FirstLineMade(diff, firstLine, kMaxLine, kLocation);
+    rosta::platform::TextReader again(diffName, kLocation);
+    again.ReadLineWithin(firstLine, kMaxLine, kLocation);
+    rosta::platform::TextReader oldList(oldName, kLocation);
+    rosta::platform::TextWriter made("/dev/null", rosta::platform::WriteMode::Append, kLocation);
+    rosta::util::ApplyNodediff(oldList, again, made, kMaxLine, kLocation);
+  } catch (const Failure& failure) {
+    if (failure.type != failure_type::kBadNodediff) {
+      Fault("a diff failed otherwise than as a bad nodediff", failure);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const ScratchFile inputFile("rosta-fuzz-packed-");
+  static const ScratchFile oldListFile("rosta-fuzz-old-");
+  static const std::string oldList =
+      oldListFile.Write(";A Day 1\r\nZone,1,Z,T,S,1-1,9600\r\n,1,N,T,S,1-2,9600\r\n;S\r\n");
+  const std::string input =
+      inputFile.Write(std::string_view(reinterpret_cast<const char*>(data), size));
+  ReadAsArchive(input);
+  ApplyAsNodediff(input, oldList);
+  return 0;
+}

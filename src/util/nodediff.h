@@ -1,0 +1,32 @@
+// Nodediffs: the weekly editing scripts that turn a nodelist into the next.
+// After a first line that repeats the first line of the list it applies to
+// come commands, each a letter and a count: An adds the n lines that follow
+// it, Cn copies the next n lines of the old list, Dn skips them. A diff fits
+// its list when its commands end exactly at the old list's end.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace rosta::util {
+
+// The first line of the list a diff makes from a list whose first line is
+// `oldFirstLine`, the diff's reader standing after its own first line;
+// nothing when the diff is malformed, makes no line, or its first line made
+// is a copy of an old line after the first. Lines of the diff are read up to
+// `maxLine` bytes.
+std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string_view oldFirstLine,
+                                         std::size_t maxLine, FailureLocation location);
+
+// Writes the list the diff makes from the old list, the diff's reader
+// standing after its own first line. A malformed diff, a line beyond
+// `maxLine`, or a diff that does not fit the old list fails as a bad
+// nodediff at `location`.
+void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
+                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location);
+
+}  // namespace rosta::util

@@ -1,0 +1,252 @@
+// Whole runs on nodelists as a network sends them: packed by the machine's
+// own packers, and weekly nodediffs applied to the list before.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "e2e/program_runner.h"
+#include "e2e/series_fixture.h"
+#include "support/nodediff_maker.h"
+#include "support/project_files.h"
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
+
+namespace rosta::testing {
+namespace {
+
+constexpr const char* kDay129 = "Friday, May 9, 2014";
+constexpr const char* kDay136 = "Friday, May 16, 2014";
+
+// A packer of the machine: the letter of its archives and the command that
+// packs one file into one archive.
+struct Packer {
+  char letter;
+  const char* program;
+  const char* packCommand;  // followed by the archive and the file
+};
+
+const Packer kZip{'Z', "zip", "zip -q"};
+const Packer kPackers[] = {kZip, {'7', "7z", "7z a -bd -bso0"}, {'L', "lha", "lha -aq"}};
+
+bool Installed(const Packer& packer) {
+  return std::system(("command -v " + std::string(packer.program) + " >/dev/null").c_str()) == 0;
+}
+
+// Packs the file into the archive of the same name whose extension is the
+// packer's letter and the day's last two digits; the plain file is removed.
+std::string Pack(const Packer& packer, const std::string& name) {
+  std::string archive =
+      name.substr(0, name.size() - 3) + packer.letter + name.substr(name.size() - 2);
+  const std::string command = std::string(packer.packCommand) + ' ' + archive + ' ' + name;
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::filesystem::remove(name);
+  return archive;
+}
+
+// The three weeks of a series: the real list as day 122, and its next two
+// issues as days 129 and 136.
+struct Weeks {
+  std::string day122;
+  std::string day129;
+  std::string day136;
+};
+
+Weeks MakeWeeks(const std::filesystem::path& nodelist) {
+  Weeks weeks;
+  weeks.day122 = ReadFileBytes(nodelist);
+  weeks.day129 = NextIssue(weeks.day122, kDay129, 129);
+  weeks.day136 = NextIssue(weeks.day129, kDay136, 136);
+  return weeks;
+}
+
+// A run in a directory of its own, holding the files given; the report it
+// wrote and its console.
+struct RunIn {
+  ProgramResult result;
+  std::string report;
+};
+
+RunIn RunOnFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                 const std::vector<Packer>& packers = {},
+                 const std::string& program = kEnglishProgram) {
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", CrLfLines({"; defaults"}));
+  for (const auto& [name, bytes] : files) {
+    WriteFileBytes(name, bytes);
+  }
+  for (std::size_t i = 0; i < packers.size() && i < files.size(); ++i) {
+    Pack(packers[i], files[i].first);
+  }
+  RunIn run{RunRedirected(program, {"NODELIST", "REPORT.TXT"}), {}};
+  if (FileExists("REPORT.TXT")) {
+    run.report = ReadFileBytes("REPORT.TXT");
+  }
+  EXPECT_FALSE(AnyWorkFileLeft());
+  return run;
+}
+
+using PackedLists = RealNodelistTest;
+
+TEST_F(PackedLists, AListPackedByEachPackerGivesTheReportOfTheListItself) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const RunIn plain = RunOnFiles({{"NODELIST.129", weeks.day129}, {"NODELIST.122", weeks.day122}});
+  ASSERT_EQ(plain.result.exitStatus, 0) << plain.result.output;
+  for (const Packer& packer : kPackers) {
+    SCOPED_TRACE(packer.program);
+    if (!Installed(packer)) {
+      std::cout << packer.program << " is not installed: its archives are not tried\n";
+      continue;
+    }
+    const RunIn packed = RunOnFiles(
+        {{"NODELIST.129", weeks.day129}, {"NODELIST.122", weeks.day122}}, {packer, packer});
+    EXPECT_EQ(packed.result.exitStatus, 0) << packed.result.output;
+    EXPECT_EQ(packed.report, plain.report);
+    const std::string archive = std::string("NODELIST.") + packer.letter + "29";
+    EXPECT_NE(packed.result.output.find("NODELIST.129 (from " + archive + ")\n"), std::string::npos)
+        << packed.result.output;
+  }
+}
+
+TEST_F(PackedLists, ADayBothPlainAndPackedIsReadPlain) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", "");
+  WriteFileBytes("NODELIST.129", weeks.day129);
+  Pack(kZip, "NODELIST.129");
+  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "REPORT.TXT"});
+  EXPECT_EQ(result.exitStatus, 0) << result.output;
+  EXPECT_EQ(result.output.find("(from"), std::string::npos) << result.output;
+}
+
+TEST_F(PackedLists, OnlyAPackedListAndAPackedDiffGiveTheReportOfBothLists) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const RunIn plain = RunOnFiles({{"NODELIST.129", weeks.day129}, {"NODELIST.122", weeks.day122}});
+  const RunIn packed = RunOnFiles(
+      {{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", MakeNodediff(weeks.day122, weeks.day129)}},
+      {kZip, kZip});
+  EXPECT_EQ(packed.result.exitStatus, 0) << packed.result.output;
+  EXPECT_EQ(packed.report, plain.report);
+  EXPECT_NE(packed.result.output.find("NODELIST.129 (NODELIST.Z22 + NODEDIFF.Z29)\n"),
+            std::string::npos)
+      << packed.result.output;
+  EXPECT_NE(packed.result.output.find("NODELIST.122 (from NODELIST.Z22)\n"), std::string::npos);
+}
+
+TEST_F(PackedLists, DiffsChainOverTwoWeeksAndADiffThatDoesNotChainIsNotUsed) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::string diff129 = MakeNodediff(weeks.day122, weeks.day129);
+  const std::string diff136 = MakeNodediff(weeks.day129, weeks.day136);
+  const RunIn lastTwo =
+      RunOnFiles({{"NODELIST.136", weeks.day136}, {"NODELIST.129", weeks.day129}});
+  const RunIn firstTwo =
+      RunOnFiles({{"NODELIST.129", weeks.day129}, {"NODELIST.122", weeks.day122}});
+  ASSERT_NE(lastTwo.report, firstTwo.report);
+
+  const RunIn chained = RunOnFiles(
+      {{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", diff129}, {"NODEDIFF.136", diff136}});
+  EXPECT_EQ(chained.result.exitStatus, 0) << chained.result.output;
+  EXPECT_EQ(chained.report, lastTwo.report);
+  EXPECT_NE(chained.result.output.find("NODELIST.136 (NODELIST.129 + NODEDIFF.136)\n"),
+            std::string::npos)
+      << chained.result.output;
+  EXPECT_NE(chained.result.output.find("NODELIST.129 (NODELIST.122 + NODEDIFF.129)\n"),
+            std::string::npos);
+
+  // The diff of day 136 applies to day 129's list, not to day 122's.
+  const RunIn unchained = RunOnFiles({{"NODELIST.129", weeks.day129},
+                                      {"NODELIST.122", weeks.day122},
+                                      {"NODEDIFF.136", MakeNodediff(weeks.day122, weeks.day129)}});
+  EXPECT_EQ(unchained.result.exitStatus, 0) << unchained.result.output;
+  EXPECT_EQ(unchained.report, firstTwo.report);
+}
+
+TEST_F(PackedLists, ADiffThatRunsPastItsListEndsTheRunNamingItInBothEditions) {
+  struct Case {
+    const char* program;
+    const char* row;
+  };
+  const Case cases[] = {
+      {kEnglishProgram,
+       "Nodediff that does not fit its nodelist: NODEDIFF.129\n"
+       "Type 84 error found at location 1020 \n"},
+      {kFrenchProgram, "Nodediff qui ne correspond pas \u00e0 sa nodelist: NODEDIFF.129\n"},
+  };
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::string tooLong = MakeNodediff(weeks.day122, weeks.day129) + "C5\r\n";
+  for (const Case& c : cases) {
+    const RunIn run =
+        RunOnFiles({{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", tooLong}}, {}, c.program);
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_NE(run.result.output.find(c.row), std::string::npos) << run.result.output;
+    EXPECT_TRUE(run.report.empty());
+  }
+}
+
+TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  std::string day129 = weeks.day129;
+  day129[day129.size() - 3] ^= 1;  // a changed byte the CRC of the first line does not cover
+  const RunIn run = RunOnFiles(
+      {{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", MakeNodediff(weeks.day122, day129)}});
+  EXPECT_EQ(run.result.exitStatus, 1);
+  EXPECT_NE(run.result.output.find("Damaged nodelist NODELIST.129"), std::string::npos)
+      << run.result.output;
+}
+
+TEST(PackedSeries, ASeriesOfArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
+  struct Case {
+    const char* program;
+    const char* row;
+  };
+  const Case cases[] = {
+      {kEnglishProgram, "Packed nodelist that cannot be read (ARC, ARJ or damaged): NODELIST.A29"},
+      {kFrenchProgram,
+       "Nodelist compress\u00e9e illisible (ARC, ARJ ou endommag\u00e9e): NODELIST.A29"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", "");
+    // An ARC archive begins with 1A and the method; libarchive knows none.
+    WriteFileBytes("NODELIST.A22", std::string("\x1A\x08NODELIST.122\0", 15) + "packed bytes");
+    WriteFileBytes("NODELIST.A29", std::string("\x1A\x08NODELIST.129\0", 15) + "packed bytes");
+    const ProgramResult result = RunRedirected(c.program, {"NODELIST", "REPORT.TXT"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find(std::string(c.row) + "\n"), std::string::npos) << result.output;
+    EXPECT_FALSE(FileExists("REPORT.TXT"));
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_TRUE(FileExists("ERROR.WRK"));
+  }
+}
+
+TEST(PackedSeries, ADamagedArchiveEndsTheRunAndWritesNothingButTheLog) {
+  TempDir dir;
+  WriteSmallSeries();
+  Pack(kZip, "NODELIST.075");
+  const std::string zip = ReadFileBytes("NODELIST.Z75");
+  // The packed data begins after the local header, its name and its extra
+  // field, whose lengths the header gives.
+  const auto lengthAt = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(zip[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(zip[at + 1])) << 8;
+  };
+  std::string damaged = zip;
+  damaged[30 + lengthAt(26) + lengthAt(28) + 2] ^= 0x55;
+  WriteFileBytes("NODELIST.Z75", damaged);
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "REPORT.TXT"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.output.find("Archive damaged, cut short, or holding a nodelist over 64 MB\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_FALSE(FileExists("REPORT.TXT"));
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
+}  // namespace
+}  // namespace rosta::testing

@@ -1,0 +1,120 @@
+#include "platform/archive_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/failure_of.h"
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+
+namespace rosta::platform {
+namespace {
+
+using testing::FailureOf;
+using testing::ReadAllLines;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+constexpr FailureLocation kLocation = 4242;
+
+// Packs the files, as they lie in the current directory, into a ZIP archive.
+void Zip(const std::string& archive, const std::string& files) {
+  ASSERT_EQ(std::system(("zip -q " + archive + ' ' + files).c_str()), 0);
+}
+
+std::vector<std::string> MemberLines(const TextSource& source) {
+  TextReader reader(source, kLocation);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line, kLocation)) {
+    lines.push_back(line);
+  }
+  reader.Close(kLocation);
+  return lines;
+}
+
+TEST(ArchiveMember, IsReadByTheTextReaderUnderTheSameLineRulesAsAFile) {
+  TempDir dir;
+  std::string text = "first\r\nsecond\rthird\nlong ";
+  text += std::string(std::size_t{300} * 1024, 'x');  // over a block of the reader
+  text +=
+      "\r\nlast\x1A"
+      "after the mark";
+  WriteFileBytes("NODELIST.075", text);
+  WriteFileBytes("OTHER.TXT", "other");
+  std::filesystem::create_directory("sub");
+  WriteFileBytes("sub/NODELIST.068", "in a directory");
+  Zip("NODELIST.Z75", "OTHER.TXT NODELIST.075 sub/NODELIST.068");
+  EXPECT_EQ(ArchiveMemberNames("NODELIST.Z75", kLocation),
+            (std::vector<std::string>{"OTHER.TXT", "NODELIST.075", "sub/NODELIST.068"}));
+  EXPECT_EQ(MemberLines({"NODELIST.Z75", "NODELIST.075"}), ReadAllLines("NODELIST.075"));
+  std::filesystem::remove("NODELIST.075");
+  EXPECT_EQ(MemberLines({"nodelist.z75", "sub/NODELIST.068"}),
+            (std::vector<std::string>{"in a directory"}));
+}
+
+TEST(ArchiveMember, WhatIsNoArchiveThatCanBeReadHasNoMembers) {
+  TempDir dir;
+  WriteFileBytes("NODELIST.075", "text");
+  Zip("GOOD.ZIP", "NODELIST.075");
+  const std::string zip = ReadFileBytes("GOOD.ZIP");
+  const std::pair<const char*, std::string> cases[] = {
+      {"an ARC archive", std::string("\x1A\x08NODELIST.075\0", 15) + "packed"},
+      {"a text", "NODELIST.075\r\n"},
+      {"an empty file", ""},
+      {"a ZIP cut inside its first header", zip.substr(0, 20)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    WriteFileBytes("NODELIST.A75", bytes);
+    EXPECT_FALSE(ArchiveMemberNames("NODELIST.A75", kLocation).has_value()) << what;
+  }
+  const auto missing = FailureOf([] { ArchiveMemberNames("NONE.ZIP", kLocation); });
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->type, failure_type::kFileNotFound);
+}
+
+TEST(ArchiveMember, AMissingMemberDamagedDataOrAMemberOverTheBoundFails) {
+  TempDir dir;
+  WriteFileBytes("NODELIST.075", std::string(100000, 'n'));
+  Zip("NODELIST.Z75", "NODELIST.075");
+  // The packed data begins after the local header, its name and its extra
+  // field, whose lengths the header gives.
+  std::string damaged = ReadFileBytes("NODELIST.Z75");
+  const auto lengthAt = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(damaged[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(damaged[at + 1])) << 8;
+  };
+  damaged[30 + lengthAt(26) + lengthAt(28) + 2] ^= 0x55;
+  WriteFileBytes("DAMAGED.ZIP", damaged);
+  // Zeros pack to almost nothing: a bomb whose header states its size, and
+  // one streamed in, whose size only the reading finds.
+  WriteFileBytes("BIG", std::string(kMaxMemberSize + 1, '\0'));
+  Zip("BOMB.ZIP", "BIG");
+  ASSERT_EQ(std::system("head -c 67108865 /dev/zero | zip -q STREAMED.ZIP -"), 0);
+  std::filesystem::remove("BIG");
+  const struct {
+    const char* archive;
+    const char* member;
+    FailureType type;
+  } cases[] = {
+      {"NODELIST.Z75", "NODELIST.068", failure_type::kFileNotFound},
+      {"DAMAGED.ZIP", "NODELIST.075", failure_type::kDamagedArchive},
+      {"BOMB.ZIP", "BIG", failure_type::kDamagedArchive},
+      {"STREAMED.ZIP", "-", failure_type::kDamagedArchive},
+  };
+  for (const auto& c : cases) {
+    const auto failure = FailureOf([&] { MemberLines({c.archive, c.member}); });
+    ASSERT_TRUE(failure.has_value()) << c.archive;
+    EXPECT_EQ(failure->type, c.type) << c.archive;
+    EXPECT_EQ(failure->location, kLocation) << c.archive;
+  }
+}
+
+}  // namespace
+}  // namespace rosta::platform
