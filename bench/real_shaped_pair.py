@@ -10,8 +10,10 @@ Writes DIR/NODELIST.<PREVIOUS_DAY>, DIR/NODELIST.<NEWEST_DAY> and a ROSTA.CFG
 that keeps every default, and prints one line describing the pair. The same
 arguments always give the same bytes."""
 
+import binascii
 import os
 import random
+import re
 import sys
 
 ORDINARY = {b"", b"Pvt", b"Hold", b"Down"}  # systems, not the net's structure
@@ -106,8 +108,12 @@ def following_week(lines, entries, seed, share):
 
 
 def write_nodelist(path, lines):
+    """Writes the list with the CRC-16 (XMODEM) of its rest in its first line,
+    as a published list carries it, so that the run checks it as it would."""
+    rest = b"".join(line + b"\r\n" for line in lines[1:])
+    first = re.sub(rb": *\d+$", b": %d" % binascii.crc_hqx(rest, 0), lines[0])
     with open(path, "wb") as target:
-        target.write(b"".join(line + b"\r\n" for line in lines) + b"\x1a")
+        target.write(first + b"\r\n" + rest + b"\x1a")
 
 
 def main(argv):
