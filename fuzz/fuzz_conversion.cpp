@@ -23,6 +23,7 @@
 #include "model/run_options.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "scratch_file.h"
 #include "util/failure_locations.h"
 
 namespace {
@@ -146,41 +147,6 @@ void ClassifyAndCheck(std::string_view line, Conversion& conversion) {
     Fault("the line was recognised wrongly", line);
   }
 }
-
-// The nodelist and the work file go through real files so that the reading
-// and writing rules apply. They lie in memory where the host offers it:
-// rewriting a file on a disk costs a flush per input and slows the fuzzer a
-// hundredfold.
-class ScratchFile {
- public:
-  explicit ScratchFile(std::string_view role)
-      : path_(ScratchDirectory() /
-              ("rosta-fuzz-" + std::string(role) + "-" + std::to_string(getpid()))) {}
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  std::string Name() const { return path_.string(); }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::string Write(std::string_view bytes) const {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return Name();
-  }
-
- private:
-  static std::filesystem::path ScratchDirectory() {
-    std::error_code error;
-    const std::filesystem::path memory = "/dev/shm";
-    return std::filesystem::is_directory(memory, error) ? memory
-                                                        : std::filesystem::temp_directory_path();
-  }
-
-  std::filesystem::path path_;
-};
 
 }  // namespace
 

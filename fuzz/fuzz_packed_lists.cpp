@@ -16,6 +16,7 @@
 #include "platform/archive_reader.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "scratch_file.h"
 #include "util/nodediff.h"
 
 namespace {
@@ -32,32 +33,6 @@ constexpr rosta::FailureLocation kLocation = 1;
                failure.location);
   std::abort();
 }
-
-// A file in memory where the host offers it, as for the conversion's fuzzer.
-class ScratchFile {
- public:
-  explicit ScratchFile(const char* name)
-      : path_(ScratchDirectory() / (name + std::to_string(getpid()))) {}
-  ~ScratchFile() {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  std::string Write(std::string_view bytes) const {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path_.string();
-  }
-
- private:
-  static std::filesystem::path ScratchDirectory() {
-    std::error_code error;
-    const std::filesystem::path memory = "/dev/shm";
-    return std::filesystem::is_directory(memory, error) ? memory
-                                                        : std::filesystem::temp_directory_path();
-  }
-
-  std::filesystem::path path_;
-};
 
 void ReadMember(const std::string& archive, const std::string& member) {
   try {
@@ -105,8 +80,8 @@ void ApplyAsNodediff(const std::string& diffName, const std::string& oldName) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ScratchFile inputFile("rosta-fuzz-packed-");
-  static const ScratchFile oldListFile("rosta-fuzz-old-");
+  static const ScratchFile inputFile("packed");
+  static const ScratchFile oldListFile("old");
   static const std::string oldList =
       oldListFile.Write(";A Day 1\r\nZone,1,Z,T,S,1-1,9600\r\n,1,N,T,S,1-2,9600\r\n;S\r\n");
   const std::string input =
