@@ -104,8 +104,7 @@ bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
 }
 
 void RefuseMissingCommandLine(model::RunContext& run) {
-  run.console.Write(run.messages.Text(text::MsgMissingCommandLine));
-  run.console.EndRow();
+  platform::WriteRow(run.console, run.messages.Text(text::MsgMissingCommandLine));
   AppendLogEntry(run, {run.messages.Text(text::LogMissingCommandLine)}, HeaderOrder::Edition,
                  {loc::kMissingCommandLineLogHeader, loc::kMissingCommandLineLogSecond});
   ShowUsageScreen(run);
@@ -113,8 +112,7 @@ void RefuseMissingCommandLine(model::RunContext& run) {
 
 void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail) {
   run.console.Write(run.messages.Text(text::MsgIllegalCommandLine));
-  run.console.Write(commandTail);
-  run.console.EndRow();
+  platform::WriteRow(run.console, commandTail);
   const std::string quoted = run.messages.Text(text::LogCommandLineQuoteOpen) +
                              std::string(commandTail) +
                              run.messages.Text(text::LogCommandLineQuoteClose);

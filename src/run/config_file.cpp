@@ -115,14 +115,11 @@ bool IsComment(std::string_view line) {
 void ShowFaultyLine(model::RunContext& run, std::string_view lineAsRead) {
   platform::Console& console = run.console;
   console.EndRow();
-  console.Write(run.messages.Text(text::MsgIllegalConfigParameters));
+  platform::WriteRow(console, run.messages.Text(text::MsgIllegalConfigParameters));
   console.EndRow();
-  console.EndRow();
-  console.Write(run.messages.Text(text::MsgFaultyLineFollows));
-  console.EndRow();
+  platform::WriteRow(console, run.messages.Text(text::MsgFaultyLineFollows));
   console.Write(kFaultyLineIndent);
-  console.Write(lineAsRead);
-  console.EndRow();
+  platform::WriteRow(console, lineAsRead);
 }
 
 // Unlike the other entries of the log, this one puts the month first in the
