@@ -66,13 +66,13 @@ ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& o
   }
   telephone = util::CutText(telephone, options.phoneWidth, loc::kCutTelephone);
   const bool showsMarkers = !options.skipSpecialFlags;
+  const InternetText internet = InternetColumn(entry, rest.Rest(), options, plan.showsInternet);
   if (plan.showsSpeed) {
     const ModemSpeed speed = DeriveSpeed(rest.Rest());
     return {{entry.address, entry.name, location, operatorName, telephone, speed.speed},
             showsMarkers ? FlagsOf(speed) : ServiceFlags{},
-            InternetColumn(entry, rest.Rest(), options, plan.showsInternet)};
+            internet};
   }
-  InternetText internet = InternetColumn(entry, rest.Rest(), options, plan.showsInternet);
   return {{entry.address, entry.name, location, operatorName, telephone, {}},
           showsMarkers ? ReadServiceFlags(rest) : ServiceFlags{},
           internet};

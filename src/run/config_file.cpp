@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,15 @@ std::vector<SettingRule> ConfigRules(const text::MessageCatalogue& messages) {
   return rules;
 }
 
+// The width keywords of the columns are tried before every other form.
+bool ApplyConfigLineBy(std::span<const SettingRule> rules, std::string_view line,
+                       model::RunOptions& options) {
+  if (const model::Column* column = ColumnOfWidthLine(line)) {
+    return SetWidth(*column, line, options);
+  }
+  return ApplyFirstMatch(rules, line, options);
+}
+
 // The default name falls back to TOVRAK.CFG when no ROSTA.CFG is in the
 // current directory; a name given on the command line is used as it is.
 void ChooseConfigFile(model::RunOptions& options) {
@@ -141,13 +151,14 @@ void ReadConfiguration(model::RunContext& run) {
     Raise(failure_type::kBadFileName, loc::kOpenConfig);
   }
   platform::TextReader file(run.options.configName, loc::kOpenConfig);
+  const std::vector<SettingRule> rules = ConfigRules(run.messages);
   std::string line;
   while (!file.AtEnd(loc::kConfigEndTest)) {
     // A line beyond the bound is refused as it stands, its first part shown.
     const bool whole = file.ReadLineWithin(line, model::kMaxInputLine, loc::kReadConfigLine) ==
                        platform::LineRead::Line;
-    if (whole && (IsComment(line) ||
-                  ApplyConfigLine(util::UpperCaseAscii(line), run.options, run.messages))) {
+    if (whole &&
+        (IsComment(line) || ApplyConfigLineBy(rules, util::UpperCaseAscii(line), run.options))) {
       continue;
     }
     RefuseConfigLine(run, file, line);
@@ -155,13 +166,9 @@ void ReadConfiguration(model::RunContext& run) {
   file.Close(loc::kConfigEndTest);
 }
 
-// The width keywords of the columns are tried before every other form.
 bool ApplyConfigLine(std::string_view line, model::RunOptions& options,
                      const text::MessageCatalogue& messages) {
-  if (const model::Column* column = ColumnOfWidthLine(line)) {
-    return SetWidth(*column, line, options);
-  }
-  return ApplyFirstMatch(ConfigRules(messages), line, options);
+  return ApplyConfigLineBy(ConfigRules(messages), line, options);
 }
 
 // Shown, then closed, then logged: the log is written with no other file open.

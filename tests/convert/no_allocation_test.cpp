@@ -44,6 +44,21 @@ bool AllocationsAreCounted() {
   return allocations.load() > before;
 }
 
+// The allocations of many rounds over the lines, after a first round has
+// grown every buffer the conversion keeps.
+long AllocationsPerRounds(const std::vector<std::string>& nodelist, Conversion& conversion) {
+  for (const std::string& line : nodelist) {
+    ClassifyLine(line, conversion);
+  }
+  const long before = allocations.load();
+  for (int round = 0; round < 100; ++round) {
+    for (const std::string& line : nodelist) {
+      ClassifyLine(line, conversion);
+    }
+  }
+  return allocations.load() - before;
+}
+
 TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
   if (!AllocationsAreCounted()) {
     GTEST_SKIP() << "allocations are not counted under a memory checker";
@@ -72,16 +87,7 @@ TEST(ClassifyLine, AllocatesNothingPerLineOnceItsBuffersHaveGrown) {
   model::NetPosition position;
   platform::TextWriter workFile(kTestWorkFile, platform::WriteMode::Create, 1);
   Conversion conversion(options, position, workFile);
-  for (const std::string& line : nodelist) {
-    ClassifyLine(line, conversion);
-  }
-  const long before = allocations.load();
-  for (int round = 0; round < 100; ++round) {
-    for (const std::string& line : nodelist) {
-      ClassifyLine(line, conversion);
-    }
-  }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(AllocationsPerRounds(nodelist, conversion), 0);
   workFile.Close(2);
 }
 
@@ -107,16 +113,7 @@ TEST(ClassifyLine, AllocatesNothingPerLineWithTheDefaultColumnsOnAnyScanUnit) {
   Conversion conversion(options, position, workFile);
   for (const ScanUnit unit : UsableScanUnits()) {
     conversion.scanUnit = unit;
-    for (const std::string& line : nodelist) {
-      ClassifyLine(line, conversion);
-    }
-    const long before = allocations.load();
-    for (int round = 0; round < 100; ++round) {
-      for (const std::string& line : nodelist) {
-        ClassifyLine(line, conversion);
-      }
-    }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(AllocationsPerRounds(nodelist, conversion), 0);
   }
   workFile.Close(2);
 }
