@@ -15,17 +15,9 @@
 #include <optional>
 #include <string_view>
 
+#include "util/crc16.h"
+
 namespace rosta::util {
-
-// The CRC-16 of bytes given in pieces of any size, in their order.
-class Crc16 {
- public:
-  void Add(std::string_view bytes);
-  std::uint16_t Value() const { return crc_; }
-
- private:
-  std::uint16_t crc_ = 0;
-};
 
 // A publication date; earlier dates order first.
 struct ListDate {
