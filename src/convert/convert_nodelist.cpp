@@ -1,5 +1,7 @@
 #include "convert/convert_nodelist.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "convert/bounded_lines.h"
@@ -24,38 +26,47 @@ void ShowConversionTitle(model::RunContext& run, int fileNumber) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgProcessingSecondFile));
 }
 
-// The row of one line read: its label, the counter as a console number and
-// two blanks, from column 1 over what the row held. The counter goes up by one
-// a line, so its digits are counted up in place rather than formatted anew.
-class LineRow {
+// The row of the line last read: its label, the counter as a console number
+// and two blanks, from column 1 over what the row held; a line not
+// understood then shows "Line" and its counter over the start of that row.
+// It is drawn every kProgressPace lines, for every line not understood, and
+// for the last line, so the row ends as if drawn for every line at a
+// fraction of the cost.
+class ProgressRow {
  public:
-  explicit LineRow(std::string_view label) : text_(label) {
-    util::AppendConsoleNumber(text_, 0);
-    text_ += kProgressGap;
-    lastDigit_ = text_.size() - kProgressGap.size() - 2;
-  }
+  ProgressRow(const text::MessageCatalogue& messages, platform::Console& console)
+      : processing_(messages.Text(text::MsgProcessingLine)),
+        line_(messages.Text(text::MsgLine)),
+        console_(console) {}
 
-  void CountOneMore() {
-    std::size_t digit = lastDigit_;
-    while (text_[digit] == '9') {
-      text_[digit] = '0';
-      if (text_[--digit] == ' ') {  // the carry out of the first digit
-        text_.insert(digit + 1, 1, '1');
-        ++lastDigit_;
-        return;
-      }
+  void Show(std::int32_t count, bool understood) {
+    Draw(processing_, count);
+    if (!understood) {
+      Draw(line_, count);
     }
-    ++text_[digit];
+    drawn_ = count;
   }
-
-  void Show(platform::Console& console) const {
-    console.MoveToColumn(1);
-    console.Write(text_);
+  // The row of the last line read, unless it is drawn already.
+  void Finish(std::int32_t count, bool understood) {
+    if (drawn_ != count) {
+      Show(count, understood);
+    }
   }
 
  private:
+  void Draw(const std::string& label, std::int32_t count) {
+    text_ = label;
+    util::AppendConsoleNumber(text_, count);
+    text_ += kProgressGap;
+    console_.MoveToColumn(1);
+    console_.Write(text_);
+  }
+
+  const std::string& processing_;
+  const std::string& line_;
+  platform::Console& console_;
   std::string text_;
-  std::size_t lastDigit_;
+  std::int32_t drawn_ = 0;
 };
 
 }  // namespace
@@ -80,19 +91,25 @@ void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::Tex
                                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
   Conversion conversion(run.options, run.position, workFile);
   std::string line;
-  LineRow processingRow(run.messages.Text(text::MsgProcessingLine));
-  LineRow lineRow(run.messages.Text(text::MsgLine));
-  while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
-    ++run.state.lineCounter;
-    processingRow.CountOneMore();
-    lineRow.CountOneMore();
-    processingRow.Show(run.console);
-    ReadNodelistLine(nodelist, line);
-    // A lone CR never reaches here: the reader takes it for a line end.
-    if (line.empty() || !ClassifyLine(line, conversion)) {
-      lineRow.Show(run.console);
+  ProgressRow row(run.messages, run.console);
+  std::int32_t& count = run.state.lineCounter;
+  bool understood = true;  // a line being read shows its processing row only
+  try {
+    while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
+      ++count;
+      understood = true;
+      ReadNodelistLine(nodelist, line);
+      // A lone CR never reaches here: the reader takes it for a line end.
+      understood = !line.empty() && ClassifyLine(line, conversion);
+      if (!understood || count % kProgressPace == 0) {
+        row.Show(count, understood);
+      }
     }
+  } catch (...) {
+    row.Finish(count, understood);  // the row as the failure finds it
+    throw;
   }
+  row.Finish(count, understood);
   workFile.Close(loc::kCloseConversionFiles);
   nodelist.Close(loc::kCloseConversionFiles);
 }

@@ -99,11 +99,17 @@ TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
   for (const int number : notUnderstood) {
     nodelist[static_cast<std::size_t>(number - 1)].clear();
   }
+  // The row is drawn at its pace, for every line not understood and for the last line.
   std::vector<std::string> expected;
   for (int number = 1; number <= kLines; ++number) {
     const std::string counter = " " + std::to_string(number) + "   ";
+    const bool understood =
+        std::find(notUnderstood.begin(), notUnderstood.end(), number) == notUnderstood.end();
+    if (understood && number % kProgressPace != 0 && number != kLines) {
+      continue;
+    }
     expected.push_back("Processing line" + counter);
-    if (std::find(notUnderstood.begin(), notUnderstood.end(), number) != notUnderstood.end()) {
+    if (!understood) {
       expected.push_back("Line" + counter);
     }
   }
@@ -116,6 +122,30 @@ TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
   const std::vector<std::string> rows(console.written.begin() + 1, console.written.end());
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(console.screen.CurrentRow(), "Processing line 10001   ");
+}
+
+// Between the rows drawn at its pace, a failure finds the row of the line
+// that failed drawn, as it would be had every line been drawn.
+TEST(ConvertNodelist, AFailingLineLeavesItsOwnRowShown) {
+  const struct {
+    const char* what;
+    std::string failing;
+  } cases[] = {
+      {"an entry short of its fields", ",7,Short_Entry"},
+      {"a line beyond the bound", ",1," + std::string(5000, 'N') + ",T,S,1-5,300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> nodelist(1500, kNodeLine);
+    nodelist[1497] = "unknown";
+    nodelist[1498] = c.failing;
+    TempDir dir;
+    WriteFileBytes("NODELIST.001", CrLfLines(nodelist));
+    ConversionRun test;
+    EXPECT_TRUE(FailureOf([&] { ConvertNodelist(test.run, 1, {"NODELIST.001"}); }).has_value());
+    EXPECT_EQ(test.run.state.lineCounter, 1499);
+    EXPECT_EQ(test.screen.CurrentRow(), "Processing line 1499   ");
+  }
 }
 
 TEST(ConvertNodelist, AMissingNodelistFailsAtItsOpening) {

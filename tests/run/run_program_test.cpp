@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/convert_nodelist.h"
 #include "settings_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/fixed_clock.h"
@@ -321,7 +322,10 @@ TEST_F(RunProgramOnARealNodelist, ReadsEveryLineWithItsProgressRow) {
   WatchedScreen console({}, "Processing line");
   EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), Arguments("nodelist report.txt")),
             kExitReportWritten);
-  EXPECT_EQ(console.counted, 2 * lines);
+  // Every line of the real list is understood: each list's row is drawn at its
+  // pace and for its last line.
+  const auto rowsOfAList = (lines + convert::kProgressPace - 1) / convert::kProgressPace;
+  EXPECT_EQ(console.counted, 2 * rowsOfAList);
   const std::vector<std::string>& rows = console.screen.Rows();
   const std::string lastRow = "Processing line " + std::to_string(lines) + "   ";
   EXPECT_EQ(rows[FindRow(rows, "Processing second file:") + 1], lastRow);
