@@ -9,6 +9,7 @@
 #include "convert/fields.h"
 #include "convert/line_scan.h"
 #include "convert/listing_line.h"
+#include "model/line_records.h"
 #include "model/net_position.h"
 #include "model/run_options.h"
 #include "platform/files.h"
@@ -28,6 +29,8 @@ struct Conversion {
   const model::RunOptions& options;
   model::NetPosition& position;
   platform::TextWriter& workFile;
+  // Where each listing line's record goes as it is written, if anywhere.
+  model::ListingRecorder* records = nullptr;
   const ColumnPlan columnPlan;
   // The fastest the processor offers; a test may ask for another.
   ScanUnit scanUnit = FastestScanUnit();

@@ -89,7 +89,11 @@ void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::Tex
   platform::TextWriter workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
                                 platform::WriteMode::CreateNew,
                                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
+  model::ListingRecorder records(first ? model::kFirstRecordFile : model::kSecondRecordFile,
+                                 first ? loc::kCreateFirstRecords : loc::kCreateSecondRecords,
+                                 first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord);
   Conversion conversion(run.options, run.position, workFile);
+  conversion.records = &records;
   std::string line;
   ProgressRow row(run.messages, run.console);
   std::int32_t& count = run.state.lineCounter;
@@ -111,7 +115,9 @@ void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::Tex
   }
   row.Finish(count, understood);
   workFile.Close(loc::kCloseConversionFiles);
+  records.Close(first ? loc::kCloseFirstRecords : loc::kCloseSecondRecords);
   nodelist.Close(loc::kCloseConversionFiles);
+  run.state.recordedLines[first ? 0 : 1] = records.Lines();
 }
 
 }  // namespace rosta::convert

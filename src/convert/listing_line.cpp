@@ -189,8 +189,11 @@ void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
   const ListingLayout layout(entry, conversion.options, conversion.columnPlan, conversion.scanUnit);
-  layout.WriteInto(conversion.workFile.LineRoom(layout.Length(), loc::kWriteListingLine),
-                   conversion.scanUnit);
+  char* const line = conversion.workFile.LineRoom(layout.Length(), loc::kWriteListingLine);
+  layout.WriteInto(line, conversion.scanUnit);
+  if (conversion.records != nullptr) {
+    conversion.records->Add({line, layout.Length()});
+  }
 }
 
 }  // namespace rosta::convert
