@@ -38,6 +38,13 @@ struct Conversion {
   std::string name;  // a marked name: the name and its marker
 };
 
+// What a line is before it is classified in full: one that lists nothing
+// (empty, a comment, of no known kind), a Zone line, which sets the zone,
+// the net and the node alike, or another entry, whose address may hang on
+// the lines before it.
+enum class LineStart { kListsNothing, kZone, kOtherEntry };
+LineStart StartOf(std::string_view line);
+
 // True when the line is a comment or an entry of a known kind, listed or not;
 // false for a line of no known kind. Writes at most one listing line.
 bool ClassifyLine(std::string_view line, Conversion& conversion);

@@ -1,13 +1,20 @@
 #include "convert/convert_nodelist.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/processors.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
 
@@ -69,13 +76,229 @@ class ProgressRow {
   std::int32_t drawn_ = 0;
 };
 
+// The files one conversion writes: the listing and the records of its lines.
+struct ListingOutput {
+  explicit ListingOutput(int fileNumber)
+      : first(fileNumber == 1),
+        workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
+                 platform::WriteMode::CreateNew,
+                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile),
+        records(first ? model::kFirstRecordFile : model::kSecondRecordFile,
+                first ? loc::kCreateFirstRecords : loc::kCreateSecondRecords,
+                first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord) {}
+
+  void Close() {
+    workFile.Close(loc::kCloseConversionFiles);
+    records.Close(first ? loc::kCloseFirstRecords : loc::kCloseSecondRecords);
+  }
+
+  const bool first;
+  platform::TextWriter workFile;
+  model::ListingRecorder records;
+};
+
+// How far a conversion has read: the lines, and whether the last one read
+// was understood (a line being read counts as understood until it is not).
+struct LinesRead {
+  std::int32_t count = 0;
+  bool understood = true;
+};
+
+// Reads and converts the rest of a nodelist, line by line; onLine(read)
+// after each line.
+template <class OnLine>
+void ConvertLines(platform::TextReader& nodelist, Conversion& conversion, LinesRead& read,
+                  std::string& line, OnLine&& onLine) {
+  while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
+    ++read.count;
+    read.understood = true;
+    ReadNodelistLine(nodelist, line);
+    // A lone CR never reaches here: the reader takes it for a line end.
+    read.understood = !line.empty() && ClassifyLine(line, conversion);
+    onLine(read);
+  }
+}
+
+// Converts one nodelist on the main thread, under its progress row, after
+// its title.
+void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::TextSource& source) {
+  run.state.lineCounter = 0;
+  platform::TextReader nodelist(source, loc::kOpenNodelist);
+  ListingOutput output(fileNumber);
+  Conversion conversion(run.options, run.position, output.workFile);
+  conversion.records = &output.records;
+  std::string line;
+  ProgressRow row(run.messages, run.console);
+  LinesRead read;
+  try {
+    ConvertLines(nodelist, conversion, read, line, [&row](const LinesRead& now) {
+      if (!now.understood || now.count % kProgressPace == 0) {
+        row.Show(now.count, now.understood);
+      }
+    });
+  } catch (...) {
+    run.state.lineCounter = read.count;
+    row.Finish(read.count, read.understood);  // the row as the failure finds it
+    throw;
+  }
+  run.state.lineCounter = read.count;
+  row.Finish(read.count, read.understood);
+  output.Close();
+  nodelist.Close(loc::kCloseConversionFiles);
+  run.state.recordedLines[fileNumber - 1] = output.records.Lines();
+}
+
+// Where the conversion of the previous nodelist on a thread of its own
+// stands, for the main thread to show and to take over.
+class SecondConversion {
+ public:
+  SecondConversion(const model::RunOptions& options, const platform::TextSource& source,
+                   const platform::ProcessorsApart& processors)
+      : thread_([this, &options, &source, &processors] {
+          processors.PlaceHelper();
+          Run(options, source);
+        }) {}
+
+  // Stops the thread at its next step, unless it has ended.
+  ~SecondConversion() {
+    stop_ = true;
+    thread_.join();
+  }
+  SecondConversion(const SecondConversion&) = delete;
+  SecondConversion& operator=(const SecondConversion&) = delete;
+
+  // Shows its progress until it has ended; then what it read, its failure
+  // if it failed.
+  LinesRead Wait(ProgressRow& row) {
+    std::unique_lock lock(mutex_);
+    std::int32_t shown = 0;
+    while (!endedSignal_.wait_for(lock, kRedraw, [this] { return ended; })) {
+      ShowPaced(row, shown, progress_);
+    }
+    ShowPaced(row, shown, read.count - 1);  // the last line's row is the caller's
+    return read;
+  }
+
+  // Written by the thread before it ends, read once it has.
+  bool ended = false;
+  bool converted = false;    // false: it left the nodelist to the main thread
+  bool positionSet = false;  // by a Zone line of its own
+  LinesRead read;
+  model::NetPosition position;
+  std::int64_t recordedLines = 0;
+  std::exception_ptr failure;
+
+ private:
+  struct Stopped {};
+  static constexpr std::chrono::milliseconds kRedraw{33};
+
+  // The rows a one-thread run shows at its pace, up to the line reached.
+  static void ShowPaced(ProgressRow& row, std::int32_t& shown, std::int32_t reached) {
+    for (; shown + kProgressPace <= reached; shown += kProgressPace) {
+      row.Show(shown + kProgressPace, true);
+    }
+  }
+
+  void Run(const model::RunOptions& options, const platform::TextSource& source) {
+    try {
+      Convert(options, source);
+    } catch (const Stopped&) {
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    const std::lock_guard lock(mutex_);
+    ended = true;
+    endedSignal_.notify_one();
+  }
+
+  // The lines before the first Zone line take the position the newest
+  // nodelist ends with; when they list nothing, as a distributed nodelist's
+  // comments do, the rest is converted here, from a Zone line that sets the
+  // position anew. Otherwise the main thread converts the whole nodelist
+  // once it knows that position.
+  void Convert(const model::RunOptions& options, const platform::TextSource& source) {
+    platform::TextReader nodelist(source, loc::kOpenNodelist);
+    ListingOutput output(2);
+    std::string line;
+    while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
+      ++read.count;
+      read.understood = true;
+      ReadNodelistLine(nodelist, line);
+      const LineStart start = StartOf(line);
+      if (start == LineStart::kOtherEntry) {
+        output.workFile.Abandon();
+        output.records.Abandon();
+        platform::DeleteFile(model::kSecondWorkFile, loc::kDropSecondConversion);
+        platform::DeleteFile(model::kSecondRecordFile, loc::kDropSecondConversion);
+        return;
+      }
+      if (start == LineStart::kZone) {
+        ConvertFrom(line, nodelist, output, options);
+        break;
+      }
+      read.understood = !line.empty() && line.starts_with(';');
+      CountOne(read.count);
+    }
+    converted = true;
+    output.Close();
+    recordedLines = output.records.Lines();
+    nodelist.Close(loc::kCloseConversionFiles);
+  }
+
+  void ConvertFrom(std::string& line, platform::TextReader& nodelist, ListingOutput& output,
+                   const model::RunOptions& options) {
+    Conversion conversion(options, position, output.workFile);
+    conversion.records = &output.records;
+    ClassifyLine(line, conversion);
+    positionSet = true;
+    ConvertLines(nodelist, conversion, read, line,
+                 [this](const LinesRead& now) { CountOne(now.count); });
+  }
+
+  // Tells the main thread how far it is, every so many lines, and stops
+  // there when told to.
+  void CountOne(std::int32_t count) {
+    if (count % kProgressPace == 0) {
+      progress_ = count;
+      if (stop_) {
+        throw Stopped{};
+      }
+    }
+  }
+
+  std::atomic<bool> stop_ = false;
+  std::atomic<std::int32_t> progress_ = 0;
+  std::mutex mutex_;
+  std::condition_variable endedSignal_;
+  std::thread thread_;  // last: it starts once everything it uses is there
+};
+
 }  // namespace
 
 void ConvertBothNodelists(model::RunContext& run) {
+  const platform::ProcessorsApart processors;
+  SecondConversion second(run.options, run.options.sourcePrevious, processors);
   run.state.currentFile = 1;
   ConvertNodelist(run, 1, run.options.sourceNewest);
   run.state.currentFile = 2;
-  ConvertNodelist(run, 2, run.options.sourcePrevious);
+  ShowConversionTitle(run, 2);
+  ProgressRow row(run.messages, run.console);
+  const LinesRead read = second.Wait(row);
+  if (second.positionSet) {
+    run.position = second.position;
+  }
+  if (second.failure || second.converted) {
+    run.state.lineCounter = read.count;
+    row.Finish(read.count, read.understood);
+  }
+  if (second.failure) {
+    std::rethrow_exception(second.failure);
+  }
+  if (second.converted) {
+    run.state.recordedLines[1] = second.recordedLines;
+  } else {
+    ConvertAfterTitle(run, 2, run.options.sourcePrevious);
+  }
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
@@ -83,41 +306,7 @@ void ConvertBothNodelists(model::RunContext& run) {
 
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& source) {
   ShowConversionTitle(run, fileNumber);
-  run.state.lineCounter = 0;
-  const bool first = fileNumber == 1;
-  platform::TextReader nodelist(source, loc::kOpenNodelist);
-  platform::TextWriter workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
-                                platform::WriteMode::CreateNew,
-                                first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile);
-  model::ListingRecorder records(first ? model::kFirstRecordFile : model::kSecondRecordFile,
-                                 first ? loc::kCreateFirstRecords : loc::kCreateSecondRecords,
-                                 first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord);
-  Conversion conversion(run.options, run.position, workFile);
-  conversion.records = &records;
-  std::string line;
-  ProgressRow row(run.messages, run.console);
-  std::int32_t& count = run.state.lineCounter;
-  bool understood = true;  // a line being read shows its processing row only
-  try {
-    while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
-      ++count;
-      understood = true;
-      ReadNodelistLine(nodelist, line);
-      // A lone CR never reaches here: the reader takes it for a line end.
-      understood = !line.empty() && ClassifyLine(line, conversion);
-      if (!understood || count % kProgressPace == 0) {
-        row.Show(count, understood);
-      }
-    }
-  } catch (...) {
-    row.Finish(count, understood);  // the row as the failure finds it
-    throw;
-  }
-  row.Finish(count, understood);
-  workFile.Close(loc::kCloseConversionFiles);
-  records.Close(first ? loc::kCloseFirstRecords : loc::kCloseSecondRecords);
-  nodelist.Close(loc::kCloseConversionFiles);
-  run.state.recordedLines[first ? 0 : 1] = records.Lines();
+  ConvertAfterTitle(run, fileNumber, source);
 }
 
 }  // namespace rosta::convert

@@ -36,6 +36,8 @@ class LineRecordWriter {
   // Records the next line of the listing, which begins at `offset` in it.
   void Add(std::string_view line, std::uint64_t offset, FailureLocation location);
   void Close(FailureLocation location);
+  // Closes, dropping what is buffered.
+  void Abandon() { file_.Abandon(); }
 
  private:
   platform::TextWriter file_;
@@ -55,6 +57,7 @@ class ListingRecorder {
     ++lines_;
   }
   void Close(FailureLocation location) { records_.Close(location); }
+  void Abandon() { records_.Abandon(); }
   std::int64_t Lines() const { return lines_; }
 
  private:

@@ -47,6 +47,9 @@ inline constexpr FailureLocation kReadNodelistLine = 1110;
 // nodelist and the line.
 inline constexpr FailureLocation kNodelistLineTooLong = 1115;
 inline constexpr FailureLocation kCloseConversionFiles = 1252;
+// The files of the previous nodelist's conversion on its own thread deleted
+// when the main thread is to convert it after all (our own).
+inline constexpr FailureLocation kDropSecondConversion = 1255;
 
 // Classification: removing the keyword with its comma.
 inline constexpr FailureLocation kRemoveHub = 1610;
