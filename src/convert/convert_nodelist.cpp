@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/processors.h"
 #include "util/failure_locations.h"
+#include "util/nodelist_header.h"
 #include "util/text_ops.h"
 
 namespace rosta::convert {
@@ -104,15 +106,59 @@ struct LinesRead {
   bool understood = true;
 };
 
+// The CRC of a nodelist taken by the read that converts it, when its first
+// line states one and the check is on.
+class ConvertedCrc {
+ public:
+  explicit ConvertedCrc(const model::RunOptions& options) : wanted_(!options.skipCrcCheck) {}
+
+  // Called once a line is read: the first says whether there is a CRC to take.
+  void LineRead(std::int32_t count, std::string_view line, platform::TextReader& nodelist) {
+    if (count == 1 && wanted_) {
+      stated_ = util::ReadNodelistHeader(line).crc;
+      if (stated_) {
+        rest_.StartAfter(nodelist);
+      }
+    }
+  }
+  // After a failure in the list: reads what is left of it, so that a list
+  // that failed because it is damaged is known as damaged. A list that
+  // cannot be read to its end has no CRC to tell.
+  void ReadRest(platform::TextReader& nodelist) {
+    if (!stated_) {
+      return;
+    }
+    try {
+      while (!nodelist.ReadBytes(loc::kNodelistEndTest).empty()) {
+      }
+    } catch (const Failure&) {
+      stated_.reset();
+    }
+  }
+
+  std::optional<model::ListCrcs> Result() const {
+    if (!stated_) {
+      return std::nullopt;
+    }
+    return model::ListCrcs{*stated_, rest_.Value()};
+  }
+
+ private:
+  bool wanted_;
+  std::optional<std::uint16_t> stated_;
+  util::CrcOfRead rest_;
+};
+
 // Reads and converts the rest of a nodelist, line by line; onLine(read)
 // after each line.
 template <class OnLine>
-void ConvertLines(platform::TextReader& nodelist, Conversion& conversion, LinesRead& read,
-                  std::string& line, OnLine&& onLine) {
+void ConvertLines(platform::TextReader& nodelist, Conversion& conversion, ConvertedCrc& crc,
+                  LinesRead& read, std::string& line, OnLine&& onLine) {
   while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
     ++read.count;
     read.understood = true;
     ReadNodelistLine(nodelist, line);
+    crc.LineRead(read.count, line, nodelist);
     // A lone CR never reaches here: the reader takes it for a line end.
     read.understood = !line.empty() && ClassifyLine(line, conversion);
     onLine(read);
@@ -130,15 +176,22 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
   std::string line;
   ProgressRow row(run.messages, run.console);
   LinesRead read;
+  ConvertedCrc crc(run.options);
   try {
-    ConvertLines(nodelist, conversion, read, line, [&row](const LinesRead& now) {
+    ConvertLines(nodelist, conversion, crc, read, line, [&row](const LinesRead& now) {
       if (!now.understood || now.count % kProgressPace == 0) {
         row.Show(now.count, now.understood);
       }
     });
-  } catch (...) {
+  } catch (const Failure&) {
     run.state.lineCounter = read.count;
     row.Finish(read.count, read.understood);  // the row as the failure finds it
+    crc.ReadRest(nodelist);
+    run.state.convertedCrcs[fileNumber - 1] = crc.Result();
+    throw;
+  } catch (...) {
+    run.state.lineCounter = read.count;
+    row.Finish(read.count, read.understood);
     throw;
   }
   run.state.lineCounter = read.count;
@@ -146,6 +199,7 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
   output.Close();
   nodelist.Close(loc::kCloseConversionFiles);
   run.state.recordedLines[fileNumber - 1] = output.records.Lines();
+  run.state.convertedCrcs[fileNumber - 1] = crc.Result();
 }
 
 // Where the conversion of the previous nodelist on a thread of its own
@@ -186,6 +240,7 @@ class SecondConversion {
   LinesRead read;
   model::NetPosition position;
   std::int64_t recordedLines = 0;
+  std::optional<model::ListCrcs> crcs;
   std::exception_ptr failure;
 
  private:
@@ -219,11 +274,24 @@ class SecondConversion {
   void Convert(const model::RunOptions& options, const platform::TextSource& source) {
     platform::TextReader nodelist(source, loc::kOpenNodelist);
     ListingOutput output(2);
+    ConvertedCrc crc(options);
+    try {
+      ConvertFromFirstZone(nodelist, output, crc, options);
+    } catch (const Failure&) {
+      crc.ReadRest(nodelist);
+      crcs = crc.Result();
+      throw;
+    }
+  }
+
+  void ConvertFromFirstZone(platform::TextReader& nodelist, ListingOutput& output,
+                            ConvertedCrc& crc, const model::RunOptions& options) {
     std::string line;
     while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
       ++read.count;
       read.understood = true;
       ReadNodelistLine(nodelist, line);
+      crc.LineRead(read.count, line, nodelist);
       const LineStart start = StartOf(line);
       if (start == LineStart::kOtherEntry) {
         output.workFile.Abandon();
@@ -233,7 +301,7 @@ class SecondConversion {
         return;
       }
       if (start == LineStart::kZone) {
-        ConvertFrom(line, nodelist, output, options);
+        ConvertFrom(line, nodelist, output, crc, options);
         break;
       }
       read.understood = !line.empty() && line.starts_with(';');
@@ -242,16 +310,17 @@ class SecondConversion {
     converted = true;
     output.Close();
     recordedLines = output.records.Lines();
+    crcs = crc.Result();
     nodelist.Close(loc::kCloseConversionFiles);
   }
 
   void ConvertFrom(std::string& line, platform::TextReader& nodelist, ListingOutput& output,
-                   const model::RunOptions& options) {
+                   ConvertedCrc& crc, const model::RunOptions& options) {
     Conversion conversion(options, position, output.workFile);
     conversion.records = &output.records;
     ClassifyLine(line, conversion);
     positionSet = true;
-    ConvertLines(nodelist, conversion, read, line,
+    ConvertLines(nodelist, conversion, crc, read, line,
                  [this](const LinesRead& now) { CountOne(now.count); });
   }
 
@@ -275,11 +344,17 @@ class SecondConversion {
 
 }  // namespace
 
-void ConvertBothNodelists(model::RunContext& run) {
+void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
   const platform::ProcessorsApart processors;
   SecondConversion second(run.options, run.options.sourcePrevious, processors);
   run.state.currentFile = 1;
-  ConvertNodelist(run, 1, run.options.sourceNewest);
+  try {
+    ConvertNodelist(run, 1, run.options.sourceNewest);
+  } catch (const Failure&) {
+    converted(1);  // a list that failed for being damaged is refused as damaged
+    throw;
+  }
+  converted(1);
   run.state.currentFile = 2;
   ShowConversionTitle(run, 2);
   ProgressRow row(run.messages, run.console);
@@ -292,13 +367,17 @@ void ConvertBothNodelists(model::RunContext& run) {
     row.Finish(read.count, read.understood);
   }
   if (second.failure) {
+    run.state.convertedCrcs[1] = second.crcs;
+    converted(2);
     std::rethrow_exception(second.failure);
   }
   if (second.converted) {
     run.state.recordedLines[1] = second.recordedLines;
+    run.state.convertedCrcs[1] = second.crcs;
   } else {
     ConvertAfterTitle(run, 2, run.options.sourcePrevious);
   }
+  converted(2);
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));

@@ -46,6 +46,12 @@ inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
 }
 
+// The CRC a list's first line states and the one the rest of its bytes has.
+struct ListCrcs {
+  std::uint16_t stated;
+  std::uint16_t found;
+};
+
 struct RunState {
   float startSeconds = 0;
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
@@ -54,6 +60,9 @@ struct RunState {
   // The lines of TEMP01.WRK and TEMP02.WRK, once their conversion has written
   // the records of their lines beside them.
   std::array<std::optional<std::int64_t>, 2> recordedLines;
+  // The CRCs of the newest and the previous nodelist, taken as they were
+  // converted, when their first line states one and the check is on.
+  std::array<std::optional<ListCrcs>, 2> convertedCrcs;
 };
 
 }  // namespace rosta::model

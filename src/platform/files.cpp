@@ -220,7 +220,25 @@ bool TextReader::Fill(FailureLocation location) {
   nextCr_ = FindFromBegin('\r');
   nextLf_ = FindFromBegin('\n');
   nextMark_ = FindFromBegin(kEndOfFileMark);
+  ShowWatcher(0);
   return end_ > 0;
+}
+
+void TextReader::WatchFromHere(ByteWatcher& watcher) {
+  watcher_ = &watcher;
+  ShowWatcher(begin_);
+}
+
+// The mark is never passed, so the watcher has seen everything once the
+// buffer holds it.
+void TextReader::ShowWatcher(std::size_t from) {
+  if (watcher_ == nullptr || markSeen_) {
+    return;
+  }
+  watcher_->See({buffer_.data() + from, nextMark_ - from});
+  if (nextMark_ < end_) {
+    watcher_ = nullptr;
+  }
 }
 
 std::size_t TextReader::FindFromBegin(char byte) const {

@@ -61,6 +61,20 @@ struct TextSource {
   Links links = Links::Followed;
 };
 
+// Something that sees every byte a reader takes from its source from a
+// point on, up to the end-of-file mark: a CRC taken as the text is read,
+// rather than by reading it again.
+class ByteWatcher {
+ public:
+  virtual void See(std::string_view bytes) = 0;
+
+ protected:
+  ByteWatcher() = default;
+  ~ByteWatcher() = default;
+  ByteWatcher(const ByteWatcher&) = default;
+  ByteWatcher& operator=(const ByteWatcher&) = default;
+};
+
 class TextReader {
  public:
   TextReader(const std::string& name, FailureLocation openLocation, Links links = Links::Followed);
@@ -83,10 +97,15 @@ class TextReader {
   // up to the end of a block or the end-of-file mark; empty at the end. The
   // view holds until the next read.
   std::string_view ReadBytes(FailureLocation location);
+  // Shows the watcher every byte after what was read, as the reader takes
+  // it, up to the end-of-file mark.
+  void WatchFromHere(ByteWatcher& watcher);
   void Close(FailureLocation location);
 
  private:
   bool Fill(FailureLocation location);
+  // Shows the watcher the buffer's bytes from `from` up to the mark.
+  void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd();
   std::size_t FindFromBegin(char byte) const;
 
@@ -95,6 +114,7 @@ class TextReader {
 
   int fd_ = -1;
   std::unique_ptr<ArchiveMember> member_;  // set when the source is a member
+  ByteWatcher* watcher_ = nullptr;
   ByteBlock buffer_;
   std::uint64_t bufferOffset_ = 0;  // where in the file buffer_ begins
   std::size_t begin_ = 0;

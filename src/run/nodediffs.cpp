@@ -169,12 +169,16 @@ void MakeListsFromNodediffs(model::RunContext& run) {
     diff.ReadLineWithin(diffFirstLine, model::kMaxInputLine, loc::kApplyNodediff);
     platform::TextWriter madeList(made.file, platform::WriteMode::CreateNew,
                                   loc::kOpenNodediffFiles, platform::Links::Refused);
-    util::ApplyNodediff(oldList, diff, madeList, model::kMaxInputLine, loc::kApplyNodediff);
+    util::AppliedLists lists;
+    util::ApplyNodediff(oldList, diff, madeList, model::kMaxInputLine, loc::kApplyNodediff, &lists);
     madeList.Close(loc::kCloseNodediffFiles);
     diff.Close(loc::kCloseNodediffFiles);
     oldList.Close(loc::kCloseNodediffFiles);
     run.state.nodediffApplied.clear();
-    CheckListCrc(run, diffStep.listName, made);
+    // The lists made were checked as they were written; the one the chain
+    // starts from is checked as the first diff reads it.
+    CheckAppliedLists(run, step == 0 ? std::optional(options.diffedName) : std::nullopt,
+                      diffStep.listName, lists);
     old = made;
   }
 }

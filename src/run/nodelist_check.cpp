@@ -1,6 +1,5 @@
 #include "run/nodelist_check.h"
 
-#include <optional>
 #include <string_view>
 
 #include "model/line_bounds.h"
@@ -14,31 +13,24 @@ namespace rosta::run {
 
 namespace {
 
-struct ListCrcs {
-  std::uint16_t stated;
-  std::uint16_t found;
-};
-
-// The CRC of what is left of a list after the reader, to its end mark.
-std::uint16_t CrcOfRest(platform::TextReader& list) {
-  util::Crc16 crc;
-  for (std::string_view bytes = list.ReadBytes(loc::kReadNodelistForCheck); !bytes.empty();
-       bytes = list.ReadBytes(loc::kReadNodelistForCheck)) {
-    crc.Add(bytes);
+// A refusal row of its own, after the row the read left.
+void RefuseWhenDamaged(model::RunContext& run, const std::string& name,
+                       const std::optional<model::ListCrcs>& crcs) {
+  if (!run.options.skipCrcCheck && crcs && crcs->stated != crcs->found) {
+    if (run.console.Column() > 1) {
+      run.console.EndRow();
+    }
+    RefuseDamagedNodelist(run, name, crcs->stated, crcs->found);
   }
-  return crc.Value();
 }
 
-// The CRC a list's first line states and the one the rest of it has; nothing
-// when the line states none. The list is streamed, a block at a time.
-std::optional<ListCrcs> CrcsOf(const platform::TextSource& source) {
-  platform::TextReader list(source, loc::kOpenNodelistForCheck);
-  std::optional<ListCrcs> crcs;
-  if (const auto stated = ReadListHeader(list, loc::kReadNodelistForCheck).crc) {
-    crcs = ListCrcs{*stated, CrcOfRest(list)};
+// The CRCs of a list read or made after its first line; nothing when that
+// line states none.
+std::optional<model::ListCrcs> CrcsOf(std::string_view firstLine, std::uint16_t found) {
+  if (const auto stated = util::ReadNodelistHeader(firstLine).crc) {
+    return model::ListCrcs{*stated, found};
   }
-  list.Close(loc::kReadNodelistForCheck);
-  return crcs;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -51,24 +43,17 @@ util::NodelistHeader ReadListHeader(platform::TextReader& list, FailureLocation 
   return util::ReadNodelistHeader(firstLine);
 }
 
-void CheckNodelistCrcs(model::RunContext& run) {
-  const model::RunOptions& options = run.options;
-  if (!options.nodediffs.empty()) {
-    CheckListCrc(run, options.diffedName, options.diffedList);
-    return;
-  }
-  CheckListCrc(run, options.inputNewest, options.sourceNewest);
-  CheckListCrc(run, options.inputPrevious, options.sourcePrevious);
+void CheckConvertedList(model::RunContext& run, int fileNumber) {
+  const std::string& name = fileNumber == 1 ? run.options.inputNewest : run.options.inputPrevious;
+  RefuseWhenDamaged(run, name, run.state.convertedCrcs[fileNumber - 1]);
 }
 
-void CheckListCrc(model::RunContext& run, const std::string& name,
-                  const platform::TextSource& source) {
-  if (run.options.skipCrcCheck) {
-    return;
+void CheckAppliedLists(model::RunContext& run, const std::optional<std::string>& oldName,
+                       const std::string& madeName, const util::AppliedLists& lists) {
+  if (oldName) {
+    RefuseWhenDamaged(run, *oldName, CrcsOf(lists.oldFirstLine, lists.oldRest.Value()));
   }
-  if (const std::optional<ListCrcs> crcs = CrcsOf(source); crcs && crcs->stated != crcs->found) {
-    RefuseDamagedNodelist(run, name, crcs->stated, crcs->found);
-  }
+  RefuseWhenDamaged(run, madeName, CrcsOf(lists.madeFirstLine, lists.madeRest.Value()));
 }
 
 void RefuseDamagedNodelist(model::RunContext& run, const std::string& name, std::uint16_t stated,

@@ -77,9 +77,12 @@ std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string
 }
 
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
-                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location) {
+                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location,
+                   AppliedLists* lists) {
   std::string commandLine;
   std::string line;
+  std::int64_t oldRead = 0;
+  std::int64_t madeWritten = 0;
   while (ReadBoundedLine(diff, commandLine, maxLine, location)) {
     const std::optional<Command> command = ParseCommand(commandLine);
     if (!command) {
@@ -90,8 +93,18 @@ void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
       if (!ReadBoundedLine(from, line, maxLine, location)) {
         RaiseBadNodediff(location);  // the diff runs past its own end or the old list's
       }
+      if (lists != nullptr && &from == &oldList && oldRead++ == 0) {
+        lists->oldFirstLine = line;
+        lists->oldRest.StartAfter(oldList);
+      }
       if (command->letter != 'D') {
         made.WriteLine(line, location);
+        if (lists != nullptr && madeWritten++ == 0) {
+          lists->madeFirstLine = line;
+        } else if (lists != nullptr) {
+          lists->madeRest.Add(line);
+          lists->madeRest.Add("\r\n");
+        }
       }
     }
   }

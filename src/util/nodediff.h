@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "util/nodelist_header.h"
 
 namespace rosta::util {
 
@@ -22,11 +24,22 @@ namespace rosta::util {
 std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string_view oldFirstLine,
                                          std::size_t maxLine, FailureLocation location);
 
+// The first lines of the old list and of the list made, and the CRCs of
+// the bytes after them, taken while the diff is applied: a list's CRC is
+// checked without reading it again.
+struct AppliedLists {
+  std::string oldFirstLine;
+  CrcOfRead oldRest;
+  std::string madeFirstLine;
+  Crc16 madeRest;  // of the lines written after the first, with their line ends
+};
+
 // Writes the list the diff makes from the old list, the diff's reader
-// standing after its own first line. A malformed diff, a line beyond
-// `maxLine`, or a diff that does not fit the old list fails as a bad
-// nodediff at `location`.
+// standing after its own first line; with `lists`, takes their first lines
+// and CRCs. A malformed diff, a line beyond `maxLine`, or a diff that does
+// not fit the old list fails as a bad nodediff at `location`.
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
-                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location);
+                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location,
+                   AppliedLists* lists = nullptr);
 
 }  // namespace rosta::util

@@ -307,7 +307,8 @@ TEST(ConvertBothNodelists, OnTwoThreadsDoesWhatOneThreadDoes) {
     const std::string newest = CrLfLines(c.newest);
     const std::string previousBytes = CrLfLines(previous);
     const BothConverted expected = ConvertPair(newest, previousBytes, ConvertOneAfterTheOther);
-    const BothConverted actual = ConvertPair(newest, previousBytes, ConvertBothNodelists);
+    const BothConverted actual = ConvertPair(
+        newest, previousBytes, [](model::RunContext& run) { ConvertBothNodelists(run); });
     EXPECT_EQ(actual.rows, expected.rows);
     // A failed run deletes its files and ends, whatever a failure left in
     // them and in the position.

@@ -200,6 +200,37 @@ TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
       << run.result.output;
 }
 
+// The CRC is taken by the read that converts a list, inflates it or makes
+// it from a diff; a damaged list is refused once that read is done, and the
+// report stays as it was.
+TEST_F(PackedLists, ADamagedListIsRefusedOnceReadWhetherPlainPackedOrMadeFromADiff) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  std::string damaged = weeks.day129;
+  damaged[damaged.size() - 3] ^= 1;
+  const std::string earlier = "an earlier report\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<Packer> packers;
+  } cases[] = {
+      {"plain", {{"NODELIST.129", damaged}, {"NODELIST.122", weeks.day122}}, {}},
+      {"packed", {{"NODELIST.129", damaged}, {"NODELIST.122", weeks.day122}}, {kZip}},
+      {"made from a diff",
+       {{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", MakeNodediff(weeks.day122, damaged)}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> files = c.files;
+    files.emplace_back("REPORT.TXT", earlier);
+    const RunIn run = RunOnFiles(files, c.packers);
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_NE(run.result.output.find("\nDamaged nodelist NODELIST.129: CRC"), std::string::npos)
+        << run.result.output;
+    EXPECT_EQ(run.report, earlier);
+  }
+}
+
 TEST(PackedSeries, ASeriesOfArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
   struct Case {
     const char* program;

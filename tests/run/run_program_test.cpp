@@ -261,36 +261,63 @@ TEST(RunProgram, ALineBeyondTheBoundEndsTheRunNamingItsNodelistAndLine) {
   EXPECT_FALSE(FileExists("OUT.TXT"));
 }
 
-TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConversion) {
+TEST(RunProgram, AReportThatCannotBeWrittenEndsTheRunBeforeTheConversion) {
   struct Case {
     const char* what;
     const char* arguments;
-    std::string damagedList;  // written as NODELIST.075 when not empty
     std::string row;
   };
   const Case cases[] = {
-      {"a missing directory", "nodelist nodir/out.txt", "",
-       "Type 76 error found at location 7500 "},
-      {"a directory of that name", "nodelist sub", "", "Type 75 error found at location 7500 "},
-      {"a damaged nodelist", "nodelist out.txt",
-       CrLfLines({";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1",
-                  "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}),
-       "Damaged nodelist NODELIST.075: CRC 1 expected, 13889 found"},
+      {"a missing directory", "nodelist nodir/out.txt", "Type 76 error found at location 7500 "},
+      {"a directory of that name", "nodelist sub", "Type 75 error found at location 7500 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteSeries();
     std::filesystem::create_directory("SUB");
-    if (!c.damagedList.empty()) {
-      WriteFileBytes("NODELIST.075", c.damagedList);
-    }
     WatchedScreen console;
     EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments(c.arguments)),
               kExitRefusedOrFailed);
     EXPECT_EQ(console.screen.Rows(), (std::vector<std::string>{c.row, ""}));
     EXPECT_FALSE(AnyWorkFileLeft());
     EXPECT_FALSE(FileExists("OUT.TXT"));
+  }
+}
+
+// A damaged list is converted, found damaged at its end and refused there,
+// before anything of it reaches the report: the report stays as it was and
+// no work file is left. A list cut inside an entry is refused as damaged,
+// not for the entry it cut.
+TEST(RunProgram, ADamagedListIsRefusedOnceConvertedAndLeavesTheReportAsItWas) {
+  const std::string firstLine =
+      ";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1";
+  const struct {
+    const char* what;
+    std::string damagedList;  // written as NODELIST.075
+    std::string row;
+  } cases[] = {
+      {"a damaged nodelist", CrLfLines({firstLine, "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}),
+       "Damaged nodelist NODELIST.075: CRC 1 expected, 13889 found"},
+      {"a nodelist cut inside an entry", CrLfLines({firstLine}) + "Zone,2,Zone_Two,To",
+       "Damaged nodelist NODELIST.075: CRC 1 expected, 28661 found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteSeries();
+    WriteFileBytes("NODELIST.075", c.damagedList);
+    WriteFileBytes("OUT.TXT", "an earlier report\r\n");
+    WatchedScreen console;
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
+              kExitRefusedOrFailed);
+    const std::vector<std::string>& rows = console.screen.Rows();
+    ASSERT_GE(rows.size(), 3U);
+    EXPECT_EQ(rows[rows.size() - 3], "Processing line 2   ");
+    EXPECT_EQ(rows[rows.size() - 2], c.row);
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({kHeader, "   " + c.row}));
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_EQ(ReadFileBytes("OUT.TXT"), "an earlier report\r\n");
   }
 }
 
