@@ -2,8 +2,11 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <optional>
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
@@ -15,25 +18,87 @@ namespace {
 // libarchive reads the file through its descriptor in blocks of this size.
 constexpr std::size_t kArchiveBlockSize = std::size_t{64} * 1024;
 
+// libarchive is loaded when the run first reads an archive: a run on plain
+// lists never loads it nor the chain of libraries it brings (XML, Unicode,
+// compression, cryptography), which would double the program's start-up
+// and memory. It is the library of the soname the program was built
+// against, the one its package depends on.
+struct ArchiveLibrary {
+  decltype(&archive_read_new) readNew;
+  decltype(&archive_read_free) readFree;
+  decltype(&archive_read_support_format_zip) supportZip;
+  decltype(&archive_read_support_format_rar) supportRar;
+  decltype(&archive_read_support_format_rar5) supportRar5;
+  decltype(&archive_read_support_format_lha) supportLha;
+  decltype(&archive_read_support_format_7zip) support7zip;
+  decltype(&archive_read_open_fd) openFd;
+  decltype(&archive_read_next_header) nextHeader;
+  decltype(&archive_read_data) readData;
+  decltype(&archive_entry_pathname) entryPathname;
+  decltype(&archive_entry_size_is_set) entrySizeIsSet;
+  decltype(&archive_entry_size) entrySize;
+};
+
+template <typename Function>
+bool Find(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+std::optional<ArchiveLibrary> LoadArchiveLibrary() {
+  void* const library = dlopen(ROSTA_ARCHIVE_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    return std::nullopt;
+  }
+  ArchiveLibrary found{};
+  if (Find(library, "archive_read_new", found.readNew) &&
+      Find(library, "archive_read_free", found.readFree) &&
+      Find(library, "archive_read_support_format_zip", found.supportZip) &&
+      Find(library, "archive_read_support_format_rar", found.supportRar) &&
+      Find(library, "archive_read_support_format_rar5", found.supportRar5) &&
+      Find(library, "archive_read_support_format_lha", found.supportLha) &&
+      Find(library, "archive_read_support_format_7zip", found.support7zip) &&
+      Find(library, "archive_read_open_fd", found.openFd) &&
+      Find(library, "archive_read_next_header", found.nextHeader) &&
+      Find(library, "archive_read_data", found.readData) &&
+      Find(library, "archive_entry_pathname", found.entryPathname) &&
+      Find(library, "archive_entry_size_is_set", found.entrySizeIsSet) &&
+      Find(library, "archive_entry_size", found.entrySize)) {
+    return found;  // the library stays loaded for the rest of the run
+  }
+  dlclose(library);
+  return std::nullopt;
+}
+
+// Loaded once, by whichever thread reads an archive first.
+const ArchiveLibrary& Library(FailureLocation location) {
+  static const std::optional<ArchiveLibrary> library = LoadArchiveLibrary();
+  if (!library) {
+    Raise(failure_type::kArchiveLibraryMissing, location);
+  }
+  return *library;
+}
+
 // A reader that knows the formats a nodelist is packed in and nothing else,
 // so that no other kind of file is taken apart.
 struct archive* NewArchiveReader(FailureLocation location) {
-  struct archive* const reader = archive_read_new();
+  const ArchiveLibrary& library = Library(location);
+  struct archive* const reader = library.readNew();
   if (reader == nullptr) {
     Raise(failure_type::kOutOfMemory, location);
   }
-  archive_read_support_format_zip(reader);
-  archive_read_support_format_rar(reader);
-  archive_read_support_format_rar5(reader);
-  archive_read_support_format_lha(reader);
-  archive_read_support_format_7zip(reader);
+  library.supportZip(reader);
+  library.supportRar(reader);
+  library.supportRar5(reader);
+  library.supportLha(reader);
+  library.support7zip(reader);
   return reader;
 }
 
 // The archive opened over a descriptor of its own; false when libarchive
 // cannot read it.
 bool OpenArchive(struct archive* reader, int fd) {
-  return archive_read_open_fd(reader, fd, kArchiveBlockSize) == ARCHIVE_OK;
+  return Library(0).openFd(reader, fd, kArchiveBlockSize) == ARCHIVE_OK;
 }
 
 struct OpenedArchive {
@@ -54,7 +119,7 @@ OpenedArchive OpenArchiveFile(const std::string& archiveName, FailureLocation lo
 }
 
 void CloseArchive(OpenedArchive opened) {
-  archive_read_free(opened.reader);
+  Library(0).readFree(opened.reader);
   close(opened.fd);
 }
 
@@ -68,8 +133,9 @@ std::optional<std::vector<std::string>> ArchiveMemberNames(const std::string& ar
     names.emplace();
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(opened.reader, &entry)) == ARCHIVE_OK) {
-      const char* const name = archive_entry_pathname(entry);
+    const ArchiveLibrary& library = Library(location);
+    while ((status = library.nextHeader(opened.reader, &entry)) == ARCHIVE_OK) {
+      const char* const name = library.entryPathname(entry);
       names->emplace_back(name == nullptr ? "" : name);
     }
     if (status != ARCHIVE_EOF) {
@@ -98,22 +164,23 @@ void ArchiveMember::FindMember(const std::string& memberName, FailureLocation op
   if (!OpenArchive(archive_, fd_)) {
     Raise(failure_type::kDamagedArchive, openLocation);
   }
+  const ArchiveLibrary& library = Library(openLocation);
   archive_entry* entry = nullptr;
   for (;;) {
-    const int status = archive_read_next_header(archive_, &entry);
+    const int status = library.nextHeader(archive_, &entry);
     if (status == ARCHIVE_EOF) {
       Raise(failure_type::kFileNotFound, openLocation);
     }
     if (status != ARCHIVE_OK) {
       Raise(failure_type::kDamagedArchive, openLocation);
     }
-    const char* const name = archive_entry_pathname(entry);
+    const char* const name = library.entryPathname(entry);
     if (name != nullptr && memberName == name) {
       break;
     }
   }
-  if (archive_entry_size_is_set(entry) != 0 &&
-      static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxMemberSize) {
+  if (library.entrySizeIsSet(entry) != 0 &&
+      static_cast<std::uint64_t>(library.entrySize(entry)) > kMaxMemberSize) {
     Raise(failure_type::kDamagedArchive, openLocation);
   }
 }
@@ -123,7 +190,7 @@ ArchiveMember::~ArchiveMember() {
 }
 
 std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation location) {
-  const la_ssize_t n = archive_read_data(archive_, into, size);
+  const la_ssize_t n = Library(location).readData(archive_, into, size);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }

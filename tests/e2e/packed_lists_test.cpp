@@ -231,6 +231,33 @@ TEST_F(PackedLists, ADamagedListIsRefusedOnceReadWhetherPlainPackedOrMadeFromADi
   }
 }
 
+// Whether a run loaded libarchive, as the dynamic loader tells it.
+bool LoadsLibarchive(const std::vector<std::pair<std::string, std::string>>& files,
+                     const std::vector<Packer>& packers) {
+  const TempDir trace;
+  const std::string tracePrefix = (std::filesystem::current_path() / "loaded").string();
+  setenv("LD_DEBUG", "libs", 1);
+  setenv("LD_DEBUG_OUTPUT", tracePrefix.c_str(), 1);
+  const RunIn run = RunOnFiles(files, packers);
+  unsetenv("LD_DEBUG");
+  unsetenv("LD_DEBUG_OUTPUT");
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.output;
+  bool loaded = false;
+  for (const auto& entry : std::filesystem::directory_iterator(trace.Path())) {
+    loaded = loaded || ReadFileBytes(entry.path()).find("libarchive.so") != std::string::npos;
+  }
+  return loaded;
+}
+
+// A run on plain lists never loads libarchive and the libraries it brings.
+TEST_F(PackedLists, LibarchiveIsLoadedOnlyWhenTheSeriesHoldsAPackedFile) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::vector<std::pair<std::string, std::string>> files = {{"NODELIST.129", weeks.day129},
+                                                                  {"NODELIST.122", weeks.day122}};
+  EXPECT_FALSE(LoadsLibarchive(files, {}));
+  EXPECT_TRUE(LoadsLibarchive(files, {kZip}));
+}
+
 TEST(PackedSeries, ASeriesOfArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
   struct Case {
     const char* program;
