@@ -117,8 +117,8 @@ constexpr std::size_t kStep = kVector * kLanes;
   for (std::size_t lane = 0; lane < kLanes; ++lane) {
     lanes[lane] = LoadReversed(bytes + lane * kVector);
   }
-  lanes[0] =
-      _mm_xor_si128(lanes[0], _mm_set_epi64x(static_cast<long long>(std::uint64_t{crc} << 48), 0));
+  const auto crcOnTop = static_cast<std::uint64_t>(crc) << 48;
+  lanes[0] = _mm_xor_si128(lanes[0], _mm_set_epi64x(static_cast<long long>(crcOnTop), 0));
   std::size_t at = kStep;
   for (; at + kStep <= size; at += kStep) {
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
