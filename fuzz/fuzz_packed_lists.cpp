@@ -50,12 +50,10 @@ void ReadMember(const std::string& archive, const std::string& member) {
 }
 
 void ReadAsArchive(const std::string& archive) {
-  const auto names = rosta::platform::ArchiveMemberNames(archive, kLocation);
-  if (!names) {
-    return;
-  }
-  for (std::size_t i = 0; i < names->size() && i < kMembersRead; ++i) {
-    ReadMember(archive, (*names)[i]);
+  const auto listing = rosta::platform::ListArchive(
+      archive, [](std::string_view) { return true; }, kLocation);
+  for (std::size_t i = 0; i < listing.names.size() && i < kMembersRead; ++i) {
+    ReadMember(archive, listing.names[i]);
   }
 }
 
@@ -69,7 +67,8 @@ void ApplyAsNodediff(const std::string& diffName, const std::string& oldName) {
     again.ReadLineWithin(firstLine, kMaxLine, kLocation);
     rosta::platform::TextReader oldList(oldName, kLocation);
     rosta::platform::TextWriter made("/dev/null", rosta::platform::WriteMode::Append, kLocation);
-    rosta::util::ApplyNodediff(oldList, again, made, kMaxLine, kLocation);
+    rosta::util::ApplyNodediff(oldList, again, made, kMaxLine, rosta::platform::kMaxMemberSize,
+                               kLocation);
   } catch (const Failure& failure) {
     if (failure.type != failure_type::kBadNodediff) {
       Fault("a diff failed otherwise than as a bad nodediff", failure);

@@ -24,8 +24,8 @@ constexpr std::string_view kBlankLine = " ";
 std::string ReportHeader(const model::RunContext& run) {
   const text::MessageCatalogue& messages = run.messages;
   const platform::LocalTime now = run.clock.Now();
-  return messages.Text(text::MsgCompiledFrom) + run.options.inputNewest +
-         messages.Text(text::MsgAnd) + run.options.inputPrevious + messages.Text(text::MsgOn) +
+  return messages.Text(text::MsgCompiledFrom) + run.lists.newest.name +
+         messages.Text(text::MsgAnd) + run.lists.previous.name + messages.Text(text::MsgOn) +
          util::HeaderDate(now, messages, messages.dateOrder) + messages.Text(text::MsgAt) +
          util::HoursAndMinutesText(now);
 }

@@ -95,7 +95,9 @@ enum MsgId : std::size_t {
   // read, and a nodediff that does not fit its list.
   MsgFromArchive,
   MsgUnreadableArchive,
-  LogUnreadableArchive,
+  MsgNeedsUnpacker,
+  MsgNeedsUnpackerEnd,
+  MsgAmbiguousArchive,
   MsgDamagedArchive,
   LogDamagedArchive,
   MsgBadNodediff,

@@ -200,20 +200,22 @@ TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
       << run.result.output;
 }
 
-TEST(PackedSeries, ASeriesOfArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
+TEST(PackedSeries, ASeriesOfDamagedArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
   struct Case {
     const char* program;
     const char* row;
   };
   const Case cases[] = {
-      {kEnglishProgram, "Packed nodelist that cannot be read (ARC, ARJ or damaged): NODELIST.A29"},
+      {kEnglishProgram,
+       "Nodelist or nodediff that cannot be read (damaged or cut short): NODELIST.A29"},
       {kFrenchProgram,
-       "Nodelist compress\u00e9e illisible (ARC, ARJ ou endommag\u00e9e): NODELIST.A29"},
+       "Nodelist ou nodediff illisible (endommag\u00e9e ou tronqu\u00e9e) : NODELIST.A29"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     WriteFileBytes("ROSTA.CFG", "");
-    // An ARC archive begins with 1A and the method; libarchive knows none.
+    // An ARC archive begins with 1A and the method; what follows is no
+    // member the unpacker can read.
     WriteFileBytes("NODELIST.A22", std::string("\x1A\x08NODELIST.122\0", 15) + "packed bytes");
     WriteFileBytes("NODELIST.A29", std::string("\x1A\x08NODELIST.129\0", 15) + "packed bytes");
     const ProgramResult result = RunRedirected(c.program, {"NODELIST", "REPORT.TXT"});
@@ -241,7 +243,8 @@ TEST(PackedSeries, ADamagedArchiveEndsTheRunAndWritesNothingButTheLog) {
   WriteFileBytes("NODELIST.Z75", damaged);
   const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "REPORT.TXT"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Archive damaged, cut short, or holding a nodelist over 64 MB\n"),
+  EXPECT_NE(result.output.find(
+                "Nodelist or nodediff that cannot be read (damaged or cut short): NODELIST.Z75\n"),
             std::string::npos)
       << result.output;
   EXPECT_FALSE(FileExists("REPORT.TXT"));

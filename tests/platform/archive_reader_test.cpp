@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ constexpr FailureLocation kLocation = 4242;
 // Packs the files, as they lie in the current directory, into a ZIP archive.
 void Zip(const std::string& archive, const std::string& files) {
   ASSERT_EQ(std::system(("zip -q " + archive + ' ' + files).c_str()), 0);
+}
+
+// Every member's name, when the archive can be read.
+std::optional<std::vector<std::string>> ArchiveMemberNames(const std::string& archive,
+                                                           FailureLocation location) {
+  ArchiveListing listing = ListArchive(
+      archive, [](std::string_view) { return true; }, location);
+  if (listing.state != ArchiveState::Read) {
+    return std::nullopt;
+  }
+  return std::move(listing.names);
 }
 
 std::vector<std::string> MemberLines(const TextSource& source) {

@@ -24,6 +24,7 @@ using testing::WriteFileBytes;
 
 constexpr std::size_t kMaxLine = 64;
 constexpr FailureLocation kLocation = 4242;
+constexpr std::uint64_t kMaxMade = std::uint64_t{64} * 1024 * 1024;
 
 // Applies the diff to the old list in files of the current directory; the
 // list made.
@@ -37,7 +38,7 @@ std::string Applied(const std::string& oldList, const std::string& diff,
     std::string firstLine;
     diffReader.ReadLine(firstLine, kLocation);
     platform::TextWriter made("MADE", platform::WriteMode::Create, kLocation);
-    ApplyNodediff(old, diffReader, made, maxLine, kLocation);
+    ApplyNodediff(old, diffReader, made, maxLine, kMaxMade, kLocation);
     made.Close(kLocation);
   }
   return ReadFileBytes("MADE");
