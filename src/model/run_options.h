@@ -37,6 +37,8 @@ struct RunOptions {
   bool omitDateHeader = false;
   bool overwriteOutput = false;
   bool skipCrcCheck = false;
+  // The newest list made from nodediffs is kept beside the series.
+  bool keepMadeList = false;
   // A new and a gone line with the same address are listed as one changed
   // system; only while the address is among the columns.
   bool pairChangedSystems = false;

@@ -33,6 +33,7 @@ std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
                    // No other word begins with the mark, so this rule's refusal is the word's.
                    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
                    FlagRule(messages.Text(text::KwSort), &model::RunOptions::sortOutput, true),
+                   FlagRule(messages.Text(text::KwKeep), &model::RunOptions::keepMadeList, true),
                    // Taken before the configuration file was read.
                    {Match::Prefix, kConfigKeyword, AcceptUnchanged},
                });

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "model/line_bounds.h"
 #include "model/run_state.h"
 #include "platform/archive_reader.h"
+#include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "run/nodelist_check.h"
 #include "run/nodelist_discovery.h"
@@ -48,6 +51,57 @@ void MakeListsFromNodediffs(model::RunContext& run) {
     run.state.nodediffApplied.clear();
     CheckListCrc(run, diffStep.listName, made);
     old = made;
+  }
+}
+
+namespace {
+
+constexpr const char* kKeptListWorkFile = "KEEPLIST.WRK";
+
+// The made list copied byte for byte to the work file.
+void CopyList(const platform::TextSource& made, const std::string& copy) {
+  platform::TextReader from(made, loc::kWriteKeptList);
+  platform::TextWriter to(copy, platform::WriteMode::CreateNew, loc::kWriteKeptList,
+                          platform::Links::Refused);
+  for (std::string_view bytes = from.ReadBytes(loc::kWriteKeptList); !bytes.empty();
+       bytes = from.ReadBytes(loc::kWriteKeptList)) {
+    to.WriteBytes(bytes, loc::kWriteKeptList);
+  }
+  to.Sync(loc::kWriteKeptList);
+  to.Close(loc::kWriteKeptList);
+  from.Close(loc::kWriteKeptList);
+}
+
+bool KeepCopy(const model::ChosenList& newest, const std::string& copy) {
+  CopyList(newest.source, copy);
+  return ListCrcHolds({copy, {}, platform::Links::Refused}) &&
+         platform::LinkNewName(copy, newest.name, loc::kNameKeptList);
+}
+
+}  // namespace
+
+void KeepNewestMadeList(model::RunContext& run) {
+  if (!run.options.keepMadeList || run.lists.chain.empty()) {
+    return;
+  }
+  const model::ChosenList& newest = run.lists.newest;
+  const std::string copy =
+      newest.name.substr(0, newest.name.size() - platform::LastComponent(newest.name).size()) +
+      kKeptListWorkFile;
+  bool kept = false;
+  try {
+    kept = KeepCopy(newest, copy);
+  } catch (...) {
+    try {
+      platform::DeleteFile(copy, loc::kNameKeptList);
+    } catch (const Failure&) {
+      // The copy was never made; the failure that came first is the run's.
+    }
+    throw;
+  }
+  platform::DeleteFile(copy, loc::kNameKeptList);
+  if (!kept) {
+    platform::WriteRow(run.console, run.messages.Text(text::MsgNotKept) + newest.name);
   }
 }
 

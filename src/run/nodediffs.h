@@ -23,6 +23,11 @@ platform::TextSource MadeListSource(std::size_t step);
 // as a bad nodediff.
 void MakeListsFromNodediffs(model::RunContext& run);
 
+// With KEEP: the newest list made is copied beside the series under its own
+// name, through a work file there that takes the name only once whole and
+// checked by its CRC, and never over a file of that name.
+void KeepNewestMadeList(model::RunContext& run);
+
 // Once both lists are converted: deletes the lists made.
 void DeleteMadeLists(const model::RunContext& run);
 

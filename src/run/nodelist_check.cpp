@@ -61,6 +61,11 @@ void CheckNodelistCrcs(model::RunContext& run) {
   CheckListCrc(run, lists.previous.name, lists.previous.source);
 }
 
+bool ListCrcHolds(const platform::TextSource& source) {
+  const std::optional<ListCrcs> crcs = CrcsOf(source);
+  return !crcs || crcs->stated == crcs->found;
+}
+
 void CheckListCrc(model::RunContext& run, const std::string& name,
                   const platform::TextSource& source) {
   if (run.options.skipCrcCheck) {

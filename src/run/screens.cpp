@@ -84,6 +84,9 @@ void ShowSettingsScreen(const model::RunContext& run) {
   if (run.options.overwriteOutput) {
     WriteRow(run.console, run.messages.Text(text::MsgOverwrite));
   }
+  if (run.options.keepMadeList && !run.lists.chain.empty()) {
+    WriteRow(run.console, run.messages.Text(text::MsgKeptAs) + run.lists.newest.name);
+  }
   run.console.EndRow();
 }
 

@@ -29,6 +29,7 @@ enum MsgId : std::size_t {
   LogCommandLineQuoteOpen,
   LogCommandLineQuoteClose,
   KwSort,
+  KwKeep,
   KwChanges,
   // Settings screen.
   MsgBannerTitle,
@@ -98,6 +99,8 @@ enum MsgId : std::size_t {
   MsgNeedsUnpacker,
   MsgNeedsUnpackerEnd,
   MsgAmbiguousArchive,
+  MsgKeptAs,
+  MsgNotKept,
   MsgDamagedArchive,
   LogDamagedArchive,
   MsgBadNodediff,

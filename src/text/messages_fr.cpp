@@ -31,6 +31,7 @@ const MessageCatalogue& FrenchCatalogue() {
               {LogCommandLineQuoteOpen, "   - `"},
               {LogCommandLineQuoteClose, "'"},
               {KwSort, "TRI"},
+              {KwKeep, "GARDER"},
               {KwChanges, "MODIFS"},
 
               {MsgBannerTitle, banner},
@@ -94,6 +95,8 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgNeedsUnpacker, "Fichier compressé qui demande un programme absent (installez "},
               {MsgNeedsUnpackerEnd, ") : "},
               {MsgAmbiguousArchive, "Archive contenant deux nodelists du même jour : "},
+              {MsgKeptAs, "Nodelist construite gardée sous le nom : "},
+              {MsgNotKept, "Nodelist construite non gardée (nom pris ou CRC faux) : "},
               {MsgDamagedArchive, "Archive endommagée, tronquée, ou nodelist de plus de 64 Mo"},
               {LogDamagedArchive, "   Archive endommagée, tronquée, ou nodelist de plus de 64 Mo"},
               {MsgBadNodediff, "Nodediff qui ne correspond pas à sa nodelist: "},
