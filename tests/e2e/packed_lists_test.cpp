@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "e2e/packers.h"
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
 #include "support/nodediff_maker.h"
@@ -22,29 +22,14 @@ namespace {
 constexpr const char* kDay129 = "Friday, May 9, 2014";
 constexpr const char* kDay136 = "Friday, May 16, 2014";
 
-// A packer of the machine: the letter of its archives and the command that
-// packs one file into one archive.
-struct Packer {
-  char letter;
-  const char* program;
-  const char* packCommand;  // followed by the archive and the file
-};
-
-const Packer kZip{'Z', "zip", "zip -q"};
-const Packer kPackers[] = {kZip, {'7', "7z", "7z a -bd -bso0"}, {'L', "lha", "lha -aq"}};
-
-bool Installed(const Packer& packer) {
-  return std::system(("command -v " + std::string(packer.program) + " >/dev/null").c_str()) == 0;
-}
+const Packer kPackers[] = {kZip, k7Zip, kLzh, kArj, kArc};
 
 // Packs the file into the archive of the same name whose extension is the
 // packer's letter and the day's last two digits; the plain file is removed.
 std::string Pack(const Packer& packer, const std::string& name) {
   std::string archive =
       name.substr(0, name.size() - 3) + packer.letter + name.substr(name.size() - 2);
-  const std::string command = std::string(packer.packCommand) + ' ' + archive + ' ' + name;
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::filesystem::remove(name);
+  PackInto(packer, archive, name);
   return archive;
 }
 
@@ -98,8 +83,7 @@ TEST_F(PackedLists, AListPackedByEachPackerGivesTheReportOfTheListItself) {
   ASSERT_EQ(plain.result.exitStatus, 0) << plain.result.output;
   for (const Packer& packer : kPackers) {
     SCOPED_TRACE(packer.program);
-    if (!Installed(packer)) {
-      std::cout << packer.program << " is not installed: its archives are not tried\n";
+    if (!PackerAvailable(packer)) {
       continue;
     }
     const RunIn packed = RunOnFiles(
