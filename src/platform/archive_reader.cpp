@@ -116,8 +116,11 @@ ArchiveListing ListLibarchive(const std::string& hostName,
     archive_entry* entry = nullptr;
     std::size_t entries = 0;
     int status = ARCHIVE_OK;
-    while (++entries <= kMaxArchiveEntries &&
-           (status = archive_read_next_header(opened.reader, &entry)) == ARCHIVE_OK) {
+    while ((status = archive_read_next_header(opened.reader, &entry)) == ARCHIVE_OK) {
+      if (++entries > kMaxArchiveEntries) {
+        status = ARCHIVE_FATAL;
+        break;
+      }
       const char* const name = archive_entry_pathname(entry);
       if (name != nullptr && IsRegularEntry(entry) && wanted(name)) {
         listing.names.emplace_back(name);

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/unpacker.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -125,6 +128,115 @@ TEST(ArchiveMember, AMissingMemberDamagedDataOrAMemberOverTheBoundFails) {
     ASSERT_TRUE(failure.has_value()) << c.archive;
     EXPECT_EQ(failure->type, c.type) << c.archive;
     EXPECT_EQ(failure->location, kLocation) << c.archive;
+  }
+}
+
+bool Everything(std::string_view /*name*/) {
+  return true;
+}
+
+TEST(ListArchive, OffersOnlyTheRegularMembersTheTestTakes) {
+  TempDir dir;
+  WriteFileBytes("NODELIST.075", "list");
+  WriteFileBytes("NODELIST.068", "older");
+  std::filesystem::create_symlink("NODELIST.075", "NODELIST.082");
+  std::filesystem::create_directory("NODELIST.089");
+  ASSERT_EQ(std::system("zip -q --symlinks NODELIST.Z82 NODELIST.075 NODELIST.068 NODELIST.082 "
+                        "NODELIST.089"),
+            0);
+  const ArchiveListing listing = ListArchive(
+      "NODELIST.Z82", [](std::string_view name) { return name != "NODELIST.068"; }, kLocation);
+  EXPECT_EQ(listing.state, ArchiveState::Read);
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"NODELIST.075"}));
+}
+
+TEST(ListArchive, AnArchiveOfMoreEntriesThanAnyNodelistArchiveIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory("many");
+  for (std::size_t i = 0; i <= kMaxArchiveEntries; ++i) {
+    WriteFileBytes("many/" + std::to_string(i), "");
+  }
+  ASSERT_EQ(std::system("zip -q -r -0 -D MANY.ZIP many"), 0);
+  EXPECT_EQ(ListArchive("MANY.ZIP", Everything, kLocation).state, ArchiveState::Damaged);
+  std::filesystem::remove("many/0");
+  std::filesystem::remove("MANY.ZIP");
+  ASSERT_EQ(std::system("zip -q -r -0 -D MANY.ZIP many"), 0);  // the bound itself
+  EXPECT_EQ(ListArchive("MANY.ZIP", Everything, kLocation).state, ArchiveState::Read);
+}
+
+TEST(UnpackedKindOf, KnowsArcAndArjByTheirFirstBytes) {
+  const std::pair<std::string, std::optional<UnpackedKind>> cases[] = {
+      {std::string("\x1A\x08", 2), UnpackedKind::Arc},
+      {std::string("\x1A\x02", 2), UnpackedKind::Arc},
+      {std::string("\x1A\x00", 2), std::nullopt},  // an empty ARC's end mark: no member
+      {std::string("\x1A\x40", 2), std::nullopt},
+      {std::string("\x60\xEA", 2), UnpackedKind::Arj},
+      {"PK", std::nullopt},
+      {"\x1A", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [bytes, kind] : cases) {
+    EXPECT_EQ(UnpackedKindOf(bytes), kind) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(ListedNames, TakesTheWantedWordsOfAnyLayoutOnce) {
+  const auto wanted = [](std::string_view word) { return word.starts_with("NODELIST."); };
+  const struct {
+    const char* listing;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"Name          Length    Date\n============  ========\nNODELIST.075     12345  25 Dec 26\n",
+       {"NODELIST.075"}},
+      {"NODELIST.075\t 16 2026-12-25\r\nNODELIST.068\t 3\nNODELIST.075 again\n",
+       {"NODELIST.075", "NODELIST.068"}},
+      {"Processing archive: NODELIST.A75\nNODELIST.075", {"NODELIST.A75", "NODELIST.075"}},
+      {"", {}},
+      {"   \f\v  ", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListedNames(c.listing, wanted), c.names) << c.listing;
+  }
+}
+
+// An archive made by one of Debian's ARC or ARJ programs, read through the
+// program installed.
+TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
+  const struct {
+    const char* packer;
+    const char* pack;
+    const char* archive;
+  } cases[] = {{"arc", "arc a", "NODELIST.A75"}, {"arj", "arj a -y", "NODELIST.J75"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.packer);
+    if (std::system((std::string("command -v ") + c.packer + " >/dev/null").c_str()) != 0) {
+      const char* const ci = std::getenv("CI");
+      EXPECT_FALSE(ci != nullptr && std::string_view(ci) == "true") << c.packer << " is missing";
+      continue;
+    }
+    TempDir dir;
+    WriteFileBytes("NODELIST.075", "first\r\nsecond\r\n");
+    WriteFileBytes("README", "other");
+    ASSERT_EQ(
+        std::system((std::string(c.pack) + ' ' + c.archive + " README NODELIST.075 >/dev/null 2>&1")
+                        .c_str()),
+        0);
+    ASSERT_TRUE(testing::FileExists(c.archive));
+    const ArchiveListing listing = ListArchive(
+        c.archive, [](std::string_view name) { return name.starts_with("NODELIST.0"); }, kLocation);
+    EXPECT_EQ(listing.state, ArchiveState::Read);
+    EXPECT_EQ(listing.names, (std::vector<std::string>{"NODELIST.075"}));
+    EXPECT_EQ(MemberLines({c.archive, "NODELIST.075"}),
+              (std::vector<std::string>{"first", "second"}));
+    const auto missing = FailureOf([&] { MemberLines({c.archive, "NODELIST.068"}); });
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->type, failure_type::kDamagedArchive);
+    // Cut short, it is a damaged archive, whatever the program says.
+    const std::string whole = ReadFileBytes(c.archive);
+    WriteFileBytes(c.archive, whole.substr(0, whole.size() / 2));
+    const auto cut = FailureOf([&] { MemberLines({c.archive, "NODELIST.075"}); });
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->type, failure_type::kDamagedArchive);
   }
 }
 
