@@ -203,6 +203,7 @@ const MessageCatalogue& EnglishCatalogue() {
               "  SORT              sort both lists of the report",
               "  CHANGES           list a new and a gone line of one address as a changed",
               "                    system, old over new, in a third section",
+              "  KEEP              keep the newest list made from nodediffs beside the series",
               "",
               "Quote a pattern: rosta 'NODELIST.*' newnodes.txt NOPOINT SORT",
               "Read a report on a UTF-8 terminal: iconv -f CP850 -t UTF-8 REPORT",

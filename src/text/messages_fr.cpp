@@ -203,6 +203,7 @@ const MessageCatalogue& FrenchCatalogue() {
               "  MODIFS            présenter une ligne nouvelle et une ligne sortie de même",
               "                    adresse comme un système modifié, l'ancienne au-dessus",
               "                    de la nouvelle, dans une troisième section",
+              "  GARDER            garder à côté de la série la nodelist obtenue des nodediffs",
               "",
               "Mettez un motif entre apostrophes : rosta-fr 'NODELIST.*' nouveaux.txt TRI",
               "Lire un rapport sur un terminal UTF-8 : iconv -f CP850 -t UTF-8 RAPPORT",
