@@ -144,6 +144,7 @@ bool Reap(pid_t child) {
 bool RunProgram(const std::vector<std::string>& arguments, const char* directory,
                 const std::function<bool(std::string_view)>* reader) {
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   }

@@ -44,7 +44,7 @@ std::optional<util::ListDate> DateOf(const SeriesFile& file) {
 // number before the previous one.
 NodelistPair ChoosePair(const std::vector<SeriesFile>& files, int dayOfYear) {
   const std::vector<NodelistPick> picks = ListPicks(files, dayOfYear);
-  const NodelistPair pair = ChooseNodelistPair(picks);
+  NodelistPair pair = ChooseNodelistPair(picks);
   if (!pair.newest || !pair.previous) {
     return pair;
   }

@@ -132,7 +132,8 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run, const ListChoice&
     const SeriesFile& diff = *choice.chain[step];
     std::string name = run.options.inputBase + '.' + ThreeDigits(choice.madeDays[step]);
     const std::string& from = step == 0 ? lists.base.source.file : made.back().name;
-    std::string shown = name + " (" + from + " + " + diff.file + ')';
+    std::string shown = name;
+    shown.append(" (").append(from).append(" + ").append(diff.file).append(")");
     lists.chain.push_back({{diff.file, diff.member}, name});
     made.push_back({std::move(name), MadeListSource(step), std::move(shown)});
   }

@@ -412,8 +412,9 @@ TEST(FindNodelists, AnArchiveThatCannotBeReadIsRefusedByNameWhereAListIsWanted) 
     const std::string archive = c.files.back();
     const std::string row = "Nodelist or nodediff that cannot be read (damaged or cut short): ";
     EXPECT_EQ(test.screen.Rows().front(), row + archive);
-    EXPECT_NE(testing::ReadFileBytes("ERROR.WRK").find("   " + row + archive + "\r\n"),
-              std::string::npos);
+    std::string logged = "   ";
+    logged.append(row).append(archive);
+    EXPECT_NE(testing::ReadFileBytes("ERROR.WRK").find(logged + "\r\n"), std::string::npos);
   }
 }
 
