@@ -14,6 +14,7 @@
 #include "run/nodelist_discovery.h"
 #include "util/failure_locations.h"
 #include "util/nodediff.h"
+#include "util/text_ops.h"
 
 namespace rosta::run {
 
@@ -72,6 +73,13 @@ void CopyList(const platform::TextSource& made, const std::string& copy) {
   from.Close(loc::kWriteKeptList);
 }
 
+// The report is written after the list is kept: under the list's name, in
+// any letter case, it would be written into the list.
+bool IsTheReportsName(const model::RunContext& run, const std::string& name) {
+  return util::UpperCaseAscii(platform::ResolveHostPath(run.options.outputName)) ==
+         util::UpperCaseAscii(platform::ResolveHostPath(name));
+}
+
 bool KeepCopy(const model::ChosenList& newest, const std::string& copy) {
   CopyList(newest.source, copy);
   return ListCrcHolds({copy, {}, platform::Links::Refused}) &&
@@ -88,6 +96,10 @@ void KeepNewestMadeList(model::RunContext& run) {
   const std::string copy =
       newest.name.substr(0, newest.name.size() - platform::LastComponent(newest.name).size()) +
       kKeptListWorkFile;
+  if (IsTheReportsName(run, newest.name)) {
+    platform::WriteRow(run.console, run.messages.Text(text::MsgNotKept) + newest.name);
+    return;
+  }
   bool kept = false;
   try {
     kept = KeepCopy(newest, copy);

@@ -398,6 +398,13 @@ TEST_F(PublishedSeries, KeepIsTakenFromTheConfigurationAndNeverWritesOverAFile) 
   EXPECT_TRUE(fs::is_directory("NODELIST.129"));
   EXPECT_FALSE(FileExists("KEEPLIST.WRK"));
   fs::remove("NODELIST.129");
+  // Nor is the report written into it.
+  const ProgramResult report = RunRedirected(kEnglishProgram, {"NODELIST", "nodelist.129"});
+  EXPECT_EQ(report.exitStatus, 0) << report.output;
+  EXPECT_NE(report.output.find("Newest list made not kept (name taken or CRC wrong): NODELIST.129"),
+            std::string::npos)
+      << report.output;
+  fs::remove("NODELIST.129");
   const Outcome kept = RunHere("NODELIST");
   EXPECT_EQ(kept.result.exitStatus, 0) << kept.result.output;
   EXPECT_EQ(ReadFileBytes("NODELIST.129"), weeks.day129);

@@ -316,8 +316,9 @@ namespace {
 
 TEST(IsPackedExtension, TakesThePackersLetterOr7AndTwoDigits) {
   const std::pair<const char*, bool> cases[] = {
-      {"Z56", true},  {"a49", true}, {"756", true},   {"J00", true},  {"356", false},
-      {"ZIP", false}, {"Z5", false}, {"Z567", false}, {"Z5A", false}, {"-56", false},
+      {"Z56", true},  {"a49", true},  {"756", true},   {"J00", true},  {"356", false},
+      {"ZIP", false}, {"Z5", false},  {"Z567", false}, {"Z5A", false}, {"-56", false},
+      {"D56", false}, {"d84", false},  // a nodediff of the series' own stem
   };
   for (const auto& [extension, packed] : cases) {
     EXPECT_EQ(IsPackedExtension(extension), packed) << extension;
