@@ -169,8 +169,11 @@ std::optional<int> DayOf(const SeriesFile& file) {
       return day;
     }
   }
-  if (!file.member.empty() && file.named.kind == SeriesKind::List) {
-    return ExtensionNumber(std::string(BareMemberName(file.member)));
+  if (!file.member.empty()) {
+    // NODELIST.356 in NODELIST.Z56, NODEDIFF.356 in NODEDIFF.Z56.
+    if (const auto day = ExtensionNumber(std::string(BareMemberName(file.member)))) {
+      return day;
+    }
   }
   if (file.named.digits.size() == kMarkedExtensionSize || !file.named.packed) {
     return ExtensionNumber("." + file.named.digits);
