@@ -163,7 +163,7 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
                              FailureLocation openLocation) {
   const std::string hostName = ResolveHostPath(archiveName);
   if (const auto kind = ProgramReadKind(hostName, openLocation)) {
-    fd_ = UnpackMember(*kind, hostName, memberName, openLocation);
+    unpacked_ = std::make_unique<UnpackedMember>(*kind, hostName, memberName, openLocation);
     return;
   }
   const OpenedArchive opened = OpenArchiveFile(hostName, openLocation);
@@ -210,23 +210,23 @@ ArchiveMember::~ArchiveMember() {
 }
 
 std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation location) {
-  la_ssize_t n = 0;
-  if (archive_ != nullptr) {
-    n = archive_read_data(archive_, into, size);
-  } else {
-    do {
-      n = read(fd_, into, size);
-    } while (n < 0 && errno == EINTR);
+  if (unpacked_) {
+    return Counted(unpacked_->Read(into, size, location), location);
   }
+  const la_ssize_t n = archive_read_data(archive_, into, size);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  bytesRead_ += static_cast<std::uint64_t>(n);
-  // The size a header states may lie; the bytes unpacked are what count.
+  return Counted(static_cast<std::size_t>(n), location);
+}
+
+// The size a header states may lie; the bytes unpacked are what count.
+std::size_t ArchiveMember::Counted(std::size_t bytes, FailureLocation location) {
+  bytesRead_ += bytes;
   if (bytesRead_ > kMaxMemberSize) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  return static_cast<std::size_t>(n);
+  return bytes;
 }
 
 }  // namespace rosta::platform

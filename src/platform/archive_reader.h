@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@
 #include "platform/failure.h"
 
 struct archive;
+
+namespace rosta::platform {
+class UnpackedMember;
+}
 
 namespace rosta::platform {
 
@@ -56,10 +61,13 @@ class ArchiveMember {
   std::size_t Read(char* into, std::size_t size, FailureLocation location);
 
  private:
+  // Counts the bytes read, refusing a member larger than any nodelist.
+  std::size_t Counted(std::size_t bytes, FailureLocation location);
   // Reads the headers up to the member's and checks the size it states.
   void FindMember(const std::string& memberName, FailureLocation openLocation);
 
-  struct archive* archive_ = nullptr;  // null for a member a program unpacked
+  struct archive* archive_ = nullptr;  // null for a member a program unpacks
+  std::unique_ptr<UnpackedMember> unpacked_;
   int fd_ = -1;
   std::uint64_t bytesRead_ = 0;
 };

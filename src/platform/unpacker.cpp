@@ -31,17 +31,19 @@ constexpr unsigned char kArcLastMethod = 0x1F;
 constexpr unsigned char kArjMark1 = 0x60;
 constexpr unsigned char kArjMark2 = 0xEA;
 
-// A program that reads archives of a kind: its name, how it lists an archive
-// and how it unpacks one member into the current directory.
+// A program that reads archives of a kind: its name, how it lists an archive,
+// and how it prints one member on its standard output, or else unpacks it
+// into the current directory (arc p and arj p print more than the member).
 struct UnpackerProgram {
   const char* name;
-  std::array<const char*, 2> listArguments;    // before the archive; null ends them
-  std::array<const char*, 2> unpackArguments;  // before the archive and the member
+  std::array<const char*, 2> listArguments;  // before the archive; null ends them
+  bool printsMember;
+  std::array<const char*, 2> memberArguments;  // before the archive and the member
 };
 
-constexpr UnpackerProgram kNomarch{"nomarch", {"-lU", nullptr}, {"-U", nullptr}};
-constexpr UnpackerProgram kArc{"arc", {"l", nullptr}, {"x", nullptr}};
-constexpr UnpackerProgram kArj{"arj", {"l", nullptr}, {"e", "-y"}};
+constexpr UnpackerProgram kNomarch{"nomarch", {"-lU", nullptr}, true, {"-pU", nullptr}};
+constexpr UnpackerProgram kArc{"arc", {"l", nullptr}, false, {"x", nullptr}};
+constexpr UnpackerProgram kArj{"arj", {"l", nullptr}, false, {"e", "-y"}};
 
 // The full path of a program on PATH; nothing when none is installed.
 std::optional<std::string> ProgramOnPath(std::string_view program) {
@@ -138,11 +140,24 @@ bool Reap(pid_t child) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Runs the program; its output goes to the descriptor given, or is read by
-// `reader` from a pipe until it ends or the reader stops. The child is reaped
-// on every way out, killed first when the reader stopped early.
-bool RunProgram(const std::vector<std::string>& arguments, const char* directory,
-                const std::function<bool(std::string_view)>* reader) {
+ssize_t ReadRetried(int fd, char* into, std::size_t size) {
+  ssize_t n = 0;
+  do {
+    n = read(fd, into, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// A program started: the child, and the reading end of its standard output
+// when that goes into a pipe (-1 when it goes to /dev/null).
+struct Started {
+  pid_t child = -1;
+  int output = -1;
+};
+
+// Starts the program in the directory given (the current one for none); a
+// child of -1 when it could not be started.
+Started StartProgram(const std::vector<std::string>& arguments, const char* directory, bool piped) {
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) {
@@ -151,49 +166,72 @@ bool RunProgram(const std::vector<std::string>& arguments, const char* directory
   argv.push_back(nullptr);
   const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (nullFd < 0) {
-    return false;
+    return {};
   }
   std::array<int, 2> pipeFds{-1, -1};
-  if (reader != nullptr && pipe2(pipeFds.data(), O_CLOEXEC) != 0) {
+  if (piped && pipe2(pipeFds.data(), O_CLOEXEC) != 0) {
     close(nullFd);
-    return false;
+    return {};
   }
-  const int output = reader != nullptr ? pipeFds[1] : nullFd;
   const pid_t child = fork();
   if (child == 0) {
-    StartChild(argv, nullFd, {output, directory, reader == nullptr});
+    StartChild(argv, nullFd, {piped ? pipeFds[1] : nullFd, directory, !piped});
   }
   close(nullFd);
-  if (reader != nullptr) {
+  if (piped) {
     close(pipeFds[1]);
   }
   if (child < 0) {
-    if (reader != nullptr) {
+    if (piped) {
       close(pipeFds[0]);
     }
-    return false;
+    return {};
   }
-  bool whole = true;
-  if (reader != nullptr) {
-    std::array<char, kPipeBlock> block{};
-    for (;;) {
-      const ssize_t n = read(pipeFds[0], block.data(), block.size());
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        whole = n == 0;
-        break;
-      }
-      if (!(*reader)(std::string_view(block.data(), static_cast<std::size_t>(n)))) {
-        whole = false;
-        kill(child, SIGKILL);
-        break;
-      }
+  return {child, pipeFds[0]};
+}
+
+// Stops reading the child's output and reaps it, killed first when it was
+// not read to its end; true when it ended of itself with status 0.
+bool EndProgram(Started started, bool readToEnd) {
+  if (started.output >= 0) {
+    close(started.output);
+  }
+  if (!readToEnd) {
+    kill(started.child, SIGKILL);
+  }
+  return Reap(started.child) && readToEnd;
+}
+
+bool RunToEnd(const std::vector<std::string>& arguments, const char* directory) {
+  const Started started = StartProgram(arguments, directory, false);
+  return started.child > 0 && EndProgram(started, true);
+}
+
+// The program's whole output; nothing when it fails or writes more than a
+// listing of a nodelist archive holds.
+std::optional<std::string> OutputOf(const std::vector<std::string>& arguments) {
+  const Started started = StartProgram(arguments, nullptr, true);
+  if (started.child < 0) {
+    return std::nullopt;
+  }
+  std::string output;
+  std::array<char, kPipeBlock> block{};
+  bool whole = false;
+  for (;;) {
+    const ssize_t n = ReadRetried(started.output, block.data(), block.size());
+    if (n <= 0) {
+      whole = n == 0;
+      break;
     }
-    close(pipeFds[0]);
+    output.append(block.data(), static_cast<std::size_t>(n));
+    if (output.size() > kMaxListingBytes) {
+      break;
+    }
   }
-  return Reap(child) && whole;
+  if (!EndProgram(started, whole)) {
+    return std::nullopt;
+  }
+  return output;
 }
 
 // A directory of the run's own for one member, removed with all it holds
@@ -301,36 +339,73 @@ std::optional<std::vector<std::string>> UnpackedNames(
   if (!found) {
     return std::nullopt;
   }
-  std::string listing;
-  const std::function<bool(std::string_view)> reader = [&](std::string_view bytes) {
-    listing += bytes;
-    return listing.size() <= kMaxListingBytes;
-  };
-  if (!RunProgram(Arguments(*found, found->program->listArguments, {AsOperand(hostArchive)}),
-                  nullptr, &reader)) {
+  const std::optional<std::string> listing =
+      OutputOf(Arguments(*found, found->program->listArguments, {AsOperand(hostArchive)}));
+  if (!listing) {
     return std::nullopt;
   }
-  return ListedNames(listing, wanted);
+  return ListedNames(*listing, wanted);
 }
 
-int UnpackMember(UnpackedKind kind, const std::string& hostArchive, const std::string& memberName,
-                 FailureLocation location) {
+UnpackedMember::UnpackedMember(UnpackedKind kind, const std::string& hostArchive,
+                               const std::string& memberName, FailureLocation location) {
   const std::optional<FoundProgram> found = FindUnpacker(kind);
-  const PrivateDirectory directory;
-  if (!found || directory.path().empty() || memberName.starts_with('-')) {
+  // A name the program would take for a switch or a pattern names no member.
+  if (!found || memberName.empty() || memberName.starts_with('-') ||
+      memberName.find_first_of("*?[") != std::string::npos) {
     Raise(failure_type::kDamagedArchive, location);
   }
   const std::string archive =
       hostArchive.starts_with('/') ? hostArchive : std::filesystem::absolute(hostArchive).string();
-  if (!RunProgram(Arguments(*found, found->program->unpackArguments, {archive, memberName}),
-                  directory.path().c_str(), nullptr)) {
+  const std::vector<std::string> arguments =
+      Arguments(*found, found->program->memberArguments, {archive, memberName});
+  if (found->program->printsMember) {
+    const Started started = StartProgram(arguments, nullptr, true);
+    if (started.child < 0) {
+      Raise(failure_type::kDamagedArchive, location);
+    }
+    child_ = started.child;
+    fd_ = started.output;
+    return;
+  }
+  const PrivateDirectory directory;
+  if (directory.path().empty() || !RunToEnd(arguments, directory.path().c_str())) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  const int fd = OpenOnlyFile(directory.path());
-  if (fd < 0) {
+  fd_ = OpenOnlyFile(directory.path());
+  if (fd_ < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  return fd;
+}
+
+UnpackedMember::~UnpackedMember() {
+  if (child_ > 0) {
+    EndProgram({child_, fd_}, false);
+  } else if (fd_ >= 0) {
+    close(fd_);
+  }
+}
+
+std::size_t UnpackedMember::Read(char* into, std::size_t size, FailureLocation location) {
+  if (fd_ < 0) {
+    return 0;  // read to its end and its program reaped
+  }
+  const ssize_t n = ReadRetried(fd_, into, size);
+  if (n < 0) {
+    Raise(failure_type::kDamagedArchive, location);
+  }
+  bytes_ += static_cast<std::uint64_t>(n);
+  if (n == 0 && child_ > 0) {
+    // The member is whole only once its program ended well; one that printed
+    // nothing found no such member.
+    const Started started{child_, fd_};
+    child_ = -1;
+    fd_ = -1;
+    if (!EndProgram(started, true) || bytes_ == 0) {
+      Raise(failure_type::kDamagedArchive, location);
+    }
+  }
+  return static_cast<std::size_t>(n);
 }
 
 }  // namespace rosta::platform

@@ -2,12 +2,15 @@
 // programs that unpack them (nomarch or arc, arj). A program is found once
 // on PATH and run without a shell, with arguments only; its listing is read
 // from its standard output as a stream, and a member is unpacked into a
-// private directory that is emptied and removed before the member is read
-// from the descriptor left open. The archive and the program's output are
-// untrusted: a listing that runs too long, a member larger than any nodelist
+// private directory (platform/unpacker.cpp says which program does which). The archive and the
+// program's output are untrusted: a listing that runs too long, a member larger than any nodelist
 // or a program that fails makes the archive a damaged one.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -41,9 +44,27 @@ std::optional<std::vector<std::string>> UnpackedNames(
     UnpackedKind kind, const std::string& hostArchive,
     const std::function<bool(std::string_view)>& wanted);
 
-// A descriptor open on the member, unpacked, whose files are already gone
-// from the disk; raises a damaged archive when it cannot be had.
-int UnpackMember(UnpackedKind kind, const std::string& hostArchive, const std::string& memberName,
+// One member, read in order: from the standard output of the program that
+// prints it (nomarch), or else from the file the program unpacked it to in a
+// private directory that is emptied and removed before the member is read.
+// A member that cannot be had, a program that fails, or one that prints
+// nothing (it found no such member) is a damaged archive.
+class UnpackedMember {
+ public:
+  UnpackedMember(UnpackedKind kind, const std::string& hostArchive, const std::string& memberName,
                  FailureLocation location);
+  // A program still printing is killed; every program is reaped.
+  ~UnpackedMember();
+  UnpackedMember(const UnpackedMember&) = delete;
+  UnpackedMember& operator=(const UnpackedMember&) = delete;
+
+  // Up to `size` bytes of the member; 0 at its end.
+  std::size_t Read(char* into, std::size_t size, FailureLocation location);
+
+ private:
+  int fd_ = -1;
+  pid_t child_ = -1;  // while the program prints the member
+  std::uint64_t bytes_ = 0;
+};
 
 }  // namespace rosta::platform

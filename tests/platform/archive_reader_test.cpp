@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -199,19 +201,46 @@ TEST(ListedNames, TakesTheWantedWordsOfAnyLayoutOnce) {
   }
 }
 
+bool Installed(const char* program) {
+  if (std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0) {
+    return true;
+  }
+  const char* const ci = std::getenv("CI");
+  EXPECT_FALSE(ci != nullptr && std::string_view(ci) == "true") << program << " is missing";
+  return false;
+}
+
+// PATH for a part of a test, put back afterwards.
+class PathFor {
+ public:
+  explicit PathFor(const std::string& path) : old_(std::getenv("PATH")) {
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~PathFor() { setenv("PATH", old_.c_str(), 1); }
+  PathFor(const PathFor&) = delete;
+  PathFor& operator=(const PathFor&) = delete;
+
+ private:
+  std::string old_;
+};
+
 // An archive made by one of Debian's ARC or ARJ programs, read through the
-// program installed.
+// program installed: nomarch prints an ARC member, arc and arj unpack theirs.
 TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
   const struct {
+    const char* what;
     const char* packer;
     const char* pack;
     const char* archive;
-  } cases[] = {{"arc", "arc a", "NODELIST.A75"}, {"arj", "arj a -y", "NODELIST.J75"}};
+    const char* onlyReader;  // the one program on PATH, or none to keep PATH
+  } cases[] = {
+      {"ARC", "arc", "arc a", "NODELIST.A75", nullptr},
+      {"ARC read by arc alone", "arc", "arc a", "NODELIST.A75", "arc"},
+      {"ARJ", "arj", "arj a -y", "NODELIST.J75", nullptr},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.packer);
-    if (std::system((std::string("command -v ") + c.packer + " >/dev/null").c_str()) != 0) {
-      const char* const ci = std::getenv("CI");
-      EXPECT_FALSE(ci != nullptr && std::string_view(ci) == "true") << c.packer << " is missing";
+    SCOPED_TRACE(c.what);
+    if (!Installed(c.packer)) {
       continue;
     }
     TempDir dir;
@@ -222,6 +251,13 @@ TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
                         .c_str()),
         0);
     ASSERT_TRUE(testing::FileExists(c.archive));
+    std::optional<PathFor> path;
+    if (c.onlyReader != nullptr) {
+      std::filesystem::create_directory("only");
+      std::filesystem::create_symlink(std::string("/usr/bin/") + c.onlyReader,
+                                      std::string("only/") + c.onlyReader);
+      path.emplace(std::filesystem::absolute("only").string());
+    }
     const ArchiveListing listing = ListArchive(
         c.archive, [](std::string_view name) { return name.starts_with("NODELIST.0"); }, kLocation);
     EXPECT_EQ(listing.state, ArchiveState::Read);
@@ -237,7 +273,31 @@ TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
     const auto cut = FailureOf([&] { MemberLines({c.archive, "NODELIST.075"}); });
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->type, failure_type::kDamagedArchive);
+    // No program left waiting to be reaped.
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
   }
+}
+
+TEST(ArchiveMember, AMemberLeftUnreadEndsItsProgram) {
+  if (!Installed("arc")) {
+    return;
+  }
+  TempDir dir;
+  std::string list;
+  for (int line = 0; line < 100000; ++line) {
+    list += ",1,Node_" + std::to_string(line) + ",Town,Sysop,1-1,9600\r\n";
+  }
+  WriteFileBytes("NODELIST.075", list);
+  ASSERT_EQ(std::system("arc a NODELIST.A75 NODELIST.075 >/dev/null 2>&1"), 0);
+  {
+    TextReader reader(TextSource{"NODELIST.A75", "NODELIST.075"}, kLocation);
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line, kLocation));
+    EXPECT_EQ(line, ",1,Node_0,Town,Sysop,1-1,9600");
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
 }
 
 }  // namespace
