@@ -440,21 +440,21 @@ void KeepResults(Comparison& c) {
   counts.newestListed = c.first.lines;
   counts.previousListed = c.second.lines;
   counts.goneSystems = KeepUnmatchedLines(c.second, {.read = loc::kReadSecondLeft,
-                                .closeListing = loc::kReplaceSecondListing,
-                                .openScratch = loc::kOpenSecondScratch,
-                                .write = loc::kWriteSecondBlockLine,
-                                .closeScratch = loc::kCloseSecondScratch,
-                                .deleteListing = loc::kReplaceSecondListing,
-                                .renameScratch = loc::kReplaceSecondListing,
-                                .deleteRecords = loc::kDeleteRecords});
+                                                     .closeListing = loc::kReplaceSecondListing,
+                                                     .openScratch = loc::kOpenSecondScratch,
+                                                     .write = loc::kWriteSecondBlockLine,
+                                                     .closeScratch = loc::kCloseSecondScratch,
+                                                     .deleteListing = loc::kReplaceSecondListing,
+                                                     .renameScratch = loc::kReplaceSecondListing,
+                                                     .deleteRecords = loc::kDeleteRecords});
   counts.newSystems = KeepUnmatchedLines(c.first, {.read = loc::kReadFirstLeft,
-                               .closeListing = loc::kClosePassFiles,
-                               .openScratch = loc::kOpenFirstScratch,
-                               .write = loc::kWriteFirstBlockLine,
-                               .closeScratch = loc::kCloseFirstScratch,
-                               .deleteListing = loc::kDeleteFirstListing,
-                               .renameScratch = loc::kRenameFirstScratch,
-                               .deleteRecords = loc::kDeleteRecords});
+                                                   .closeListing = loc::kClosePassFiles,
+                                                   .openScratch = loc::kOpenFirstScratch,
+                                                   .write = loc::kWriteFirstBlockLine,
+                                                   .closeScratch = loc::kCloseFirstScratch,
+                                                   .deleteListing = loc::kDeleteFirstListing,
+                                                   .renameScratch = loc::kRenameFirstScratch,
+                                                   .deleteRecords = loc::kDeleteRecords});
 }
 
 }  // namespace

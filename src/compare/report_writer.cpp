@@ -64,14 +64,12 @@ std::string SummaryLine(const model::RunContext& run) {
   const auto counted = [&](std::int64_t count, text::MsgId one, text::MsgId many) {
     return util::GroupedNumber(count) + messages.CountedText(count, one, many);
   };
-  std::string line =
-      counted(counts.newSystems, text::MsgSummaryNewOne, text::MsgSummaryNewMany) +
-      std::string(kCountSeparator) +
-      counted(counts.goneSystems, text::MsgSummaryGoneOne, text::MsgSummaryGoneMany);
+  std::string line = counted(counts.newSystems, text::MsgSummaryNewOne, text::MsgSummaryNewMany) +
+                     std::string(kCountSeparator) +
+                     counted(counts.goneSystems, text::MsgSummaryGoneOne, text::MsgSummaryGoneMany);
   if (ListsChangedSystems(run.options)) {
-    line += std::string(kCountSeparator) + counted(counts.changedSystems,
-                                                   text::MsgSummaryChangedOne,
-                                                   text::MsgSummaryChangedMany);
+    line += std::string(kCountSeparator) +
+            counted(counts.changedSystems, text::MsgSummaryChangedOne, text::MsgSummaryChangedMany);
   }
   return line + messages.Text(text::MsgSummaryListsStart) + run.options.inputNewest +
          messages.Text(text::MsgSummaryLists) +
@@ -90,8 +88,7 @@ void CopyLines(platform::TextReader& input, ReportLines& report, FailureLocation
 
 // Each pair, the previous listing's line over the newest's, with the row
 // that marks what changed under it; two lines held at a time.
-void CopyPairs(platform::TextReader& input, ReportLines& report,
-               const model::RunOptions& options) {
+void CopyPairs(platform::TextReader& input, ReportLines& report, const model::RunOptions& options) {
   std::string before;
   std::string after;
   std::string marks;

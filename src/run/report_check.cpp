@@ -66,9 +66,9 @@ void CheckReportEncoding(model::RunContext& run) {
   const bool holdsCp850 = mix == compare::EncodingMix::Utf8IntoCp850;
   const text::MessageCatalogue& messages = run.messages;
   const std::string& report = run.options.outputName;
-  platform::WriteRow(run.console,
-                     messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) +
-                         report);
+  platform::WriteRow(
+      run.console,
+      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report);
   AppendLogEntry(
       run,
       {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});

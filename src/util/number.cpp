@@ -73,8 +73,8 @@ std::optional<long long> LeadingWholeNumber(std::string_view text) {
 std::string GroupedNumber(long long value) {
   // Through unsigned, so that the least long long has its digits too.
   const bool negative = value < 0;
-  unsigned long long rest =
-      negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                     : static_cast<unsigned long long>(value);
   std::string reversed;
   for (int digits = 0; digits == 0 || rest != 0; ++digits) {
     if (digits > 0 && digits % 3 == 0) {

@@ -353,8 +353,7 @@ TEST(WriteReport, InUtf8TurnsEveryLineOnce) {
         EXPECT_EQ(report[line], platform::Utf8FromCp850(inCp850[line])) << line;
       }
       // The rule counts the header's characters, not its bytes (Août).
-      EXPECT_NE(report[1].find(platform::Utf8FromCp850(messages->MonthName(8))),
-                std::string::npos);
+      EXPECT_NE(report[1].find(platform::Utf8FromCp850(messages->MonthName(8))), std::string::npos);
       const auto characters = std::count_if(report[1].begin(), report[1].end(), [](char byte) {
         return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
       });
@@ -372,13 +371,12 @@ TEST(WriteReport, MarksWhatChangedUnderEachPair) {
   test.run.options.bbsNameWidth = 6;
   // Laid out as the order lays them out: each column padded and ended by a
   // blank, a service marker after the last.
-  WriteLines(kChangedWorkFile, {"2:1/2 Before ", "2:1/2 After  ", "2:1/3 Same    FAX",
-                                "2:1/3 Same   "});
+  WriteLines(kChangedWorkFile,
+             {"2:1/2 Before ", "2:1/2 After  ", "2:1/3 Same    FAX", "2:1/3 Same   "});
   const Lines report = Report(test, {}, {});
   const Lines section(report.end() - 8, report.end());
-  EXPECT_EQ(section,
-            (Lines{"2:1/2 Before ", "2:1/2 After  ", "      ^^^^^^", "2:1/3 Same    FAX",
-                   "2:1/3 Same   ", "              ^^^", " ", "<End of file>"}));
+  EXPECT_EQ(section, (Lines{"2:1/2 Before ", "2:1/2 After  ", "      ^^^^^^", "2:1/3 Same    FAX",
+                            "2:1/3 Same   ", "              ^^^", " ", "<End of file>"}));
 }
 
 }  // namespace

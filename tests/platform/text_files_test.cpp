@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -397,9 +397,12 @@ TEST(EncodingOfFile, ReadsTheTextOfARegularFileOnly) {
     const char* name;
     std::optional<TextEncoding> encoding;
   } cases[] = {
-      {"ASCII.TXT", TextEncoding::Ascii}, {"utf8.txt", TextEncoding::Utf8},
-      {"cp850.txt", TextEncoding::Cp850}, {"missing.txt", std::nullopt},
-      {"dir", std::nullopt},              {"pipe", std::nullopt},
+      {"ASCII.TXT", TextEncoding::Ascii},
+      {"utf8.txt", TextEncoding::Utf8},
+      {"cp850.txt", TextEncoding::Cp850},
+      {"missing.txt", std::nullopt},
+      {"dir", std::nullopt},
+      {"pipe", std::nullopt},
       {"/dev/null", std::nullopt},
   };
   for (const auto& c : cases) {
