@@ -412,18 +412,16 @@ struct KeepSteps {
 };
 
 // Writes the unmatched lines of a listing, in order, to its scratch file,
-// which then takes the listing's name; how many it wrote. The listing stays
-// whole until its replacement is written and closed.
-std::int64_t KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps) {
+// which then takes the listing's name. The listing stays whole until its
+// replacement is written and closed.
+void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps) {
   platform::TextWriter output(kept.files.scratch, platform::WriteMode::CreateNew,
                               steps.openScratch);
   std::string line;
-  std::int64_t written = 0;
   for (std::int64_t n = kept.matched.NextUnmatched(0); n < kept.lines;
        n = kept.matched.NextUnmatched(n + 1)) {
     kept.texts.Read(kept.records.At(n, kept.files.readRecord), line, steps.read);
     output.WriteLine(line, steps.write);
-    ++written;
   }
   output.Close(steps.closeScratch);
   kept.records.Close(steps.closeListing);
@@ -431,30 +429,25 @@ std::int64_t KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps) {
   platform::DeleteFile(kept.files.listing, steps.deleteListing);
   platform::RenameFile(kept.files.scratch, kept.files.listing, steps.renameScratch);
   platform::DeleteFile(kept.files.records, steps.deleteRecords);
-  return written;
 }
 
-// The listings' lines and those kept of each are the run's counts.
 void KeepResults(Comparison& c) {
-  model::SystemCounts& counts = c.run.state.counts;
-  counts.newestListed = c.first.lines;
-  counts.previousListed = c.second.lines;
-  counts.goneSystems = KeepUnmatchedLines(c.second, {.read = loc::kReadSecondLeft,
-                                                     .closeListing = loc::kReplaceSecondListing,
-                                                     .openScratch = loc::kOpenSecondScratch,
-                                                     .write = loc::kWriteSecondBlockLine,
-                                                     .closeScratch = loc::kCloseSecondScratch,
-                                                     .deleteListing = loc::kReplaceSecondListing,
-                                                     .renameScratch = loc::kReplaceSecondListing,
-                                                     .deleteRecords = loc::kDeleteRecords});
-  counts.newSystems = KeepUnmatchedLines(c.first, {.read = loc::kReadFirstLeft,
-                                                   .closeListing = loc::kClosePassFiles,
-                                                   .openScratch = loc::kOpenFirstScratch,
-                                                   .write = loc::kWriteFirstBlockLine,
-                                                   .closeScratch = loc::kCloseFirstScratch,
-                                                   .deleteListing = loc::kDeleteFirstListing,
-                                                   .renameScratch = loc::kRenameFirstScratch,
-                                                   .deleteRecords = loc::kDeleteRecords});
+  KeepUnmatchedLines(c.second, {.read = loc::kReadSecondLeft,
+                                .closeListing = loc::kReplaceSecondListing,
+                                .openScratch = loc::kOpenSecondScratch,
+                                .write = loc::kWriteSecondBlockLine,
+                                .closeScratch = loc::kCloseSecondScratch,
+                                .deleteListing = loc::kReplaceSecondListing,
+                                .renameScratch = loc::kReplaceSecondListing,
+                                .deleteRecords = loc::kDeleteRecords});
+  KeepUnmatchedLines(c.first, {.read = loc::kReadFirstLeft,
+                               .closeListing = loc::kClosePassFiles,
+                               .openScratch = loc::kOpenFirstScratch,
+                               .write = loc::kWriteFirstBlockLine,
+                               .closeScratch = loc::kCloseFirstScratch,
+                               .deleteListing = loc::kDeleteFirstListing,
+                               .renameScratch = loc::kRenameFirstScratch,
+                               .deleteRecords = loc::kDeleteRecords});
 }
 
 }  // namespace
@@ -466,6 +459,12 @@ void CompareListings(model::RunContext& run) {
     ++comparison.pass;
   } while (RunPass(comparison));
   KeepResults(comparison);
+  // The lines each listing gave, and those left of each, are the run's counts.
+  model::SystemCounts& counts = run.state.counts;
+  counts.newestListed = comparison.first.lines;
+  counts.previousListed = comparison.second.lines;
+  counts.newSystems = comparison.first.unmatched;
+  counts.goneSystems = comparison.second.unmatched;
 }
 
 }  // namespace rosta::compare

@@ -2,7 +2,9 @@
 // only the previous one has, the changed systems when they are paired, and a
 // closing line. The result files are deleted once the report holds them. A
 // run that fails leaves the report as it was (platform/guarded_writer.h).
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "compare/change_marks.h"
 #include "compare/change_pairs.h"
