@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/program_runner.h"
+#include "platform/cp850.h"
 #include "support/project_files.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -221,6 +222,23 @@ TEST_F(ReportWords, InUtf8TheReportIsTheDefaultReportAsIconvTurnsIt) {
     EXPECT_EQ(Cp850(vasby).substr(55, 12), "46-8-352850 ");
     EXPECT_EQ(section[8], Marks({{38, 16}, {55, 12}}));
   }
+}
+
+// Every character of the code page becomes in the report what iconv makes
+// of it, not only the letters of the runs above.
+TEST(ReportInUtf8, TurnsEveryCharacterAsIconvDoes) {
+  const std::filesystem::path iconv = "/usr/bin/iconv";
+  ASSERT_TRUE(std::filesystem::exists(iconv)) << "iconv (libc-bin) is needed";
+  TempDir dir;
+  std::string every;
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    every += static_cast<char>(byte);
+  }
+  WriteFileBytes("EVERY.TXT", every);
+  const ProgramResult converted =
+      RunRedirected(iconv, {"-f", "CP850", "-t", "UTF-8", "-o", "ICONV.TXT", "EVERY.TXT"});
+  ASSERT_EQ(converted.exitStatus, 0) << converted.output;
+  EXPECT_EQ(platform::Utf8FromCp850(every), ReadFileBytes("ICONV.TXT"));
 }
 
 struct MixCase {
