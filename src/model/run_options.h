@@ -42,6 +42,10 @@ struct RunOptions {
   // A new and a gone line with the same address are listed as one changed
   // system; only while the address is among the columns.
   bool pairChangedSystems = false;
+  // The report's counts in one line under its header.
+  bool summarizeReport = false;
+  // The report written in UTF-8 instead of code page 850.
+  bool utf8Report = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

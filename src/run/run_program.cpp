@@ -62,6 +62,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   model::CompleteSettings(run.options);
   compare::CheckReportPlace(run.options);
+  CheckReportEncoding(run);
   CheckNodelistCrcs(run);
 }
 
