@@ -213,7 +213,9 @@ bool Installed(const char* program) {
 // PATH for a part of a test, put back afterwards.
 class PathFor {
  public:
-  explicit PathFor(const std::string& path) : old_(std::getenv("PATH")) {
+  explicit PathFor(const std::string& path) {
+    const char* const old = std::getenv("PATH");
+    old_ = old == nullptr ? "" : old;
     setenv("PATH", path.c_str(), 1);
   }
   ~PathFor() { setenv("PATH", old_.c_str(), 1); }
