@@ -77,6 +77,7 @@ void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
   MakeListsFromNodediffs(run);
+  KeepNewestMadeList(run);
   convert::ConvertBothNodelists(run);
   DeleteMadeLists(run);
   compare::CompareListings(run);

@@ -29,6 +29,7 @@ enum MsgId : std::size_t {
   LogCommandLineQuoteOpen,
   LogCommandLineQuoteClose,
   KwSort,
+  KwKeep,
   KwChanges,
   KwSummary,
   // Settings screen.
@@ -97,7 +98,11 @@ enum MsgId : std::size_t {
   // read, and a nodediff that does not fit its list.
   MsgFromArchive,
   MsgUnreadableArchive,
-  LogUnreadableArchive,
+  MsgNeedsUnpacker,
+  MsgNeedsUnpackerEnd,
+  MsgAmbiguousArchive,
+  MsgKeptAs,
+  MsgNotKept,
   MsgDamagedArchive,
   LogDamagedArchive,
   MsgBadNodediff,

@@ -24,19 +24,20 @@ std::vector<std::string> TextsOf(const CommandWords& words) {
   return texts;
 }
 
-TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCases) {
+TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCasesAllButTheSeries) {
   const struct {
     platform::CommandWords arguments;
     std::vector<std::string> words;
   } cases[] = {
-      {{{"nodelist"}, {"out.txt"}}, {"NODELIST", "OUT.TXT"}},
-      {{{"nodelist"}, {""}, {"out.txt"}}, {"NODELIST", "", "OUT.TXT"}},
-      {{{"nodelist"}, {"out.txt"}, {""}}, {"NODELIST", "OUT.TXT", ""}},
+      // The series keeps its spelling; the other words are upper-cased.
+      {{{"nodelist"}, {"out.txt"}}, {"nodelist", "OUT.TXT"}},
+      {{{"nodelist"}, {""}, {"out.txt"}}, {"nodelist", "", "OUT.TXT"}},
+      {{{"nodelist"}, {"out.txt"}, {""}}, {"nodelist", "OUT.TXT", ""}},
       {{{"/home/fido/my lists/nodelist"}, {"my report.txt"}},
-       {"/HOME/FIDO/MY LISTS/NODELIST", "MY REPORT.TXT"}},
-      {{{"nodelist"}}, {"NODELIST"}},
-      {{{"a\tb"}, {"c"}}, {"A\tB", "C"}},
-      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"NODELIST", "CFG=MON.CFG", "\x82"}},
+       {"/home/fido/my lists/nodelist", "MY REPORT.TXT"}},
+      {{{"nodelist"}}, {"nodelist"}},
+      {{{"a\tb"}, {"c"}}, {"a\tb", "C"}},
+      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"Nodelist", "CFG=MON.CFG", "\x82"}},
       {{}, {}},
   };
   for (const auto& c : cases) {
@@ -46,7 +47,7 @@ TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCases) {
 
 TEST(TakeCommandWords, KeepsWhetherTheCodePageHoldsEachArgument) {
   const CommandWords words = TakeCommandWords({{"nodelist", true}, {"report-?.txt", false}});
-  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"NODELIST", "REPORT-?.TXT"}));
+  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"nodelist", "REPORT-?.TXT"}));
   EXPECT_TRUE(words[0].held);
   EXPECT_FALSE(words[1].held);
 }
@@ -75,12 +76,12 @@ TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
     const char* inputBase;
     const char* outputName;
   } cases[] = {
-      {"nodelist out.txt", "NODELIST", "OUT.TXT"},
+      {"nodelist out.txt", "nodelist", "OUT.TXT"},  // the series as typed
       {"NODELIST.* OUT", "NODELIST", "OUT"},
       {"NODELIST.075 OUT", "NODELIST.075", "OUT"},
       {"NODELIST* OUT", "NODELIST*", "OUT"},
       {"A.*.* OUT", "A.*", "OUT"},
-      {"/fido/nl/NODELIST.* c:\\out.txt", "/FIDO/NL/NODELIST", "C:\\OUT.TXT"},
+      {"/fido/nl/NODELIST.* c:\\out.txt", "/fido/nl/NODELIST", "C:\\OUT.TXT"},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
