@@ -346,10 +346,10 @@ class SecondConversion {
 
 void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
   const platform::ProcessorsApart processors;
-  SecondConversion second(run.options, run.options.sourcePrevious, processors);
+  SecondConversion second(run.options, run.lists.previous.source, processors);
   run.state.currentFile = 1;
   try {
-    ConvertNodelist(run, 1, run.options.sourceNewest);
+    ConvertNodelist(run, 1, run.lists.newest.source);
   } catch (const Failure&) {
     converted(1);  // a list that failed for being damaged is refused as damaged
     throw;
@@ -375,7 +375,7 @@ void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
     run.state.recordedLines[1] = second.recordedLines;
     run.state.convertedCrcs[1] = second.crcs;
   } else {
-    ConvertAfterTitle(run, 2, run.options.sourcePrevious);
+    ConvertAfterTitle(run, 2, run.lists.previous.source);
   }
   converted(2);
   run.state.currentFile = 3;

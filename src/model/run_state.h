@@ -52,6 +52,24 @@ struct ListCrcs {
   std::uint16_t found;
 };
 
+// What the run found, counted by the phases as they go: the lines each
+// listing holds after the filters, and those each section of the report
+// lists.
+struct SystemCounts {
+  std::int64_t newestListed = 0;
+  std::int64_t previousListed = 0;
+  std::int64_t newSystems = 0;
+  std::int64_t goneSystems = 0;
+  std::int64_t changedSystems = 0;
+
+  // A new and a gone line become one changed system.
+  void Pair() {
+    --newSystems;
+    --goneSystems;
+    ++changedSystems;
+  }
+};
+
 struct RunState {
   float startSeconds = 0;
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
@@ -63,6 +81,7 @@ struct RunState {
   // The CRCs of the newest and the previous nodelist, taken as they were
   // converted, when their first line states one and the check is on.
   std::array<std::optional<ListCrcs>, 2> convertedCrcs;
+  SystemCounts counts;
 };
 
 }  // namespace rosta::model

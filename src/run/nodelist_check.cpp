@@ -33,6 +33,27 @@ std::optional<model::ListCrcs> CrcsOf(std::string_view firstLine, std::uint16_t 
   return std::nullopt;
 }
 
+// The CRC of what is left of a list after the reader, to its end mark.
+std::uint16_t CrcOfRest(platform::TextReader& list) {
+  util::Crc16 crc;
+  for (std::string_view bytes = list.ReadBytes(loc::kReadNodelistForCheck); !bytes.empty();
+       bytes = list.ReadBytes(loc::kReadNodelistForCheck)) {
+    crc.Add(bytes);
+  }
+  return crc.Value();
+}
+
+// The CRCs of a list file read for them alone.
+std::optional<model::ListCrcs> CrcsOfFile(const platform::TextSource& source) {
+  platform::TextReader list(source, loc::kOpenNodelistForCheck);
+  std::optional<model::ListCrcs> crcs;
+  if (const auto stated = ReadListHeader(list, loc::kReadNodelistForCheck).crc) {
+    crcs = model::ListCrcs{*stated, CrcOfRest(list)};
+  }
+  list.Close(loc::kReadNodelistForCheck);
+  return crcs;
+}
+
 }  // namespace
 
 util::NodelistHeader ReadListHeader(platform::TextReader& list, FailureLocation location) {
@@ -44,8 +65,13 @@ util::NodelistHeader ReadListHeader(platform::TextReader& list, FailureLocation 
 }
 
 void CheckConvertedList(model::RunContext& run, int fileNumber) {
-  const std::string& name = fileNumber == 1 ? run.options.inputNewest : run.options.inputPrevious;
-  RefuseWhenDamaged(run, name, run.state.convertedCrcs[fileNumber - 1]);
+  const model::ChosenList& list = fileNumber == 1 ? run.lists.newest : run.lists.previous;
+  RefuseWhenDamaged(run, list.name, run.state.convertedCrcs[fileNumber - 1]);
+}
+
+bool ListCrcHolds(const platform::TextSource& source) {
+  const std::optional<model::ListCrcs> crcs = CrcsOfFile(source);
+  return !crcs || crcs->stated == crcs->found;
 }
 
 void CheckAppliedLists(model::RunContext& run, const std::optional<std::string>& oldName,

@@ -31,6 +31,14 @@ void CheckConvertedList(model::RunContext& run, int fileNumber);
 void CheckAppliedLists(model::RunContext& run, const std::optional<std::string>& oldName,
                        const std::string& madeName, const util::AppliedLists& lists);
 
+// Whether a list's first line states no CRC or the CRC of the rest of it.
+bool ListCrcHolds(const platform::TextSource& source);
+
+// Whether a list's first line states no CRC or the CRC of the rest of it,
+// the list read for it alone: a copy the run has written, checked once on
+// its disk.
+bool ListCrcHolds(const platform::TextSource& source);
+
 // The console row and the log entry naming the list and the two CRCs.
 [[noreturn]] void RefuseDamagedNodelist(model::RunContext& run, const std::string& name,
                                         std::uint16_t stated, std::uint16_t found);

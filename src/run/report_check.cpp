@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "compare/report_place.h"
 #include "model/run_state.h"
+#include "platform/console.h"
 #include "platform/file_identity.h"
 #include "run/command_line.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
+#include "run/run_end.h"
 
 namespace rosta::run {
 
@@ -25,15 +28,15 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   if (!reportIdentity) {
     return false;
   }
-  std::vector<std::string> others = {run.options.inputNewest,  run.options.inputPrevious,
+  std::vector<std::string> others = {run.lists.newest.name,    run.lists.previous.name,
                                      run.options.configName,   std::string(kErrorLogName),
                                      model::kFirstWorkFile,    model::kSecondWorkFile,
                                      model::kFirstScratchFile, model::kSecondScratchFile};
   // The archives and nodediffs the lists are read from.
-  others.push_back(run.options.sourceNewest.file);
-  others.push_back(run.options.sourcePrevious.file);
-  others.push_back(run.options.diffedList.file);
-  for (const model::NodediffStep& step : run.options.nodediffs) {
+  others.push_back(run.lists.newest.source.file);
+  others.push_back(run.lists.previous.source.file);
+  others.push_back(run.lists.base.source.file);
+  for (const model::NodediffStep& step : run.lists.chain) {
     others.push_back(step.diff.file);
   }
   for (const std::string& other : others) {
@@ -53,6 +56,23 @@ void CheckReportIsNoOtherFile(model::RunContext& run) {
   if (IsAnotherFileOfTheRun(run)) {
     RefuseOutputName(run);
   }
+}
+
+void CheckReportEncoding(model::RunContext& run) {
+  const compare::EncodingMix mix = compare::ReportEncodingMix(run.options);
+  if (mix == compare::EncodingMix::None) {
+    return;
+  }
+  const bool holdsCp850 = mix == compare::EncodingMix::Utf8IntoCp850;
+  const text::MessageCatalogue& messages = run.messages;
+  const std::string& report = run.options.outputName;
+  platform::WriteRow(
+      run.console,
+      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report);
+  AppendLogEntry(
+      run,
+      {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});
+  EndRun();
 }
 
 }  // namespace rosta::run

@@ -62,6 +62,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   model::CompleteSettings(run.options);
   compare::CheckReportPlace(run.options);
+  CheckReportEncoding(run);
 }
 
 // Everything up to the processing time. The working directory is the run's
@@ -75,6 +76,7 @@ void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
   MakeListsFromNodediffs(run);
+  KeepNewestMadeList(run);
   convert::ConvertBothNodelists(run,
                                 [&run](int fileNumber) { CheckConvertedList(run, fileNumber); });
   DeleteMadeLists(run);

@@ -77,10 +77,11 @@ std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string
 }
 
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
-                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location,
-                   AppliedLists* lists) {
+                   platform::TextWriter& made, std::size_t maxLine, std::uint64_t maxMade,
+                   FailureLocation location, AppliedLists* lists) {
   std::string commandLine;
   std::string line;
+  std::uint64_t madeBytes = 0;
   std::int64_t oldRead = 0;
   std::int64_t madeWritten = 0;
   while (ReadBoundedLine(diff, commandLine, maxLine, location)) {
@@ -98,6 +99,10 @@ void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
         lists->oldRest.StartAfter(oldList);
       }
       if (command->letter != 'D') {
+        madeBytes += line.size() + 2;  // and its CR LF
+        if (madeBytes > maxMade) {
+          RaiseBadNodediff(location);  // larger than any nodelist, whatever the chain
+        }
         made.WriteLine(line, location);
         if (lists != nullptr && madeWritten++ == 0) {
           lists->madeFirstLine = line;

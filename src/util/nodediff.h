@@ -37,9 +37,10 @@ struct AppliedLists {
 // Writes the list the diff makes from the old list, the diff's reader
 // standing after its own first line; with `lists`, takes their first lines
 // and CRCs. A malformed diff, a line beyond `maxLine`, or a diff that does
-// not fit the old list fails as a bad nodediff at `location`.
+// not fit the old list fails as a bad nodediff at `location`, and so does a
+// list made larger than `maxMade` bytes.
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
-                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location,
-                   AppliedLists* lists = nullptr);
+                   platform::TextWriter& made, std::size_t maxLine, std::uint64_t maxMade,
+                   FailureLocation location, AppliedLists* lists = nullptr);
 
 }  // namespace rosta::util

@@ -196,10 +196,10 @@ TEST(ConvertBothNodelists, ConvertsTheNewestFirstAndEndsWithTheRowThatSaysSo) {
   WriteFileBytes("NODELIST.075", CrLfLines({kNodeLine}));
   WriteFileBytes("NODELIST.068", CrLfLines({";A", kNodeLine, kNodeLine}));
   ConversionRun test;
-  test.run.options.inputNewest = "NODELIST.075";
-  test.run.options.inputPrevious = "NODELIST.068";
-  test.run.options.sourceNewest = {"NODELIST.075"};
-  test.run.options.sourcePrevious = {"NODELIST.068"};
+  test.run.lists.newest.name = "NODELIST.075";
+  test.run.lists.previous.name = "NODELIST.068";
+  test.run.lists.newest.source = {"NODELIST.075"};
+  test.run.lists.previous.source = {"NODELIST.068"};
   ConvertBothNodelists(test.run);
   EXPECT_EQ(test.screen.Rows(),
             (std::vector<std::string>{"Processing first file:", "Processing line 1   ",
@@ -231,9 +231,9 @@ struct BothConverted {
 // did before the previous one had a thread of its own.
 void ConvertOneAfterTheOther(model::RunContext& run) {
   run.state.currentFile = 1;
-  ConvertNodelist(run, 1, run.options.sourceNewest);
+  ConvertNodelist(run, 1, run.lists.newest.source);
   run.state.currentFile = 2;
-  ConvertNodelist(run, 2, run.options.sourcePrevious);
+  ConvertNodelist(run, 2, run.lists.previous.source);
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
@@ -245,10 +245,10 @@ BothConverted ConvertPair(const std::string& newest, const std::string& previous
   WriteFileBytes("NODELIST.075", newest);
   WriteFileBytes("NODELIST.068", previous);
   ConversionRun test;
-  test.run.options.inputNewest = "NODELIST.075";
-  test.run.options.inputPrevious = "NODELIST.068";
-  test.run.options.sourceNewest = {"NODELIST.075"};
-  test.run.options.sourcePrevious = {"NODELIST.068"};
+  test.run.lists.newest.name = "NODELIST.075";
+  test.run.lists.previous.name = "NODELIST.068";
+  test.run.lists.newest.source = {"NODELIST.075"};
+  test.run.lists.previous.source = {"NODELIST.068"};
   BothConverted result;
   result.failure = FailureOf([&] { convert(test.run); });
   result.rows = test.screen.Rows();
