@@ -8,12 +8,15 @@ reference, e.g. diff of the raw pair). Peak memory is measured apart
 
     paired_rounds.py DIR ROUNDS NAME=COMMAND [NAME=COMMAND ...]
 
-Commands run through /bin/sh in DIR with output to /dev/null; a command
-whose name starts with "rosta" has REPORT.TXT removed before each round.
+Commands run in DIR with output to /dev/null, started directly (no shell)
+unless they hold a shell's metacharacters, so that a shell's own start-up
+is not counted; a command whose name starts with "rosta" has REPORT.TXT
+removed before each round. Exit statuses are not looked at (diff exits 1).
 Output: one tab-separated line per command: name, median seconds, median
 ratio to the reference."""
 
 import os
+import shlex
 import statistics
 import subprocess
 import sys
@@ -26,9 +29,10 @@ def run_once(directory, name, command):
             os.remove(os.path.join(directory, "REPORT.TXT"))
         except FileNotFoundError:
             pass
+    argv = ["/bin/sh", "-c", command] if set(command) & set(";|&<>'\"$") else shlex.split(command)
     start = time.perf_counter()
-    child = subprocess.Popen(["/bin/sh", "-c", command], cwd=directory,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    child = subprocess.Popen(argv, cwd=directory, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
     child.wait()
     return time.perf_counter() - start
 

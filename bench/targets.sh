@@ -34,6 +34,7 @@ while [ $# -gt 0 ]; do
 done
 
 repo="$(cd "$(dirname "$0")/.." && pwd)"
+export LC_ALL=C  # diff at its fastest
 if [ -z "$real" ]; then
   for candidate in "$repo/../shared/nodelists/NODELIST.122" "$repo/../../shared/nodelists/NODELIST.122"; do
     if [ -f "$candidate" ]; then real="$(cd "$(dirname "$candidate")" && pwd)/NODELIST.122"; break; fi
@@ -64,7 +65,7 @@ newest_file=$(printf 'NODELIST.%03d' "$newest")
 previous_file=$(printf 'NODELIST.%03d' "$previous")
 packed_file=$(printf 'NODELIST.Z%02d' $((newest % 100)))
 diff_file=$(printf 'NODEDIFF.%03d' "$newest")
-diff_cmd="LC_ALL=C diff $previous_file $newest_file >/dev/null; test \$? -le 1"
+diff_cmd="diff $previous_file $newest_file"
 
 {
   echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
@@ -109,16 +110,30 @@ cp -r "$work/pair-40000" "$packed"
 (cd "$packed" && zip -q "$packed_file" "$newest_file" && mv "$newest_file" "$newest_file.raw")
 diffed="$work/diffed-40000"
 cp -r "$work/pair-40000" "$diffed"
+# A list made from a diff takes its day from its first line, which the pair
+# copies from the published list for both weeks: the newest is dated a week
+# later (the CRC covers the bytes after that line only).
+python3 - "$diffed/$newest_file" "$newest" <<'PY'
+import re, sys
+path, day = sys.argv[1], int(sys.argv[2])
+data = open(path, "rb").read()
+first, rest = data.split(b"\r\n", 1)
+first = re.sub(rb"Day number \d+", b"Day number %03d" % day, first)
+first = re.sub(rb"(\w+), (\w+) (\d+), (\d{4})", lambda m: b"%s, %s %d, %s" % (
+    m[1], m[2], int(m[3]) + 7 if int(m[3]) <= 21 else int(m[3]), m[4]), first, count=1)
+open(path, "wb").write(first + b"\r\n" + rest)
+PY
 python3 "$repo/bench/make_nodediff.py" "$diffed/$previous_file" "$diffed/$newest_file" \
   "$diffed/$diff_file"
 mv "$diffed/$newest_file" "$diffed/$newest_file.raw"
 # diff reads the raw pair beside the packed or diffed one.
-raw_diff="LC_ALL=C diff $previous_file $newest_file.raw >/dev/null; test \$? -le 1"
+raw_diff="diff $previous_file $newest_file.raw"
 (cd "$work/pair-40000" && rm -f REPORT.TXT && "$rosta" NODELIST REPORT.TXT >/dev/null)
 for variant in packed diffed; do
   dir="$work/$variant-40000"
   (cd "$dir" && rm -f REPORT.TXT && "$rosta" NODELIST REPORT.TXT >/dev/null)
-  cmp -s "$dir/REPORT.TXT" "$work/pair-40000/REPORT.TXT" ||
+  # The systems listed, whatever the minute of the header.
+  cmp -s <(tail -n +3 "$dir/REPORT.TXT") <(tail -n +3 "$work/pair-40000/REPORT.TXT") ||
     { echo "targets.sh: the $variant run's report differs from the plain one" >&2; exit 1; }
   python3 "$repo/bench/paired_rounds.py" "$dir" "$rounds" "diff=$raw_diff" \
     "rosta $variant=$rosta NODELIST REPORT.TXT" | tee "$out/$variant-40000.tsv"
