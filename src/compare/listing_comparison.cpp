@@ -17,6 +17,7 @@
 // are over.
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -162,6 +163,55 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
   }
 }
 
+// The sequences whose blocks hold a key, for a pass whose first listing
+// is small enough to hold them in memory: an open-addressed table of key and
+// sequence, a key's entries in ascending order of sequence along its probes.
+class KeySequences {
+ public:
+  void Reset(std::size_t entries) {
+    std::size_t slots = kLeastSlots;
+    while (slots * 3 < entries * 4) {
+      slots *= 2;
+    }
+    slots_.assign(slots, kFree);
+  }
+
+  void Add(std::uint32_t key, std::uint32_t sequence) {
+    std::size_t slot = FirstSlot(key);
+    while (slots_[slot] != kFree) {
+      slot = (slot + 1) & (slots_.size() - 1);
+    }
+    slots_[slot] = std::uint64_t{key} << 32 | sequence;
+  }
+
+  // Calls use(sequence) once for each sequence that has the key, in
+  // ascending order.
+  template <class Use>
+  void ForEachSequence(std::uint32_t key, Use&& use) const {
+    std::optional<std::uint32_t> last;
+    for (std::size_t slot = FirstSlot(key); slots_[slot] != kFree;
+         slot = (slot + 1) & (slots_.size() - 1)) {
+      const auto sequence = static_cast<std::uint32_t>(slots_[slot]);
+      if (slots_[slot] >> 32 == key && sequence != last) {
+        use(sequence);
+        last = sequence;
+      }
+    }
+  }
+
+  void Release() { std::vector<std::uint64_t>().swap(slots_); }
+
+ private:
+  static constexpr std::uint64_t kFree = 0;  // no record key is 0
+  static constexpr std::size_t kLeastSlots = 1024;
+
+  std::size_t FirstSlot(std::uint32_t key) const {
+    return static_cast<std::size_t>(key * std::uint64_t{0x9E3779B1} >> 7) & (slots_.size() - 1);
+  }
+
+  std::vector<std::uint64_t> slots_;
+};
+
 // Which lines of the second listing each sequence of a pass may match,
 // found once at the start of the pass, so that a sequence reads the records
 // of those lines only rather than those of the whole second listing. The
@@ -173,6 +223,8 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
 // and each sequence streams its own.
 class PassCandidates {
  public:
+  explicit PassCandidates(const CandidateBounds& bounds) : bounds_(bounds) {}
+
   // The join needs 31 bits for a line of the second listing.
   static bool Joinable(const RecordedListing& second) {
     return second.lines <= std::int64_t{kSide};
@@ -181,6 +233,101 @@ class PassCandidates {
   void Find(RecordedListing& first, RecordedListing& second,
             std::optional<std::uint32_t> everywhereKey) {
     const std::uint64_t sequences = static_cast<std::uint64_t>(first.unmatched) / kBlock + 1;
+    const std::uint64_t firstKeys =
+        static_cast<std::uint64_t>(first.unmatched) + (everywhereKey ? sequences : 0);
+    if (firstKeys > bounds_.keys || !FindInMemory(first, second, everywhereKey, sequences)) {
+      FindOnDisk(first, second, everywhereKey, sequences);
+    }
+  }
+
+  // The next candidate of a sequence below a line, in ascending order of
+  // line; those of earlier sequences are passed over.
+  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
+    while (!AtEnd() && Peek() >> 32 < sequence) {
+      Pop();
+    }
+    if (AtEnd() || Peek() >> 32 != sequence || static_cast<std::int64_t>(Peek() & kLow) >= below) {
+      return std::nullopt;
+    }
+    const auto line = static_cast<std::int64_t>(Peek() & kLow);
+    Pop();
+    return line;
+  }
+
+  bool Found() const { return candidates_.has_value() || inMemory_; }
+
+  void Done() {
+    if (candidates_) {
+      candidates_->Close();
+      candidates_.reset();
+      platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
+    }
+    inMemory_ = false;
+    std::vector<std::uint64_t>().swap(pairs_);
+  }
+
+ private:
+  static constexpr std::uint64_t kBlock = model::BlockCapacity;
+  static constexpr std::uint64_t kSide = std::uint64_t{1} << 31;  // set for the second listing
+  static constexpr std::uint64_t kLow = 0xFFFFFFFF;
+
+  static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
+    return std::uint64_t{key} << 32 | value;
+  }
+
+  bool AtEnd() { return candidates_ ? candidates_->Numbers().AtEnd() : next_ == pairs_.size(); }
+  std::uint64_t Peek() { return candidates_ ? candidates_->Numbers().Peek() : pairs_[next_]; }
+  void Pop() {
+    if (candidates_) {
+      candidates_->Numbers().Pop();
+    } else {
+      ++next_;
+    }
+  }
+
+  // The keys of the first listing's blocks in a table, the second listing's
+  // lines counted by sequence, then placed by sequence in line order; false
+  // when the candidates are too many for memory.
+  bool FindInMemory(RecordedListing& first, RecordedListing& second,
+                    std::optional<std::uint32_t> everywhereKey, std::uint64_t sequences) {
+    keys_.Reset(static_cast<std::size_t>(first.unmatched) + static_cast<std::size_t>(sequences));
+    std::uint64_t index = 0;
+    ForEachUnmatched(first, [&](std::int64_t, const LineRecord& record) {
+      keys_.Add(record.key, static_cast<std::uint32_t>(index++ / kBlock));
+    });
+    if (everywhereKey) {
+      for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
+        keys_.Add(*everywhereKey, static_cast<std::uint32_t>(sequence));
+      }
+    }
+    std::vector<std::uint64_t> starts(sequences + 1, 0);
+    std::uint64_t pairs = 0;
+    ForEachUnmatched(second, [&](std::int64_t, const LineRecord& record) {
+      keys_.ForEachSequence(record.key, [&](std::uint32_t sequence) {
+        ++starts[sequence + 1];
+        ++pairs;
+      });
+    });
+    if (pairs > bounds_.pairs) {
+      keys_.Release();
+      return false;
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    pairs_.resize(pairs);
+    ForEachUnmatched(second, [&](std::int64_t line, const LineRecord& record) {
+      keys_.ForEachSequence(record.key, [&](std::uint32_t sequence) {
+        pairs_[starts[sequence]++] =
+            std::uint64_t{sequence} << 32 | static_cast<std::uint64_t>(line);
+      });
+    });
+    keys_.Release();
+    next_ = 0;
+    inMemory_ = true;
+    return true;
+  }
+
+  void FindOnDisk(RecordedListing& first, RecordedListing& second,
+                  std::optional<std::uint32_t> everywhereKey, std::uint64_t sequences) {
     NumberWriter join(kJoinFile, loc::kFindCandidates);
     std::uint64_t index = 0;
     ForEachUnmatched(first, [&](std::int64_t, const LineRecord& record) {
@@ -199,41 +346,6 @@ class PassCandidates {
     const std::uint64_t pairs = PairSequencesWithLines(join.Count());
     SortNumberFile(kJoinFile, pairs, kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
     candidates_.emplace(kCandidateFile, pairs, loc::kReadCandidates);
-  }
-
-  // The next candidate of a sequence below a line, in ascending order of
-  // line; those of earlier sequences are passed over.
-  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
-    NumberStream& pairs = candidates_->Numbers();
-    while (!pairs.AtEnd() && pairs.Peek() >> 32 < sequence) {
-      pairs.Pop();
-    }
-    if (pairs.AtEnd() || pairs.Peek() >> 32 != sequence ||
-        static_cast<std::int64_t>(pairs.Peek() & kLow) >= below) {
-      return std::nullopt;
-    }
-    const auto line = static_cast<std::int64_t>(pairs.Peek() & kLow);
-    pairs.Pop();
-    return line;
-  }
-
-  bool Found() const { return candidates_.has_value(); }
-
-  void Done() {
-    if (candidates_) {
-      candidates_->Close();
-      candidates_.reset();
-      platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
-    }
-  }
-
- private:
-  static constexpr std::uint64_t kBlock = model::BlockCapacity;
-  static constexpr std::uint64_t kSide = std::uint64_t{1} << 31;  // set for the second listing
-  static constexpr std::uint64_t kLow = 0xFFFFFFFF;
-
-  static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
-    return std::uint64_t{key} << 32 | value;
   }
 
   // From the sorted join into kJoinFile: for every line of the second
@@ -268,19 +380,25 @@ class PassCandidates {
     return pairs.Count();
   }
 
+  CandidateBounds bounds_;
   std::optional<NumberReader> candidates_;
   std::vector<std::uint64_t> sequences_;  // those of the key being joined, at most one per block
+  KeySequences keys_;
+  bool inMemory_ = false;
+  std::vector<std::uint64_t> pairs_;  // the candidates found in memory, by sequence and line
+  std::size_t next_ = 0;
 };
 
 struct Comparison {
-  explicit Comparison(model::RunContext& context)
+  Comparison(model::RunContext& context, const CandidateBounds& bounds)
       : run(context),
         first(kFirstListing, context.state.recordedLines[0]),
         second(kSecondListing, context.state.recordedLines[1]),
         firstLineOf(model::BlockCapacity + 1),
         firstHashes(model::BlockCapacity + 1),
         firstGroups(model::BlockCapacity + 1),
-        secondLineOf(model::BlockCapacity + 1) {
+        secondLineOf(model::BlockCapacity + 1),
+        passCandidates(bounds) {
     candidates.reserve(model::BlockCapacity);
     blockLines.reserve(model::BlockCapacity);
   }
@@ -633,7 +751,11 @@ void KeepResults(Comparison& c) {
 }  // namespace
 
 void CompareListings(model::RunContext& run) {
-  Comparison comparison(run);
+  CompareListingsWithin(run, {});
+}
+
+void CompareListingsWithin(model::RunContext& run, const CandidateBounds& bounds) {
+  Comparison comparison(run, bounds);
   CountSecondMarkers(comparison);
   do {
     ++comparison.pass;

@@ -307,8 +307,9 @@ std::vector<Pair> SeededPairs() {
 }
 
 // The comparison of listings whose records the conversion wrote beside them
-// as it wrote their lines, as the run has it.
-void CompareRecordedListings(model::RunContext& run) {
+// as it wrote their lines, as the run has it; with `bounds` of nothing, each
+// pass of more than a block finds its candidates through its work files.
+void CompareRecordedListings(model::RunContext& run, const CandidateBounds& bounds = {}) {
   for (const auto& [listing, records, index] :
        {std::tuple{kFirstWorkFile, model::kFirstRecordFile, 0},
         std::tuple{kSecondWorkFile, model::kSecondRecordFile, 1}}) {
@@ -319,7 +320,7 @@ void CompareRecordedListings(model::RunContext& run) {
     recorder.Close(3);
     run.state.recordedLines[index] = recorder.Lines();
   }
-  CompareListings(run);
+  CompareListingsWithin(run, bounds);
 }
 
 void ExpectWhatTheReferenceDoes(const Pair& pair) {
@@ -332,9 +333,15 @@ void ExpectWhatTheReferenceDoes(const Pair& pair) {
     ADD_FAILURE() << FirstDifference(expected.calls, actual.calls);
   }
   if (pair.lineEnd == "\r\n") {
-    const Result recorded = RunComparison(pair, CompareRecordedListings);
+    const Result recorded =
+        RunComparison(pair, [](model::RunContext& run) { CompareRecordedListings(run); });
     EXPECT_EQ(recorded.files, expected.files) << "with the records of the conversion";
     EXPECT_EQ(recorded.calls, expected.calls) << "with the records of the conversion";
+    const Result onDisk = RunComparison(pair, [](model::RunContext& run) {
+      CompareRecordedListings(run, {.keys = 0, .pairs = 0});
+    });
+    EXPECT_EQ(onDisk.files, expected.files) << "with the candidates found through work files";
+    EXPECT_EQ(onDisk.calls, expected.calls) << "with the candidates found through work files";
   }
 }
 
