@@ -106,23 +106,26 @@ NumberReader::NumberReader(const std::string& name, std::uint64_t count, Failure
       location_(location),
       numbers_(file_, 0, count, kMergeNumbers, location) {}
 
+// The runs and their writer are let go before the merge takes its memory,
+// so the sort holds one write buffer at a time.
 void SortNumberFile(const std::string& input, std::uint64_t count, const std::string& runs,
                     const std::string& output, FailureLocation location) {
-  std::vector<std::uint64_t> run;
-  run.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunNumbers)));
-  NumberReader numbers(input, count, location);
-  NumberWriter sorted(output, location);
-  if (count <= kRunNumbers) {
-    WriteRuns(numbers.Numbers(), run, sorted);
-  } else {
-    NumberWriter runsOut(runs, location);
-    WriteRuns(numbers.Numbers(), run, runsOut);
-    runsOut.Close();
+  const bool oneRun = count <= kRunNumbers;
+  {
+    std::vector<std::uint64_t> run;
+    run.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunNumbers)));
+    NumberReader numbers(input, count, location);
+    NumberWriter written(oneRun ? output : runs, location);
+    WriteRuns(numbers.Numbers(), run, written);
+    written.Close();
+    numbers.Close();
+  }
+  if (!oneRun) {
+    NumberWriter sorted(output, location);
     MergeRuns(runs, count, sorted, location);
+    sorted.Close();
     platform::DeleteFile(runs, location);
   }
-  sorted.Close();
-  numbers.Close();
   platform::DeleteFile(input, location);
 }
 
