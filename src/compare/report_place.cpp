@@ -9,7 +9,9 @@ void CheckReportPlace(const model::RunOptions& options) {
   if (!options.outputNameHeld) {
     Raise(failure_type::kBadFileName, loc::kOpenReport);
   }
-  platform::CheckWritable(options.outputName, loc::kOpenReport);
+  if (!platform::NamesStandardOutput(options.outputName)) {
+    platform::CheckWritable(options.outputName, loc::kOpenReport);
+  }
 }
 
 }  // namespace rosta::compare

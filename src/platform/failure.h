@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace rosta {
 
@@ -13,6 +15,9 @@ using FailureLocation = std::int32_t;
 struct Failure {
   FailureType type;
   FailureLocation location;
+  // The file the failing step worked on, in CP850 as it is on disk (or as
+  // the program holds it when it does not exist); empty when none is known.
+  std::string file = {};
 };
 
 // The kinds of failure. The numbers are those an operator knows from the
@@ -47,8 +52,8 @@ inline constexpr FailureType kBadNodediff = 84;
 inline constexpr FailureType kProgramFault = 82;
 }  // namespace failure_type
 
-[[noreturn]] inline void Raise(FailureType type, FailureLocation location) {
-  throw Failure{type, location};
+[[noreturn]] inline void Raise(FailureType type, FailureLocation location, std::string file = {}) {
+  throw Failure{type, location, std::move(file)};
 }
 
 }  // namespace rosta

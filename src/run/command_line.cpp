@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/columns.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
 #include "run/run_end.h"
@@ -42,12 +43,7 @@ std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
 }  // namespace
 
 CommandWords TakeCommandWords(const platform::CommandWords& arguments) {
-  CommandWords words;
-  words.reserve(arguments.size());
-  for (const platform::CommandWord& argument : arguments) {
-    words.push_back({util::UpperCaseAscii(argument.text), argument.held});
-  }
-  return words;
+  return arguments;
 }
 
 bool UsableCommandWords(const CommandWords& words) {
@@ -60,7 +56,7 @@ void TakeFileWords(const CommandWords& words, model::RunOptions& options) {
   if (series.ends_with(kAnySeries)) {
     series.remove_suffix(kAnySeries.size());
   }
-  options.inputBase = std::string(series);
+  options.inputBase = util::UpperCaseAscii(series);
   options.inputBaseHeld = words[0].held;
   options.outputName = words.at(1).text;
   options.outputNameHeld = words[1].held;
@@ -81,7 +77,7 @@ void TakeConfigName(const CommandWords& words, model::RunOptions& options) {
     return;
   }
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
-    if (words[i].text.starts_with(kConfigKeyword)) {
+    if (util::UpperCaseAscii(words[i].text).starts_with(kConfigKeyword)) {
       options.configName = words[i].text.substr(kConfigKeyword.size());
       options.configNameHeld = words[i].held;
     }
@@ -96,7 +92,7 @@ bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages) {
   const auto rules = CommandRules(messages);
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
-    if (!ApplyFirstMatch(rules, words[i].text, options)) {
+    if (!ApplyFirstMatch(rules, util::UpperCaseAscii(words[i].text), options)) {
       return false;
     }
   }
@@ -105,14 +101,16 @@ bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
 
 void RefuseMissingCommandLine(model::RunContext& run) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgMissingCommandLine));
+  SendDiagnostic(run, run.messages.Text(text::MsgMissingCommandLine));
   AppendLogEntry(run, {run.messages.Text(text::LogMissingCommandLine)}, HeaderOrder::Edition,
                  {loc::kMissingCommandLineLogHeader, loc::kMissingCommandLineLogSecond});
   ShowUsageScreen(run);
 }
 
 void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail) {
-  run.console.Write(run.messages.Text(text::MsgIllegalCommandLine));
-  platform::WriteRow(run.console, commandTail);
+  const std::string row = run.messages.Text(text::MsgIllegalCommandLine) + std::string(commandTail);
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
   const std::string quoted = run.messages.Text(text::LogCommandLineQuoteOpen) +
                              std::string(commandTail) +
                              run.messages.Text(text::LogCommandLineQuoteClose);

@@ -13,21 +13,25 @@ namespace rosta::run {
 
 inline constexpr std::size_t kMaxCommandWords = 10;
 
-// The upper-cased words, word 1 first; empty words are kept.
+// The words as typed, word 1 first; empty words are kept. Keywords are
+// compared upper-cased, and the texts they set are kept in capitals; the
+// report and the configuration file keep the names as typed, so that a new
+// file is made under the name the user gave it.
 using CommandWords = platform::CommandWords;
 
-// One word per argument, a blank inside it included, upper-cased.
+// One word per argument, a blank inside it included.
 CommandWords TakeCommandWords(const platform::CommandWords& arguments);
 // True for words that can be a command line: two to ten words, neither of
 // the two file words empty.
 bool UsableCommandWords(const CommandWords& words);
-// Sets inputBase (a final ".*" removed) and outputName from words 1 and 2.
+// Sets inputBase (upper-cased, a final ".*" removed) and outputName (as
+// typed) from words 1 and 2.
 void TakeFileWords(const CommandWords& words, model::RunOptions& options);
 // Names ending in WRK are the program's own: its work files and its log.
 bool IsProgramFileName(std::string_view name);
 // Refuses a report name whose last three characters are WRK.
 void CheckOutputName(model::RunContext& run);
-// The last "CFG=" word from word 3 on names the configuration file.
+// The last "CFG=" word from word 3 on names the configuration file, as typed.
 void TakeConfigName(const CommandWords& words, model::RunOptions& options);
 // Applies words 3 on; false at the first word that is no option.
 bool ApplyOptions(const CommandWords& words, model::RunOptions& options,

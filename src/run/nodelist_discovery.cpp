@@ -8,6 +8,7 @@
 #include "platform/archive_reader.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
 #include "run/nodelist_check.h"
@@ -160,7 +161,9 @@ const UnreadableArchive* BlockingArchive(const SeriesFiles& files, const Nodelis
 }
 
 [[noreturn]] void RefuseUnreadableArchive(model::RunContext& run, const std::string& name) {
-  platform::WriteRow(run.console, run.messages.Text(text::MsgUnreadableArchive) + name);
+  const std::string row = run.messages.Text(text::MsgUnreadableArchive) + name;
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
   AppendLogEntry(run, {run.messages.Text(text::LogUnreadableArchive) + name});
   EndRun();
 }

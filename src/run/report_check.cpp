@@ -5,6 +5,7 @@
 
 #include "model/run_state.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "run/command_line.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
@@ -18,6 +19,9 @@ namespace {
 // leads to a name of the program's own is refused by that name.
 bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   const std::string& report = run.options.outputName;
+  if (platform::NamesStandardOutput(report)) {
+    return false;
+  }
   if (IsProgramFileName(platform::NameBehindLinks(report))) {
     return true;
   }
@@ -51,7 +55,7 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
 
 void CheckReportIsNoOtherFile(model::RunContext& run) {
   if (IsAnotherFileOfTheRun(run)) {
-    RefuseOutputName(run);
+    RefuseReportThatIsFileOfTheRun(run);
   }
 }
 

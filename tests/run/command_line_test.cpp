@@ -24,19 +24,20 @@ std::vector<std::string> TextsOf(const CommandWords& words) {
   return texts;
 }
 
-TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCases) {
+// The words keep the letters as typed: the names in them make files.
+TEST(TakeCommandWords, TakesEachArgumentAsOneWordAsTyped) {
   const struct {
     platform::CommandWords arguments;
     std::vector<std::string> words;
   } cases[] = {
-      {{{"nodelist"}, {"out.txt"}}, {"NODELIST", "OUT.TXT"}},
-      {{{"nodelist"}, {""}, {"out.txt"}}, {"NODELIST", "", "OUT.TXT"}},
-      {{{"nodelist"}, {"out.txt"}, {""}}, {"NODELIST", "OUT.TXT", ""}},
+      {{{"nodelist"}, {"out.txt"}}, {"nodelist", "out.txt"}},
+      {{{"nodelist"}, {""}, {"out.txt"}}, {"nodelist", "", "out.txt"}},
+      {{{"nodelist"}, {"out.txt"}, {""}}, {"nodelist", "out.txt", ""}},
       {{{"/home/fido/my lists/nodelist"}, {"my report.txt"}},
-       {"/HOME/FIDO/MY LISTS/NODELIST", "MY REPORT.TXT"}},
-      {{{"nodelist"}}, {"NODELIST"}},
-      {{{"a\tb"}, {"c"}}, {"A\tB", "C"}},
-      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"NODELIST", "CFG=MON.CFG", "\x82"}},
+       {"/home/fido/my lists/nodelist", "my report.txt"}},
+      {{{"nodelist"}}, {"nodelist"}},
+      {{{"a\tb"}, {"c"}}, {"a\tb", "c"}},
+      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"Nodelist", "cfg=Mon.cfg", "\x82"}},
       {{}, {}},
   };
   for (const auto& c : cases) {
@@ -46,7 +47,7 @@ TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCases) {
 
 TEST(TakeCommandWords, KeepsWhetherTheCodePageHoldsEachArgument) {
   const CommandWords words = TakeCommandWords({{"nodelist", true}, {"report-?.txt", false}});
-  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"NODELIST", "REPORT-?.TXT"}));
+  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"nodelist", "report-?.txt"}));
   EXPECT_TRUE(words[0].held);
   EXPECT_FALSE(words[1].held);
 }
@@ -69,18 +70,19 @@ TEST(UsableCommandWords, WantsTwoToTenWordsAndBothFileWords) {
   }
 }
 
+// The series is looked for in capitals; the report keeps its name as typed.
 TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
   const struct {
     const char* tail;
     const char* inputBase;
     const char* outputName;
   } cases[] = {
-      {"nodelist out.txt", "NODELIST", "OUT.TXT"},
+      {"nodelist out.txt", "NODELIST", "out.txt"},
       {"NODELIST.* OUT", "NODELIST", "OUT"},
       {"NODELIST.075 OUT", "NODELIST.075", "OUT"},
       {"NODELIST* OUT", "NODELIST*", "OUT"},
       {"A.*.* OUT", "A.*", "OUT"},
-      {"/fido/nl/NODELIST.* c:\\out.txt", "/FIDO/NL/NODELIST", "C:\\OUT.TXT"},
+      {"/fido/nl/NODELIST.* c:\\out.txt", "/FIDO/NL/NODELIST", "c:\\out.txt"},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
@@ -124,19 +126,20 @@ TEST(CheckOutputName, RefusesANameEndingInWrkOnly) {
   }
 }
 
+// The keyword in any letter case; the name as typed.
 TEST(TakeConfigName, TheLastCfgWordFromTheThirdOnWins) {
   const struct {
     const char* tail;
     const char* configName;
   } cases[] = {
       {"n o", "ROSTA.CFG"},
-      {"n o cfg=my.cfg", "MY.CFG"},
+      {"n o cfg=my.cfg", "my.cfg"},
       {"n o CFG=A.CFG NOADMIN CFG=B.CFG", "B.CFG"},
       {"n o CFG=A.CFG CFG=", "ROSTA.CFG"},
       {"n o CFG=", "ROSTA.CFG"},
       {"n o CFG= CFG=A.CFG", "A.CFG"},
-      {"n o cfg=c:\\fido\\my.cfg", "C:\\FIDO\\MY.CFG"},
-      {"n o cfg=/home/fido/Rosta.cfg", "/HOME/FIDO/ROSTA.CFG"},
+      {"n o cfg=c:\\fido\\my.cfg", "c:\\fido\\my.cfg"},
+      {"n o cfg=/home/fido/Rosta.cfg", "/home/fido/Rosta.cfg"},
       {"n o CFG=TOVRAK.CFG", "TOVRAK.CFG"},
       {"CFG=X.CFG o", "ROSTA.CFG"},
       {"n CFG=X.CFG", "ROSTA.CFG"},
