@@ -30,22 +30,27 @@ std::string ReportHeader(const model::RunContext& run) {
          util::HoursAndMinutesText(now);
 }
 
-void CopyLines(platform::TextReader& input, platform::GuardedTextWriter& report,
+// True when a line was copied.
+bool CopyLines(platform::TextReader& input, platform::GuardedTextWriter& report,
                FailureLocation read, FailureLocation write) {
   std::string line;
+  bool copied = false;
   while (input.ReadLine(line, read)) {
     report.WriteLine(line, write);
+    copied = true;
   }
+  return copied;
 }
 
 // The third section, under the two others.
-void CopyChangedSystems(const model::RunContext& run, platform::GuardedTextWriter& report) {
+void CopyChangedSystems(model::RunContext& run, platform::GuardedTextWriter& report) {
   platform::TextReader changedSystems(kChangedWorkFile, loc::kOpenChangedForReport,
                                       platform::Links::Refused);
   report.WriteLine(kBlankLine, loc::kWriteReportChangedTitle);
   report.WriteLine(run.messages.Text(text::MsgSystemsChanged), loc::kWriteReportChangedTitle);
   report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterChangedTitle);
-  CopyLines(changedSystems, report, loc::kReadChangedForReport, loc::kWriteChangedToReport);
+  run.state.systemsReported |=
+      CopyLines(changedSystems, report, loc::kReadChangedForReport, loc::kWriteChangedToReport);
   changedSystems.Close(loc::kCloseChangedAfterReport);
 }
 
@@ -73,7 +78,8 @@ void WriteReport(model::RunContext& run) {
   report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterCompiledBy);
   report.WriteLine(messages.Text(text::MsgNewSystems), loc::kWriteReportFirstTitle);
   report.WriteLine(kBlankLine, loc::kWriteReportFirstTitle);
-  CopyLines(newSystems, report, loc::kReadFirstForReport, loc::kWriteFirstToReport);
+  run.state.systemsReported =
+      CopyLines(newSystems, report, loc::kReadFirstForReport, loc::kWriteFirstToReport);
   newSystems.Close(loc::kCloseFirstAfterReport);
 
   platform::TextReader goneSystems(kSecondWorkFile, loc::kOpenSecondForReport,
@@ -81,7 +87,8 @@ void WriteReport(model::RunContext& run) {
   report.WriteLine(kBlankLine, loc::kWriteReportSecondTitle);
   report.WriteLine(messages.Text(text::MsgSystemsNoLonger), loc::kWriteReportSecondTitle);
   report.WriteLine(kBlankLine, loc::kWriteReportBlankAfterSecondTitle);
-  CopyLines(goneSystems, report, loc::kReadSecondForReport, loc::kWriteSecondToReport);
+  run.state.systemsReported |=
+      CopyLines(goneSystems, report, loc::kReadSecondForReport, loc::kWriteSecondToReport);
   const bool listsChanged = ListsChangedSystems(run.options);
   if (listsChanged) {
     CopyChangedSystems(run, report);

@@ -64,6 +64,11 @@ struct RunOptions {
   // A new and a gone line with the same address are listed as one changed
   // system; only while the address is among the columns.
   bool pairChangedSystems = false;
+  // The exit status tells a script the outcome as diff does: 0 no change,
+  // 1 changes, 2 a refusal or a failure.
+  bool statusByChanges = false;
+  // Only the rows of a refusal or a failure are shown.
+  bool quiet = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

@@ -44,6 +44,7 @@ struct RunState {
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
   std::int32_t lineCounter = 0;
   std::string nodediffApplied;  // while a nodediff is applied, its name
+  bool systemsReported = false;  // the report lists a system new, gone or changed
 };
 
 }  // namespace rosta::model

@@ -159,11 +159,12 @@ std::unique_ptr<Console> MakeConsole(int inFd, int outFd) {
   return MakePlainConsole(inFd, outFd);
 }
 
-std::unique_ptr<Console> MakeHostConsole() {
+std::unique_ptr<Console> MakeHostConsole(ConsoleOutput output) {
   // A reader of our output that went away must not end the run: the report
   // matters more than the progress rows.
   std::signal(SIGPIPE, SIG_IGN);
-  return MakeConsole(STDIN_FILENO, STDOUT_FILENO);
+  return MakeConsole(STDIN_FILENO,
+                     output == ConsoleOutput::Error ? STDERR_FILENO : STDOUT_FILENO);
 }
 
 }  // namespace rosta::platform

@@ -88,6 +88,15 @@ void TakeConfigName(const CommandWords& words, model::RunOptions& options) {
   }
 }
 
+void TakeOutcomeWords(const CommandWords& words, model::RunOptions& options,
+                      const text::MessageCatalogue& messages) {
+  for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
+    const std::string word = util::UpperCaseAscii(words[i].text);
+    options.statusByChanges |= word == messages.Text(text::KwStatus);
+    options.quiet |= word == messages.Text(text::KwQuiet);
+  }
+}
+
 bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages) {
   const auto rules = CommandRules(messages);

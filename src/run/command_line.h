@@ -33,6 +33,11 @@ bool IsProgramFileName(std::string_view name);
 void CheckOutputName(model::RunContext& run);
 // The last "CFG=" word from word 3 on names the configuration file, as typed.
 void TakeConfigName(const CommandWords& words, model::RunOptions& options);
+// The words that say how the run ends (its exit status, a quiet run), from
+// word 3 on, taken before anything can refuse the run, so that every refusal
+// already ends as they ask.
+void TakeOutcomeWords(const CommandWords& words, model::RunOptions& options,
+                      const text::MessageCatalogue& messages);
 // Applies words 3 on; false at the first word that is no option.
 bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages);

@@ -30,6 +30,8 @@ enum MsgId : std::size_t {
   LogCommandLineQuoteClose,
   KwSort,
   KwChanges,
+  KwStatus,
+  KwQuiet,
   // Settings screen.
   MsgBannerTitle,
   MsgBannerSubtitle,

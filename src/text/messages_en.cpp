@@ -31,6 +31,8 @@ const MessageCatalogue& EnglishCatalogue() {
               {LogCommandLineQuoteClose, "'"},
               {KwSort, "SORT"},
               {KwChanges, "CHANGES"},
+              {KwStatus, "STATUS"},
+              {KwQuiet, "QUIET"},
 
               {MsgBannerTitle, banner},
               {MsgBannerSubtitle, "                 Nodelist compare utility"},

@@ -32,6 +32,8 @@ const MessageCatalogue& FrenchCatalogue() {
               {LogCommandLineQuoteClose, "'"},
               {KwSort, "TRI"},
               {KwChanges, "MODIFS"},
+              {KwStatus, "STATUT"},
+              {KwQuiet, "SILENCE"},
 
               {MsgBannerTitle, banner},
               {MsgBannerSubtitle, "                 Comparateur de nodelists"},
