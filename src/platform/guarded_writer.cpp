@@ -33,8 +33,8 @@ void TakeOverOwnerAndPermissions(int fd, const struct stat& replaced) {
 GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
                                      FailureLocation openLocation)
     : path_(NamesStandardOutput(name) ? name : HostPathBehindLinks(ResolveHostPath(name))) {
-  const int fd =
-      NamesStandardOutput(name) ? OpenStandardOutput(openLocation) : OpenFile(mode, openLocation);
+  const int fd = NamesStandardOutput(name) ? OpenStandardOutput(openLocation)
+                                           : OpenFile(ResolveHostPath(name), mode, openLocation);
   try {
     text_.emplace(fd, openLocation, path_);
   } catch (...) {
@@ -45,8 +45,15 @@ GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
   }
 }
 
-int GuardedTextWriter::OpenFile(WriteMode mode, FailureLocation openLocation) {
+int GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
+                                FailureLocation openLocation) {
   struct stat info {};
+  // A device or a pipe is written where the name leads, whatever its links
+  // lead to as names: /dev/stdout leads to a "pipe:[...]" that is no path.
+  if (stat(hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    path_ = hostPath;
+    return OpenInPlace(info, mode, openLocation);
+  }
   const bool exists = stat(path_.c_str(), &info) == 0;
   return exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))
              ? OpenInPlace(info, mode, openLocation)

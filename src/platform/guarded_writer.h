@@ -40,7 +40,7 @@ class GuardedTextWriter {
   void Keep(FailureLocation location);
 
  private:
-  int OpenFile(WriteMode mode, FailureLocation openLocation);
+  int OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
   int OpenStandardOutput(FailureLocation openLocation);
   int OpenInPlace(const struct stat& info, WriteMode mode, FailureLocation openLocation);
   int OpenBeside(const struct stat* replaced, FailureLocation openLocation);

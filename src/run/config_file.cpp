@@ -149,6 +149,12 @@ void ShowFaultyLine(model::RunContext& run, std::string_view lineAsRead) {
 
 namespace {
 
+// "ROSTA.CFG, line 3", as the rows that name a line of the file say it.
+std::string LineOfConfig(const model::RunContext& run, int lineNumber) {
+  return platform::NameAsShown(run.options.configName) + run.messages.Text(text::MsgAtLine) + ' ' +
+         std::to_string(lineNumber);
+}
+
 void ApplyConfigLines(model::RunContext& run, platform::TextReader& file) {
   const std::vector<SettingRule> rules = ConfigRules(run.messages);
   std::string line;
@@ -158,9 +164,17 @@ void ApplyConfigLines(model::RunContext& run, platform::TextReader& file) {
     const bool whole = file.ReadLineWithin(line, model::kMaxInputLine, loc::kReadConfigLine) ==
                        platform::LineRead::Line;
     ++lineNumber;
-    if (whole &&
-        (IsComment(line) || ApplyConfigLineBy(rules, util::UpperCaseAscii(line), run.options))) {
-      continue;
+    try {
+      if (whole &&
+          (IsComment(line) || ApplyConfigLineBy(rules, util::UpperCaseAscii(line), run.options))) {
+        continue;
+      }
+    } catch (Failure& failure) {
+      // A setting that fails (a keyword without its blank) fails on its line.
+      if (failure.file.empty()) {
+        failure.file = LineOfConfig(run, lineNumber);
+      }
+      throw;
     }
     RefuseConfigLine(run, file, line, lineNumber);
   }
@@ -174,15 +188,7 @@ void ReadConfiguration(model::RunContext& run) {
     Raise(failure_type::kBadFileName, loc::kOpenConfig);
   }
   platform::TextReader file(run.options.configName, loc::kOpenConfig);
-  try {
-    ApplyConfigLines(run, file);
-  } catch (Failure& failure) {
-    // A setting that fails (a keyword without its blank) fails in this file.
-    if (failure.file.empty()) {
-      failure.file = platform::NameAsShown(run.options.configName);
-    }
-    throw;
-  }
+  ApplyConfigLines(run, file);
   file.Close(loc::kConfigEndTest);
 }
 

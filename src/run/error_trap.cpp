@@ -83,6 +83,16 @@ std::string LineOfNodelist(const model::RunContext& run) {
   return name + run.messages.Text(text::MsgAtLine) + util::ConsoleNumber(run.state.lineCounter);
 }
 
+// A failure that names no file names the line of the nodelist being
+// converted, where that is what failed: "NODELIST.075, line 2".
+Failure WithItsFile(const model::RunContext& run, Failure failure) {
+  if (failure.file.empty() && (run.state.currentFile == 1 || run.state.currentFile == 2)) {
+    failure.file = LineOfNodelist(run);
+    failure.file.pop_back();  // the number's blank
+  }
+  return failure;
+}
+
 TrapOutcome ReportLineTooLong(model::RunContext& run, text::MsgId shown, text::MsgId logged) {
   const std::string where = LineOfNodelist(run);
   platform::WriteRow(run.console, run.messages.Text(shown) + where);
@@ -115,7 +125,7 @@ TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure)
   const std::string line = FailureLine(run.messages, failure);
   const auto showLine = [&] {
     platform::WriteRow(run.console, line);
-    ShowDiagnostic(run, DiagnosticOf(run.messages, failure));
+    ShowDiagnostic(run, DiagnosticOf(run.messages, WithItsFile(run, failure)));
   };
   LogEntry entry = OpenEntryBeforeRows(run, showLine);
   showLine();

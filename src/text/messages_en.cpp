@@ -140,7 +140,7 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgReservedReportName, "a name ending in WRK is kept for the program's own files"},
               {MsgReportIsFileOfTheRun, "a file this run reads or writes itself, not a report"},
               {MsgNotASetting, "not a setting"},
-              {MsgReasonImpossibleLength, "a text too short for what is asked of it"},
+              {MsgReasonImpossibleLength, "a line too short for what is asked of it"},
               {MsgReasonOutOfMemory, "out of memory"},
               {MsgReasonFileNotFound, "no such file"},
               {MsgReasonDiskFull, "no space left on the disk"},

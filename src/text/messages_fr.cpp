@@ -142,7 +142,7 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgReportIsFileOfTheRun,
                "un fichier que l'exécution lit ou écrit elle-même, pas un rapport"},
               {MsgNotASetting, "n'est pas un réglage"},
-              {MsgReasonImpossibleLength, "texte trop court pour ce qui lui est demandé"},
+              {MsgReasonImpossibleLength, "ligne trop courte pour ce qui lui est demandé"},
               {MsgReasonOutOfMemory, "mémoire épuisée"},
               {MsgReasonFileNotFound, "fichier inexistant"},
               {MsgReasonDiskFull, "plus de place sur le disque"},

@@ -73,7 +73,7 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
       {{5, 10040},
        TrapOutcome::EndRun,
        Rows({"Processing line 12   Type 5 error found at location 10040 ",
-             "a text too short for what is asked of it"}),
+             "a line too short for what is asked of it"}),
        Rows({kHeader, "Type 5 error found at location 10040 "})},
       {{82, 0},
        TrapOutcome::EndRun,

@@ -204,7 +204,8 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
             kExitRefusedOrFailed);
   const std::vector<std::string>& rows = console.screen.Rows();
   EXPECT_EQ(rows[rows.size() - 3], "Processing line 2   Type 5 error found at location 10040 ");
-  EXPECT_EQ(rows[rows.size() - 2], "a text too short for what is asked of it");
+  EXPECT_EQ(rows[rows.size() - 2],
+            "NODELIST.075, line 2: a line too short for what is asked of it");
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "Type 5 error found at location 10040 "}));
   EXPECT_FALSE(FileExists("out.txt"));
@@ -223,7 +224,7 @@ TEST(RunProgram, AFailedRunLeavesNoWorkFileAndTheReportAsItWas) {
   };
   const Case cases[] = {
       {"the previous nodelist is faulty", "Type 5 error found at location 10040 ",
-       "a text too short for what is asked of it", RLIM_INFINITY},
+       "NODELIST.068, line 2: a line too short for what is asked of it", RLIM_INFINITY},
       {"the disk fills under the report", "Type 61 error found at location 7502 ",
        "OUT.TXT: no space left on the disk", earlier.size()},
   };
