@@ -6,27 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "compare/line_columns.h"
 #include "compare/work_files.h"
 #include "model/columns.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
+#include "util/text_ops.h"
 
 namespace rosta::compare {
 
 namespace {
-
-// A column ends at the first blank from its width on: every column but the
-// address is cut to its width, the address is written whole however long,
-// and the speed has no width and holds no blank.
-std::size_t ColumnEnd(std::string_view line, std::size_t begin, const model::Column& column,
-                      const model::RunOptions& options) {
-  const int width = column.width == nullptr ? 0 : std::max<int>(options.*column.width, 0);
-  return line.find(' ', begin + static_cast<std::size_t>(width));
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
 
 // The lines of a block by address. The entries of one address are handed out
 // one at a time, in ascending order, each once.
@@ -128,6 +117,7 @@ void WriteBlockResults(Pairing& p, int count, platform::TextWriter& changed,
     if (p.index.IsTaken(entry)) {
       changed.WriteLine(p.run.blockB[entry], loc::kWriteChangedLine);
       changed.WriteLine(p.run.blockA[entry], loc::kWriteChangedLine);
+      p.run.state.counts.Pair();
     } else {
       newLeft.WriteLine(p.run.blockA[entry], loc::kWriteFirstAfterPairing);
     }
@@ -144,20 +134,14 @@ bool ListsChangedSystems(const model::RunOptions& options) {
 }
 
 std::string_view LineAddress(std::string_view line, const model::RunOptions& options) {
-  std::size_t begin = 0;
-  for (const char letter : model::ColumnLetters(options.columnOrder)) {
-    const model::Column* column = model::ColumnOfLetter(letter);
-    if (column == nullptr) {
-      continue;
-    }
-    const std::size_t end = ColumnEnd(line, begin, *column, options);
-    if (end == std::string_view::npos) {
+  for (LineColumns columns(line, options); columns.Next();) {
+    if (!columns.Whole()) {
       return {};
     }
-    if (column->field == model::ColumnField::kAddress) {
-      return WithoutTrailingBlanks(line.substr(begin, end - begin));
+    if (columns.Column().field == model::ColumnField::kAddress) {
+      const ColumnSpan span = columns.Span();
+      return util::WithoutTrailingBlanks(line.substr(span.begin, span.end - span.begin));
     }
-    begin = end + 1;
   }
   return {};
 }

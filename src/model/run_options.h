@@ -64,6 +64,10 @@ struct RunOptions {
   // A new and a gone line with the same address are listed as one changed
   // system; only while the address is among the columns.
   bool pairChangedSystems = false;
+  // The report's counts in one line under its header.
+  bool summarizeReport = false;
+  // The report written in UTF-8 instead of code page 850.
+  bool utf8Report = false;
   // The exit status tells a script the outcome as diff does: 0 no change,
   // 1 changes, 2 a refusal or a failure.
   bool statusByChanges = false;

@@ -40,6 +40,9 @@ inline constexpr auto kSwitches = std::to_array<Switch>({
     {&RunOptions::omitDateHeader, "NODATE", "DATE", text::MsgNoDateHeader},
     // The pairing, like the sort, shows no notice; its word is each edition's.
     {.setting = &RunOptions::pairChangedSystems, .editionWord = text::KwChanges},
+    // The summary shows no notice either, and its word is each edition's too.
+    {.setting = &RunOptions::summarizeReport, .editionWord = text::KwSummary},
+    {&RunOptions::utf8Report, "UTF8", {}, text::MsgUtf8Report},
     // For scripts and cron; like the sort, they show no notice.
     {.setting = &RunOptions::statusByChanges, .editionWord = text::KwStatus},
     {.setting = &RunOptions::quiet, .editionWord = text::KwQuiet},

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/cp850.h"
 #include "platform/failure.h"
 
 namespace rosta::platform {
@@ -192,6 +194,11 @@ inline bool NamesStandardOutput(std::string_view name) {
 // directory, a directory of that name, a file or directory that may not be
 // written), without creating or changing anything.
 void CheckWritable(const std::string& name, FailureLocation location);
+// The encoding of the text in the file a name leads to, links followed,
+// read until its end or until the encoding is decided; nothing when the name
+// leads to no regular file (none yet, a device, a pipe) or to one that cannot
+// be read, whose text cannot be told. Creates and changes nothing.
+std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 enum class Listing { RegularFiles, AllButDirectories };

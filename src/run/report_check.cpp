@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "compare/report_place.h"
 #include "model/run_state.h"
+#include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "run/command_line.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
+#include "run/run_end.h"
 
 namespace rosta::run {
 
@@ -57,6 +62,24 @@ void CheckReportIsNoOtherFile(model::RunContext& run) {
   if (IsAnotherFileOfTheRun(run)) {
     RefuseReportThatIsFileOfTheRun(run);
   }
+}
+
+void CheckReportEncoding(model::RunContext& run) {
+  const compare::EncodingMix mix = compare::ReportEncodingMix(run.options);
+  if (mix == compare::EncodingMix::None) {
+    return;
+  }
+  const bool holdsCp850 = mix == compare::EncodingMix::Utf8IntoCp850;
+  const text::MessageCatalogue& messages = run.messages;
+  const std::string report = platform::NameAsShown(run.options.outputName);
+  const std::string row =
+      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report;
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
+  AppendLogEntry(
+      run,
+      {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});
+  EndRun();
 }
 
 }  // namespace rosta::run

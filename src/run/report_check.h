@@ -10,4 +10,9 @@ namespace rosta::run {
 // Refuses the report as a report named like a work file is refused.
 void CheckReportIsNoOtherFile(model::RunContext& run);
 
+// Refuses, with a row and a log entry that name the report, to append a
+// report in UTF-8 to one that holds code page 850 text, or the other way
+// round: one file keeps one encoding.
+void CheckReportEncoding(model::RunContext& run);
+
 }  // namespace rosta::run

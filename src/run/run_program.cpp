@@ -64,6 +64,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   model::CompleteSettings(run.options);
   compare::CheckReportPlace(run.options);
+  CheckReportEncoding(run);
   CheckNodelistCrcs(run);
 }
 
@@ -118,7 +119,9 @@ int StatusForScripts(const model::RunContext& run, int exitStatus) {
   if (exitStatus != kExitReportWritten) {
     return kExitTrouble;
   }
-  return run.state.systemsReported ? kExitChanges : kExitNoChange;
+  const model::SystemCounts& counts = run.state.counts;
+  const bool changes = counts.newSystems + counts.goneSystems + counts.changedSystems > 0;
+  return changes ? kExitChanges : kExitNoChange;
 }
 
 int RunAndTrap(model::RunContext& run, platform::QuietConsole& console,

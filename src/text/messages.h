@@ -30,6 +30,7 @@ enum MsgId : std::size_t {
   LogCommandLineQuoteClose,
   KwSort,
   KwChanges,
+  KwSummary,
   KwStatus,
   KwQuiet,
   // Settings screen.
@@ -49,6 +50,7 @@ enum MsgId : std::size_t {
   MsgNoDateHeader,
   MsgOutputOrder,
   MsgOverwrite,
+  MsgUtf8Report,
   // Column names on the settings screen; the column's letter is the capital
   // inside its name.
   MsgColumnAddress,
@@ -102,6 +104,11 @@ enum MsgId : std::size_t {
   LogDamagedArchive,
   MsgBadNodediff,
   LogBadNodediff,
+  // A report appended to in the other encoding than the one it holds.
+  MsgReportHoldsCp850,
+  LogReportHoldsCp850,
+  MsgReportHoldsUtf8,
+  LogReportHoldsUtf8,
   // External sort.
   MsgSortingFirstFile,
   MsgSortingSecondFile,
@@ -136,6 +143,17 @@ enum MsgId : std::size_t {
   MsgSystemsNoLonger,
   MsgSystemsChanged,
   MsgEndOfFile,
+  // The summary under the header: each count with its word, one and many.
+  MsgSummaryNewOne,
+  MsgSummaryNewMany,
+  MsgSummaryGoneOne,
+  MsgSummaryGoneMany,
+  MsgSummaryChangedOne,
+  MsgSummaryChangedMany,
+  MsgSummaryListsStart,
+  MsgSummaryLists,
+  MsgSummarySystemOne,
+  MsgSummarySystemMany,
   // Diagnostics: the program's name before a line on standard error, what
   // goes between a file and what is wrong with it, and the reasons.
   MsgProgramName,
@@ -181,6 +199,8 @@ struct MessageCatalogue {
   bool endRowAfterOutputOrder;
   // The log entry of a refused report name repeats the console's first line.
   bool logsIllegalOutputName;
+  // A count of 0 takes the word's singular ("0 système"), as 1 does.
+  bool zeroIsSingular;
   // What a lone --help or --version prints instead of a run.
   std::vector<std::string> helpRows;
   std::vector<std::string> versionRows;
@@ -188,6 +208,10 @@ struct MessageCatalogue {
   const std::string& Text(MsgId id) const { return texts[id]; }
   // The month's name, month from 1 to 12.
   const std::string& MonthName(int month) const { return monthNames[month - 1]; }
+  // The one or the many form of a word, as the count asks.
+  const std::string& CountedText(long long count, MsgId one, MsgId many) const {
+    return count == 1 || (count == 0 && zeroIsSingular) ? Text(one) : Text(many);
+  }
 };
 
 // The one line that names the program's makers, in the banner and the report.

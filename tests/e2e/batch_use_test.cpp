@@ -227,6 +227,14 @@ TEST(BatchUse, EveryRefusalAndFailureSaysWhichFileAndWhyOnStandardError) {
        series,
        "rosta-fr: Ligne de commande ill\u00e9gale: NODELIST out.txt bogus"},
       {"a missing command line", kEnglishProgram, {}, series, "rosta: Missing command line!"},
+      {"UTF-8 onto a report in code page 850",
+       kEnglishProgram,
+       {"NODELIST", "out.txt", "UTF8"},
+       [] {
+         WriteSmallSeries();
+         WriteFileBytes("OUT.TXT", " \r\nCompil\x82\r\n");
+       },
+       "rosta: Report holds code page 850 text, no UTF-8 added to it: OUT.TXT"},
       {"a damaged entry",
        kEnglishProgram,
        {"NODELIST", "out.txt"},

@@ -54,13 +54,17 @@ Lines ReportSections(const std::string& firstTitle) {
 }
 
 TEST(ChangedSystems, ArePairedInAThirdSectionInTheNewListsOrderOrSorted) {
+  // Under each pair, the name's 12 columns marked.
+  const std::string nameMarked = std::string(9, ' ') + std::string(12, '^');
   const Lines unsortedPairs = {
-      Listed("2:100/2", "Two Old"),   Listed("2:100/2", "Two New"), Listed("2:100/7", "Seven Old"),
-      Listed("2:100/7", "Seven New"), Listed("2:100/6", "Six Old"), Listed("2:100/6", "Six New"),
+      Listed("2:100/2", "Two Old"),   Listed("2:100/2", "Two New"),   nameMarked,
+      Listed("2:100/7", "Seven Old"), Listed("2:100/7", "Seven New"), nameMarked,
+      Listed("2:100/6", "Six Old"),   Listed("2:100/6", "Six New"),   nameMarked,
   };
   const Lines sortedPairs = {
-      Listed("2:100/2", "Two Old"), Listed("2:100/2", "Two New"),   Listed("2:100/6", "Six Old"),
-      Listed("2:100/6", "Six New"), Listed("2:100/7", "Seven Old"), Listed("2:100/7", "Seven New"),
+      Listed("2:100/2", "Two Old"),   Listed("2:100/2", "Two New"),   nameMarked,
+      Listed("2:100/6", "Six Old"),   Listed("2:100/6", "Six New"),   nameMarked,
+      Listed("2:100/7", "Seven Old"), Listed("2:100/7", "Seven New"), nameMarked,
   };
   const struct {
     const char* what;

@@ -293,6 +293,33 @@ TEST(ApplyOptions, ThePairingWordIsTheEditions) {
   }
 }
 
+// The summary's word is each edition's, as the sort's is; UTF8 is both's.
+TEST(ApplyOptions, TheSummaryWordIsTheEditionsAndUtf8Both) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* tail;
+    bool legal;
+    bool summary;
+    bool utf8;
+  } cases[] = {
+      {text::EnglishCatalogue(), "n o SUMMARY", true, true, false},
+      {text::EnglishCatalogue(), "n o summary utf8", true, true, true},
+      {text::EnglishCatalogue(), "n o BILAN", false, false, false},
+      {text::EnglishCatalogue(), "n o UTF-8", false, false, false},
+      {text::FrenchCatalogue(), "n o BILAN", true, true, false},
+      {text::FrenchCatalogue(), "n o Utf8 bilan", true, true, true},
+      {text::FrenchCatalogue(), "n o SUMMARY", false, false, false},
+      {text::FrenchCatalogue(), "n o UTF8", true, false, true},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, c.messages), c.legal)
+        << c.tail;
+    EXPECT_EQ(options.summarizeReport, c.summary) << c.tail;
+    EXPECT_EQ(options.utf8Report, c.utf8) << c.tail;
+  }
+}
+
 TEST(ApplyOptions, TwoWordsLeaveEverySetting) {
   model::RunOptions options;
   options.skipAdmin = true;
