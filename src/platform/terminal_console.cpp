@@ -163,8 +163,7 @@ std::unique_ptr<Console> MakeHostConsole(ConsoleOutput output) {
   // A reader of our output that went away must not end the run: the report
   // matters more than the progress rows.
   std::signal(SIGPIPE, SIG_IGN);
-  return MakeConsole(STDIN_FILENO,
-                     output == ConsoleOutput::Error ? STDERR_FILENO : STDOUT_FILENO);
+  return MakeConsole(STDIN_FILENO, output == ConsoleOutput::Error ? STDERR_FILENO : STDOUT_FILENO);
 }
 
 }  // namespace rosta::platform
