@@ -50,7 +50,7 @@ class HeldPipe {
 
   int ReadEnd() const { return fds_[0]; }
   // Writes the bytes after a while, from a thread of its own.
-  std::thread WriteLater(std::string bytes, std::chrono::milliseconds after) {
+  std::thread WriteLater(const std::string& bytes, std::chrono::milliseconds after) {
     return std::thread([this, bytes, after] {
       std::this_thread::sleep_for(after);
       EXPECT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
