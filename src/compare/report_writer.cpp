@@ -52,8 +52,8 @@ class ReportLines {
 std::string ReportHeader(const model::RunContext& run) {
   const text::MessageCatalogue& messages = run.messages;
   const platform::LocalTime now = run.clock.Now();
-  return messages.Text(text::MsgCompiledFrom) + run.options.inputNewest +
-         messages.Text(text::MsgAnd) + run.options.inputPrevious + messages.Text(text::MsgOn) +
+  return messages.Text(text::MsgCompiledFrom) + run.lists.newest.name +
+         messages.Text(text::MsgAnd) + run.lists.previous.name + messages.Text(text::MsgOn) +
          util::HeaderDate(now, messages, messages.dateOrder) + messages.Text(text::MsgAt) +
          util::HoursAndMinutesText(now);
 }
@@ -73,10 +73,10 @@ std::string SummaryLine(const model::RunContext& run) {
     line += std::string(kCountSeparator) +
             counted(counts.changedSystems, text::MsgSummaryChangedOne, text::MsgSummaryChangedMany);
   }
-  return line + messages.Text(text::MsgSummaryListsStart) + run.options.inputNewest +
+  return line + messages.Text(text::MsgSummaryListsStart) + run.lists.newest.name +
          messages.Text(text::MsgSummaryLists) +
          counted(counts.newestListed, text::MsgSummarySystemOne, text::MsgSummarySystemMany) +
-         std::string(kCountSeparator) + run.options.inputPrevious + ' ' +
+         std::string(kCountSeparator) + run.lists.previous.name + ' ' +
          util::GroupedNumber(counts.previousListed);
 }
 

@@ -571,6 +571,20 @@ void RenameFile(const std::string& from, const std::string& to, FailureLocation 
   });
 }
 
+bool LinkNewName(const std::string& from, const std::string& to, FailureLocation location) {
+  return AtStep(location, [&] {
+    const std::string hostFrom = ResolveHostPath(from);
+    const std::string hostTo = ResolveHostPath(to);
+    if (link(hostFrom.c_str(), hostTo.c_str()) == 0) {
+      return true;
+    }
+    if (errno == EEXIST) {
+      return false;
+    }
+    RaiseHostError(errno, hostTo, location);
+  });
+}
+
 std::vector<std::string> ListMatchingFiles(const std::string& pattern, FailureLocation location,
                                            Listing listing) {
   return AtStep(location, [&] {

@@ -201,6 +201,9 @@ void CheckWritable(const std::string& name, FailureLocation location);
 std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
+// Gives a file a second name, `to`, in one step that never replaces a file:
+// false, and nothing changed, when the name is taken.
+bool LinkNewName(const std::string& from, const std::string& to, FailureLocation location);
 enum class Listing { RegularFiles, AllButDirectories };
 // Bare names (no directory part) of the non-hidden files matching a pattern
 // whose last component may hold "*"; NAME.* also matches NAME. Regular files

@@ -34,6 +34,7 @@ std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
                    // No other word begins with the mark, so this rule's refusal is the word's.
                    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
                    FlagRule(messages.Text(text::KwSort), &model::RunOptions::sortOutput, true),
+                   FlagRule(messages.Text(text::KwKeep), &model::RunOptions::keepMadeList, true),
                    // Taken before the configuration file was read.
                    {Match::Prefix, kConfigKeyword, AcceptUnchanged},
                });
@@ -53,10 +54,10 @@ bool UsableCommandWords(const CommandWords& words) {
 
 void TakeFileWords(const CommandWords& words, model::RunOptions& options) {
   std::string_view series = words.at(0).text;
-  if (series.ends_with(kAnySeries)) {
+  if (util::UpperCaseAscii(series).ends_with(kAnySeries)) {
     series.remove_suffix(kAnySeries.size());
   }
-  options.inputBase = util::UpperCaseAscii(series);
+  options.inputBase = std::string(series);
   options.inputBaseHeld = words[0].held;
   options.outputName = words.at(1).text;
   options.outputNameHeld = words[1].held;

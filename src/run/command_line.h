@@ -15,8 +15,8 @@ inline constexpr std::size_t kMaxCommandWords = 10;
 
 // The words as typed, word 1 first; empty words are kept. Keywords are
 // compared upper-cased, and the texts they set are kept in capitals; the
-// report and the configuration file keep the names as typed, so that a new
-// file is made under the name the user gave it.
+// series, the report and the configuration file keep the names as typed, so
+// that the lists are named and a new file is made as the user gave them.
 using CommandWords = platform::CommandWords;
 
 // One word per argument, a blank inside it included.
@@ -24,8 +24,8 @@ CommandWords TakeCommandWords(const platform::CommandWords& arguments);
 // True for words that can be a command line: two to ten words, neither of
 // the two file words empty.
 bool UsableCommandWords(const CommandWords& words);
-// Sets inputBase (upper-cased, a final ".*" removed) and outputName (as
-// typed) from words 1 and 2.
+// Sets inputBase (a final ".*" removed) and outputName from words 1 and 2,
+// as typed.
 void TakeFileWords(const CommandWords& words, model::RunOptions& options);
 // Names ending in WRK are the program's own: its work files and its log.
 bool IsProgramFileName(std::string_view name);

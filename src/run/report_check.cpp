@@ -34,15 +34,15 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   if (!reportIdentity) {
     return false;
   }
-  std::vector<std::string> others = {run.options.inputNewest,  run.options.inputPrevious,
+  std::vector<std::string> others = {run.lists.newest.name,    run.lists.previous.name,
                                      run.options.configName,   std::string(kErrorLogName),
                                      model::kFirstWorkFile,    model::kSecondWorkFile,
                                      model::kFirstScratchFile, model::kSecondScratchFile};
   // The archives and nodediffs the lists are read from.
-  others.push_back(run.options.sourceNewest.file);
-  others.push_back(run.options.sourcePrevious.file);
-  others.push_back(run.options.diffedList.file);
-  for (const model::NodediffStep& step : run.options.nodediffs) {
+  others.push_back(run.lists.newest.source.file);
+  others.push_back(run.lists.previous.source.file);
+  others.push_back(run.lists.base.source.file);
+  for (const model::NodediffStep& step : run.lists.chain) {
     others.push_back(step.diff.file);
   }
   for (const std::string& other : others) {

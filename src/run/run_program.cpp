@@ -81,6 +81,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
   MakeListsFromNodediffs(run);
+  KeepNewestMadeList(run);
   convert::ConvertBothNodelists(run);
   DeleteMadeLists(run);
   compare::CompareListings(run);

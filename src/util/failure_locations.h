@@ -32,6 +32,10 @@ inline constexpr FailureLocation kOpenNodediffFiles = 1010;
 inline constexpr FailureLocation kApplyNodediff = 1020;
 inline constexpr FailureLocation kCloseNodediffFiles = 1030;
 inline constexpr FailureLocation kDeleteMadeList = 1035;
+// Keeping the newest list made beside the series (our own): writing its copy
+// to a work file there, then giving the copy the list's name.
+inline constexpr FailureLocation kWriteKeptList = 1036;
+inline constexpr FailureLocation kNameKeptList = 1037;
 // The CRC check of a chosen nodelist before anything is converted (our own):
 // opening it, then reading it and closing it.
 inline constexpr FailureLocation kOpenNodelistForCheck = 1040;

@@ -18,14 +18,14 @@ namespace {
 
 const std::string kReport = "REPORT.TXT";
 
-void SetNames(model::RunOptions& options) {
-  options.inputNewest = "NODELIST.066";
-  options.inputPrevious = "NODELIST.059";
-  options.outputName = kReport;
+void SetNames(model::RunContext& run) {
+  run.lists.newest.name = "NODELIST.066";
+  run.lists.previous.name = "NODELIST.059";
+  run.options.outputName = kReport;
 }
 
 Lines Report(CompareRun& test, const Lines& onlyFirst, const Lines& onlySecond) {
-  SetNames(test.run.options);
+  SetNames(test.run);
   WriteLines(kFirstWorkFile, onlyFirst);
   WriteLines(kSecondWorkFile, onlySecond);
   WriteReport(test.run);
@@ -182,7 +182,7 @@ TEST(WriteReport, HasNoThirdSectionWithoutTheWordOrWithoutTheAddress) {
 
 TEST(WriteReport, AFullDiskFailsAtTheFirstLineLostAndKeepsTheResultFiles) {
   CompareRun test;
-  SetNames(test.run.options);
+  SetNames(test.run);
   test.run.options.outputName = "/dev/full";
   WriteLines(kFirstWorkFile, {"new"});
   WriteLines(kSecondWorkFile, {"gone"});
@@ -205,7 +205,7 @@ TEST(WriteReport, AFailedReportLeavesTheReportAsItWas) {
       SCOPED_TRACE(std::string(overwrite ? "overwriting" : "appending") +
                    (existed ? " an older report" : " a new one"));
       CompareRun test;
-      SetNames(test.run.options);
+      SetNames(test.run);
       test.run.options.overwriteOutput = overwrite;
       WriteLines(kFirstWorkFile, {"new"});
       WriteLines(kSecondWorkFile, {"gone"});
@@ -247,7 +247,7 @@ TEST(WriteReport, FailsAtItsStepWhenAFileCannotBeOpened) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CompareRun test;
-    SetNames(test.run.options);
+    SetNames(test.run);
     test.run.options.outputName = c.outputName;
     test.run.options.pairChangedSystems = c.paired;
     if (c.firstExists) {

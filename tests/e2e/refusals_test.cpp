@@ -164,7 +164,7 @@ TEST(Refusals, AnUnwritableLogEndsTheRunAtOnce) {
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
   EXPECT_EQ(result.exitStatus, 1);
   const std::string diagnostic =
-      "NODELIST: no nodelist of the series in " + std::filesystem::current_path().string();
+      "nodelist: no nodelist of the series in " + std::filesystem::current_path().string();
   EXPECT_NE(result.output.find("Input file not found!\n" + diagnostic + "\nrosta: " + diagnostic +
                                "\nType 75 error found at location 20100 \n"),
             std::string::npos)

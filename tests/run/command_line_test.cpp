@@ -77,12 +77,12 @@ TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
     const char* inputBase;
     const char* outputName;
   } cases[] = {
-      {"nodelist out.txt", "NODELIST", "out.txt"},
+      {"nodelist out.txt", "nodelist", "out.txt"},  // as typed
       {"NODELIST.* OUT", "NODELIST", "OUT"},
       {"NODELIST.075 OUT", "NODELIST.075", "OUT"},
       {"NODELIST* OUT", "NODELIST*", "OUT"},
       {"A.*.* OUT", "A.*", "OUT"},
-      {"/fido/nl/NODELIST.* c:\\out.txt", "/FIDO/NL/NODELIST", "c:\\out.txt"},
+      {"/fido/nl/NODELIST.* c:\\out.txt", "/fido/nl/NODELIST", "c:\\out.txt"},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
