@@ -80,7 +80,13 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
 }  // namespace
 
 void RaiseHostError(int error, std::string_view hostPath, FailureLocation location) {
-  Raise(FailureTypeOf(error, hostPath), location);
+  Raise(FailureTypeOf(error, hostPath), location, FromHost(hostPath));
+}
+
+void NameTheFile(Failure& failure, std::string_view hostPath) {
+  if (failure.file.empty()) {
+    failure.file = FromHost(hostPath);
+  }
 }
 
 namespace {
@@ -159,16 +165,28 @@ int OpenForReading(const std::string& name, FailureLocation location, Links link
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd);
-    Raise(failure_type::kAccessDenied, location);
+    RaiseHostError(EISDIR, ResolveHostPath(name), location);
   }
   return fd;
 }
 
-void CloseFile(int& fd, FailureLocation location) {
+void CloseFile(int& fd, const std::string& hostPath, FailureLocation location) {
   const int closing = fd;
   fd = -1;
   if (closing >= 0 && close(closing) != 0) {
-    RaiseHostError(errno, {}, location);
+    RaiseHostError(errno, hostPath, location);
+  }
+}
+
+// Runs a step of a file whose failure does not know the file yet (a read
+// from an archive member), naming it.
+template <typename Operation>
+auto OfFile(const std::string& hostPath, Operation operation) {
+  try {
+    return operation();
+  } catch (Failure& failure) {
+    NameTheFile(failure, hostPath);
+    throw;
   }
 }
 
@@ -179,11 +197,14 @@ TextReader::TextReader(const std::string& name, FailureLocation openLocation, Li
 
 TextReader::TextReader(const TextSource& source, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
+    hostPath_ = ResolveHostPath(source.file);
     buffer_.Reserve(kTextBlockSize);
     if (source.member.empty()) {
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
-      member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+      OfFile(hostPath_, [&] {
+        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+      });
     }
   });
 }
@@ -196,14 +217,15 @@ TextReader::~TextReader() {
 
 std::size_t TextReader::ReadSource(FailureLocation location) {
   if (member_) {
-    return member_->Read(buffer_.data(), buffer_.size(), location);
+    return OfFile(hostPath_,
+                  [&] { return member_->Read(buffer_.data(), buffer_.size(), location); });
   }
   ssize_t n;
   do {
     n = read(fd_, buffer_.data(), buffer_.size());
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    RaiseHostError(errno, {}, location);
+    RaiseHostError(errno, hostPath_, location);
   }
   return static_cast<std::size_t>(n);
 }
@@ -322,19 +344,20 @@ std::string_view TextReader::ReadBytes(FailureLocation location) {
 
 void TextReader::Close(FailureLocation location) {
   member_.reset();
-  CloseFile(fd_, location);
+  CloseFile(fd_, hostPath_, location);
 }
 
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
                        Links links) {
   AtStep(openLocation, [&] {
     ReserveBuffers();
-    fd_ = OpenHost(ResolveHostPath(name), O_WRONLY | WriteModeFlags(mode) | LinkFlags(links),
-                   openLocation);
+    hostPath_ = ResolveHostPath(name);
+    fd_ = OpenHost(hostPath_, O_WRONLY | WriteModeFlags(mode) | LinkFlags(links), openLocation);
   });
 }
 
-TextWriter::TextWriter(int fd, FailureLocation openLocation) {
+TextWriter::TextWriter(int fd, FailureLocation openLocation, std::string hostPath)
+    : hostPath_(std::move(hostPath)) {
   try {
     AtStep(openLocation, [&] { ReserveBuffers(); });
   } catch (...) {
@@ -420,24 +443,27 @@ void TextWriter::Flush() {
   used_ = 0;
   laterLocations_.clear();
   if (written < size) {
-    RaiseHostError(error, {}, location);
+    RaiseHostError(error, hostPath_, location);
   }
 }
 
 void TextWriter::Sync(FailureLocation location) {
   Flush();
   if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-    RaiseHostError(errno, {}, location);
+    RaiseHostError(errno, hostPath_, location);
   }
 }
 
 void TextWriter::Close(FailureLocation location) {
   Flush();
-  CloseFile(fd_, location);
+  CloseFile(fd_, hostPath_, location);
 }
 
 ByteReader::ByteReader(const std::string& name, FailureLocation openLocation, Links links) {
-  AtStep(openLocation, [&] { fd_ = OpenForReading(name, openLocation, links); });
+  AtStep(openLocation, [&] {
+    hostPath_ = ResolveHostPath(name);
+    fd_ = OpenForReading(name, openLocation, links);
+  });
 }
 
 ByteReader::~ByteReader() {
@@ -455,7 +481,7 @@ std::size_t ByteReader::ReadAt(std::uint64_t offset, char* into, std::size_t siz
       continue;
     }
     if (n < 0) {
-      RaiseHostError(errno, {}, location);
+      RaiseHostError(errno, hostPath_, location);
     }
     if (n == 0) {
       break;
@@ -466,7 +492,7 @@ std::size_t ByteReader::ReadAt(std::uint64_t offset, char* into, std::size_t siz
 }
 
 void ByteReader::Close(FailureLocation location) {
-  CloseFile(fd_, location);
+  CloseFile(fd_, hostPath_, location);
 }
 
 void TextWriter::Abandon() {

@@ -8,6 +8,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/host_text.h"
 
 namespace rosta::platform {
 
@@ -31,20 +32,41 @@ void TakeOverOwnerAndPermissions(int fd, const struct stat& replaced) {
 
 GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
                                      FailureLocation openLocation)
-    : path_(HostPathBehindLinks(ResolveHostPath(name))) {
-  struct stat info {};
-  const bool exists = stat(path_.c_str(), &info) == 0;
-  const int fd = exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))
-                     ? OpenInPlace(info, mode, openLocation)
-                     : OpenBeside(exists ? &info : nullptr, openLocation);
+    : path_(NamesStandardOutput(name) ? name : HostPathBehindLinks(ResolveHostPath(name))) {
+  const int fd = NamesStandardOutput(name) ? OpenStandardOutput(openLocation)
+                                           : OpenFile(ResolveHostPath(name), mode, openLocation);
   try {
-    text_.emplace(fd, openLocation);
+    text_.emplace(fd, openLocation, path_);
   } catch (...) {
     if (putBack_) {
       putBack_->DoNow();
     }
     throw;
   }
+}
+
+int GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
+                                FailureLocation openLocation) {
+  struct stat info {};
+  // A device or a pipe is written where the name leads, whatever its links
+  // lead to as names: /dev/stdout leads to a "pipe:[...]" that is no path.
+  if (stat(hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    path_ = hostPath;
+    return OpenInPlace(info, mode, openLocation);
+  }
+  const bool exists = stat(path_.c_str(), &info) == 0;
+  return exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))
+             ? OpenInPlace(info, mode, openLocation)
+             : OpenBeside(exists ? &info : nullptr, openLocation);
+}
+
+// What is written to the output cannot be taken back: it is written in place.
+int GuardedTextWriter::OpenStandardOutput(FailureLocation openLocation) {
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    RaiseHostError(errno, path_, openLocation);
+  }
+  return fd;
 }
 
 GuardedTextWriter::~GuardedTextWriter() {
@@ -86,6 +108,10 @@ int GuardedTextWriter::OpenBeside(const struct stat* replaced, FailureLocation o
   int fd;
   try {
     fd = OpenHost(besidePath_, O_WRONLY | O_CREAT | O_EXCL, openLocation);
+  } catch (Failure& failure) {
+    putBack_.reset();
+    failure.file = FromHost(path_);  // the user knows the report, not its stand-in
+    throw;
   } catch (...) {
     putBack_.reset();
     throw;

@@ -7,7 +7,7 @@
 // its owner and permissions where the system allows. Links to the file are
 // followed, so the new file is made beside the file they lead to. A file
 // that is no regular file (a device) is written in place, as nothing can be
-// put back there.
+// put back there; so is the standard output, named "-".
 #pragma once
 
 #include <sys/stat.h>
@@ -40,6 +40,8 @@ class GuardedTextWriter {
   void Keep(FailureLocation location);
 
  private:
+  int OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
+  int OpenStandardOutput(FailureLocation openLocation);
   int OpenInPlace(const struct stat& info, WriteMode mode, FailureLocation openLocation);
   int OpenBeside(const struct stat* replaced, FailureLocation openLocation);
 

@@ -13,6 +13,9 @@ namespace rosta::platform {
 // file from a missing directory.
 [[noreturn]] void RaiseHostError(int error, std::string_view hostPath, FailureLocation location);
 
+// Names the file of a failure that does not name one yet.
+void NameTheFile(Failure& failure, std::string_view hostPath);
+
 // Opens a host path (close-on-exec, through interruptions), or raises.
 int OpenHost(const std::string& hostPath, int flags, FailureLocation location);
 

@@ -43,7 +43,7 @@ std::string Listed(const std::string& address, const std::string& name) {
 
 // The report from its first section title on.
 Lines ReportSections(const std::string& firstTitle) {
-  const Lines report = ReadCrLfLines("OUT.TXT");
+  const Lines report = ReadCrLfLines("out.txt");
   for (auto line = report.begin(); line != report.end(); ++line) {
     if (*line == firstTitle) {
       return Lines(line, report.end());
@@ -138,7 +138,7 @@ TEST(ChangedSystems, TheOtherEditionsWordIsRefused) {
     const ProgramResult result = RunRedirected(c.program, c.args);
     EXPECT_EQ(result.exitStatus, 1) << result.output;
     EXPECT_NE(result.output.find(c.refusal), std::string::npos) << result.output;
-    EXPECT_FALSE(FileExists("OUT.TXT"));
+    EXPECT_FALSE(FileExists("out.txt"));
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_names.h"
+
 #include "settings_fixture.h"
 #include "support/temp_dir.h"
 
@@ -71,8 +73,11 @@ TEST(CheckReportIsNoOtherFile, RefusesEveryOtherFileOfTheRunUnderAnyNameOrLink) 
     EXPECT_EQ(ExpectRunEnd([&] { CheckReportIsNoOtherFile(files.test.run); }).exitStatus,
               kExitRefusedOrFailed);
     EXPECT_EQ(files.test.screen.Rows(),
-              (std::vector<std::string>{"Illegal output file name: ",
-                                        "   *.WRK is used internally by the program!", ""}));
+              (std::vector<std::string>{
+                  "Illegal output file name: ", "   *.WRK is used internally by the program!",
+                  platform::NameAsShown(c.report) +
+                      ": a file this run reads or writes itself, not a report",
+                  ""}));
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
               CrLfLines({kHeader, "Illegal output file name: ", "*.WRK used as an output file."}));
   }
