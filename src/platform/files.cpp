@@ -195,10 +195,11 @@ auto OfFile(const std::string& hostPath, Operation operation) {
 TextReader::TextReader(const std::string& name, FailureLocation openLocation, Links links)
     : TextReader(TextSource{name, {}, links}, openLocation) {}
 
-TextReader::TextReader(const TextSource& source, FailureLocation openLocation) {
+TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
+                       std::size_t blockSize) {
   AtStep(openLocation, [&] {
     hostPath_ = ResolveHostPath(source.file);
-    buffer_.Reserve(kTextBlockSize);
+    buffer_.Reserve(blockSize);
     if (source.member.empty()) {
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {

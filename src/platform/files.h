@@ -80,7 +80,10 @@ class ByteWatcher {
 class TextReader {
  public:
   TextReader(const std::string& name, FailureLocation openLocation, Links links = Links::Followed);
-  TextReader(const TextSource& source, FailureLocation openLocation);
+  // A reader that wants only the first lines of a text reads it in smaller
+  // blocks, so that it takes little more of the text than those lines.
+  TextReader(const TextSource& source, FailureLocation openLocation,
+             std::size_t blockSize = kTextBlockSize);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
