@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "compare/work_files.h"
+#include "compare/line_blocks.h"
 #include "model/columns.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "compare/change_pairs.h"
+#include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "model/pass_over.h"
 #include "platform/console.h"
 #include "platform/guarded_writer.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "compare/work_files.h"
+#include "compare/line_blocks.h"
 #include "compare_fixture.h"
 
 namespace rosta::compare {

@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/screen_model.h"
 #include "platform/terminal_console.h"
 #include "platform_test_support.h"
+#include "support/screen_model.h"
 #include "support/texts.h"
 
 namespace rosta::platform {
