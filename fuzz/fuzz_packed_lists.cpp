@@ -1,6 +1,7 @@
 // Arbitrary bytes as a packed nodelist and as a nodediff. As an archive,
 // every member named is read through the text reader to its end; as a diff,
-// the bytes are applied to a small list. Each outcome must be an answer or a
+// whose first line is a list's first line, that line is read for what it
+// says of its list and the bytes are applied to a small list. Each outcome must be an answer or a
 // Failure of the reader's own kind (a damaged archive, a member that is not
 // there, a bad nodediff); anything else, or a crash, stops the fuzzer.
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/files.h"
 #include "scratch_file.h"
 #include "util/nodediff.h"
+#include "util/nodelist_header.h"
 
 namespace {
 
@@ -59,11 +61,22 @@ void ReadAsArchive(const std::string& archive) {
   }
 }
 
+// A first line says at most a day number of three digits and a CRC of five.
+void ReadFirstLine(std::string_view firstLine) {
+  const rosta::util::NodelistHeader header = rosta::util::ReadNodelistHeader(firstLine);
+  if ((header.dayNumber && (*header.dayNumber < 0 || *header.dayNumber > 999)) ||
+      (header.crc && *header.crc > 99999)) {
+    std::fprintf(stderr, "first line fault: a number beyond its digits\n");
+    std::abort();
+  }
+}
+
 void ApplyAsNodediff(const std::string& diffName, const std::string& oldName) {
   try {
     rosta::platform::TextReader diff(diffName, kLocation);
     std::string firstLine;
     diff.ReadLineWithin(firstLine, kMaxLine, kLocation);
+    ReadFirstLine(firstLine);
     rosta::util::FirstLineMade(diff, firstLine, kMaxLine, kLocation);
     rosta::platform::TextReader again(diffName, kLocation);
     again.ReadLineWithin(firstLine, kMaxLine, kLocation);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/columns.h"
+#include "util/number.h"
 #include "util/text_ops.h"
 
 namespace rosta::convert {
@@ -37,14 +38,6 @@ std::size_t ServiceRank(std::string_view name) {
   return static_cast<std::size_t>(std::ranges::find(kServiceFlags, name) - kServiceFlags.begin());
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool IsAllDigits(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, IsDigit);
-}
-
 // What an entry's flags say, each the first of its kind.
 struct InternetFlags {
   std::string_view host;  // of INA
@@ -75,7 +68,7 @@ InternetFlags ReadInternetFlags(std::string_view flags) {
 // A service's value is a port alone (IBN:24555), or a host with a port or
 // without one (IBN:bbs.example.org:24555).
 InternetAddress SplitServiceValue(std::string_view value) {
-  if (IsAllDigits(value)) {
+  if (util::IsDigitsOnly(value)) {
     return {{}, value};
   }
   const Flag hostAndPort = SplitFlag(value);
@@ -85,7 +78,8 @@ InternetAddress SplitServiceValue(std::string_view value) {
 // Letters, digits, hyphens and dots, with at least one dot.
 bool IsHostName(std::string_view text) {
   const auto hostCharacter = [](char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.';
+    return util::IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           c == '-' || c == '.';
   };
   return text.find('.') != std::string_view::npos && std::ranges::all_of(text, hostCharacter);
 }
