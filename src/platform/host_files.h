@@ -16,6 +16,15 @@ namespace rosta::platform {
 // Opens a host path (close-on-exec, through interruptions), or raises.
 int OpenHost(const std::string& hostPath, int flags, FailureLocation location);
 
+// Opens a host path to be written (close-on-exec, through interruptions)
+// without waiting in the open: a FIFO or a socket would hold the run there
+// until something read it. What is neither a regular file nor a character
+// device (a terminal, /dev/null) is refused as a file that may not be
+// written, and so is a regular file of more than one name when links are
+// refused, as a symbolic link is.
+int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation location,
+                       bool linksRefused = false);
+
 // The host path a path leads to once the links of its last component are
 // followed, whether or not the file they lead to exists.
 std::string HostPathBehindLinks(const std::string& hostPath);

@@ -60,10 +60,6 @@ DiffFit FitOf(const platform::TextSource& diff, const std::string& firstLine) {
   return fit;
 }
 
-std::string DiffBaseOf(const model::RunOptions& options) {
-  return options.diffBase.empty() ? DefaultDiffBase(options.inputBase) : options.diffBase;
-}
-
 // The diffs later than the list, earliest first, so that each week's diff is
 // tried before the next.
 std::vector<const NodelistPick*> LaterDiffs(const std::vector<NodelistPick>& diffs, int dayKey) {
@@ -132,6 +128,10 @@ void CompareMadeLists(model::RunOptions& options, const std::vector<std::string>
 }
 
 }  // namespace
+
+std::string DiffBaseOf(const model::RunOptions& options) {
+  return options.diffBase.empty() ? DefaultDiffBase(options.inputBase) : options.diffBase;
+}
 
 void FindNodediffs(model::RunContext& run) {
   model::RunOptions& options = run.options;

@@ -4,9 +4,15 @@
 // compared with the list before it. The lists made are work files.
 #pragma once
 
+#include <string>
+
 #include "model/run_context.h"
 
 namespace rosta::run {
+
+// The series of the nodediffs: the one DIF names, else the default one of
+// the series (NODEDIFF beside NODELIST); empty when there is none.
+std::string DiffBaseOf(const model::RunOptions& options);
 
 // After the configuration, which may name the diffs' series (DIF): sets the
 // diffs to apply and the names and sources of the two lists then compared.

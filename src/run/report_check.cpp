@@ -8,6 +8,9 @@
 #include "run/command_line.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
+#include "run/nodediffs.h"
+#include "run/nodelist_discovery.h"
+#include "util/failure_locations.h"
 
 namespace rosta::run {
 
@@ -36,6 +39,11 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   for (const model::NodediffStep& step : run.options.nodediffs) {
     others.push_back(step.diff.file);
   }
+  // A list of the series that the run does not read is no report either.
+  for (const std::string& base : {run.options.inputBase, DiffBaseOf(run.options)}) {
+    const std::vector<std::string> series = SeriesFileNames(base);
+    others.insert(others.end(), series.begin(), series.end());
+  }
   for (const std::string& other : others) {
     if (other.empty()) {
       continue;
@@ -48,6 +56,24 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
 }
 
 }  // namespace
+
+std::vector<std::string> SeriesFileNames(const std::string& base) {
+  std::vector<std::string> names;
+  if (base.empty()) {
+    return names;
+  }
+  for (const std::string& name : platform::ListMatchingFiles(base + ".*", loc::kListNodelists)) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+      continue;
+    }
+    const std::string extension = name.substr(dot + 1);
+    if (ExtensionNumber(name) || IsPackedExtension(extension)) {
+      names.push_back(base + '.' + extension);
+    }
+  }
+  return names;
+}
 
 void CheckReportIsNoOtherFile(model::RunContext& run) {
   if (IsAnotherFileOfTheRun(run)) {

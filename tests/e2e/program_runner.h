@@ -58,12 +58,14 @@ inline std::vector<std::string> ChildEnvironment(const std::string& locale,
   std::vector<std::string> argStore{program};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argStore.size() + 1);
   for (std::string& arg : argStore) {
     argv.push_back(arg.data());
   }
   argv.push_back(nullptr);
   std::vector<std::string> envStore = ChildEnvironment(locale, terminalType);
   std::vector<char*> envp;
+  envp.reserve(envStore.size() + 1);
   for (std::string& variable : envStore) {
     envp.push_back(variable.data());
   }
@@ -235,11 +237,13 @@ inline std::vector<ProgramResult> RunTogether(const std::string& program,
                                               const std::vector<std::vector<std::string>>& lines) {
   StartGate gate;
   std::vector<std::unique_ptr<RedirectedRun>> runs;
+  runs.reserve(lines.size());
   for (const std::vector<std::string>& args : lines) {
     runs.push_back(std::make_unique<RedirectedRun>(program, args, "C.UTF-8", &gate));
   }
   gate.Open();
   std::vector<ProgramResult> results;
+  results.reserve(runs.size());
   for (const auto& run : runs) {
     results.push_back(run->Finish());
   }
