@@ -115,6 +115,43 @@ TEST(ChangedSystems, ArePairedInAThirdSectionInTheNewListsOrderOrSorted) {
   }
 }
 
+// An address holding a blank (a '_' in its net) and longer than its column
+// is paired by the whole address: 2:1 2/0 and 2:1 3/0 are two systems, and
+// 2:9 9/5 is one whose name changed. Days 1 and 8 are this year's on any day.
+TEST(ChangedSystems, AnAddressWithABlankBeyondItsWidthIsPairedWhole) {
+  const Lines zone = {"Zone,2,Z,L,O,T,"};
+  for (const char* sort : {"NOSPL", "SORT"}) {
+    SCOPED_TRACE(sort);
+    TempDir dir;
+    WriteFileBytes(
+        "NODELIST.008",
+        CrLfLines(Joined(zone, {"Host,1_2,H,L,O,T,", "Host,9_9,H,L,O,T,", ",5,New,L,O,T,"})));
+    WriteFileBytes(
+        "NODELIST.001",
+        CrLfLines(Joined(zone, {"Host,1_3,H,L,O,T,", "Host,9_9,H,L,O,T,", ",5,Old,L,O,T,"})));
+    WriteFileBytes("ROSTA.CFG", CrLfLines({"ADR 3", "BBS 4"}));
+    const ProgramResult result =
+        RunRedirected(kEnglishProgram, {"NODELIST", "OUT.TXT", "/AB", "CHANGES", "NODATE", sort});
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    const Lines expected = {"     New systems in the net:",
+                            " ",
+                            "2:1 2/0 H    ",
+                            " ",
+                            "     Systems no longer in the net:",
+                            " ",
+                            "2:1 3/0 H    ",
+                            " ",
+                            "     Systems changed in the net:",
+                            " ",
+                            "2:9 9/5 Old  ",
+                            "2:9 9/5 New  ",
+                            " ",
+                            "<End of file>"};
+    EXPECT_EQ(ReportSections("     New systems in the net:"), expected);
+    EXPECT_FALSE(AnyWorkFileLeft());
+  }
+}
+
 // Each edition refuses the other's word, on the command line as in the file.
 TEST(ChangedSystems, TheOtherEditionsWordIsRefused) {
   const struct {
