@@ -14,9 +14,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/child_wait.h"
 
 extern char** environ;
 
@@ -24,7 +27,7 @@ namespace rosta::testing {
 
 inline constexpr const char* kEnglishProgram = ROSTA_EN_PROGRAM;
 inline constexpr const char* kFrenchProgram = ROSTA_FR_PROGRAM;
-inline constexpr std::chrono::seconds kProgramTimeLimit{60};
+inline constexpr std::chrono::seconds kProgramTimeLimit{30};
 // The type of terminal a session is, unless a test says otherwise: one that
 // takes escape sequences, whatever terminal the tests themselves run on.
 inline constexpr const char* kAnsiTerminal = "xterm";
@@ -99,10 +102,13 @@ inline bool ReadSome(int fd, std::string& into, std::chrono::steady_clock::time_
   return AppendRead(fd, into);
 }
 
+// A child that outlives its output by seconds is killed, and fails.
 inline int ExitStatusOf(pid_t child) {
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const std::optional<int> status = WaitForChild(child);
+  if (!status) {
+    throw std::runtime_error("the program did not end");
+  }
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
 }
 
 struct ProgramResult {
