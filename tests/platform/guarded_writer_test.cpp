@@ -145,6 +145,30 @@ TEST(GuardedTextWriter, ADeviceIsWrittenInPlace) {
   }
 }
 
+// The new file beside the report is made new: a link planted under its name
+// fails the opening, and what the link leads to is left as it was.
+TEST(GuardedTextWriter, ALinkPlantedWhereTheNewFileIsMadeIsNeverWrittenThrough) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "written anew" : "a new report");
+    const TempDir dir;
+    if (existed) {
+      WriteFileBytes("REPORT.TXT", kOld);
+    }
+    WriteFileBytes("victim.txt", "someone's file\r\n");
+    fs::create_symlink("victim.txt", BesideIn("."));
+    const auto failure = FailureOf([] {
+      GuardedTextWriter writer("REPORT.TXT", WriteMode::Create, 7500);
+      WriteNew(writer);
+      writer.Keep(7735);
+    });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->location, 7500);
+    EXPECT_EQ(ReadFileBytes("victim.txt"), "someone's file\r\n");
+    EXPECT_EQ(ReadFileBytes("REPORT.TXT"), existed ? kOld : "");
+    EXPECT_TRUE(fs::is_symlink(BesideIn(".")));
+  }
+}
+
 // Another run holding the report: its descriptor, the lock on it taken.
 class OtherRun {
  public:
