@@ -1,8 +1,10 @@
-// Arbitrary bytes as a packed nodelist and as a nodediff. As an archive,
-// every member named is read through the text reader to its end; as a diff,
-// whose first line is a list's first line, that line is read for what it
-// says of its list and the bytes are applied to a small list. Each outcome must be an answer or a
-// Failure of the reader's own kind (a damaged archive, a member that is not
+// Arbitrary bytes as a packed nodelist, as an unpacker's listing and as a
+// nodediff. As an archive (ARC and ARJ ones through their unpacking
+// programs), every member named is read through the text reader to its end;
+// as a listing, the names are taken from it as from a program's output; as a
+// diff, whose first line is a list's first line, that line is read for what
+// it says of its list and the bytes are applied to a small list. Each outcome
+// must be an answer or a Failure of the reader's own kind (a damaged archive, a member that is not
 // there, a bad nodediff); anything else, or a crash, stops the fuzzer.
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include "platform/archive_reader.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/unpacker.h"
 #include "scratch_file.h"
 #include "util/nodediff.h"
 #include "util/nodelist_header.h"
@@ -52,12 +55,22 @@ void ReadMember(const std::string& archive, const std::string& member) {
 }
 
 void ReadAsArchive(const std::string& archive) {
-  const auto names = rosta::platform::ArchiveMemberNames(archive, kLocation);
-  if (!names) {
-    return;
+  const auto listing = rosta::platform::ListArchive(
+      archive, [](std::string_view) { return true; }, kLocation);
+  for (std::size_t i = 0; i < listing.names.size() && i < kMembersRead; ++i) {
+    ReadMember(archive, listing.names[i]);
   }
-  for (std::size_t i = 0; i < names->size() && i < kMembersRead; ++i) {
-    ReadMember(archive, (*names)[i]);
+}
+
+// The names a listing offers are words of it, each once.
+void ReadAsListing(std::string_view listing) {
+  const auto names = rosta::platform::ListedNames(
+      listing, [](std::string_view word) { return word.find('.') != std::string_view::npos; });
+  for (const std::string& name : names) {
+    if (name.empty() || listing.find(name) == std::string_view::npos) {
+      std::fprintf(stderr, "packed list fault: a listed name that is no word of the listing\n");
+      std::abort();
+    }
   }
 }
 
@@ -82,7 +95,8 @@ void ApplyAsNodediff(const std::string& diffName, const std::string& oldName) {
     again.ReadLineWithin(firstLine, kMaxLine, kLocation);
     rosta::platform::TextReader oldList(oldName, kLocation);
     rosta::platform::TextWriter made("/dev/null", rosta::platform::WriteMode::Append, kLocation);
-    rosta::util::ApplyNodediff(oldList, again, made, kMaxLine, kLocation);
+    rosta::util::ApplyNodediff(oldList, again, made, kMaxLine, rosta::platform::kMaxMemberSize,
+                               kLocation);
   } catch (const Failure& failure) {
     if (failure.type != failure_type::kBadNodediff) {
       Fault("a diff failed otherwise than as a bad nodediff", failure);
@@ -100,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string input =
       inputFile.Write(std::string_view(reinterpret_cast<const char*>(data), size));
   ReadAsArchive(input);
+  ReadAsListing(std::string_view(reinterpret_cast<const char*>(data), size));
   ApplyAsNodediff(input, oldList);
   return 0;
 }

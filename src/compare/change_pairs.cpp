@@ -123,6 +123,7 @@ void WriteBlockResults(Pairing& p, int count, platform::TextWriter& changed,
     if (p.index.IsTaken(entry)) {
       WriteLineAs(changed, p.run.blockB[entry], Kept::Shown, loc::kWriteChangedLine);
       WriteLineAs(changed, p.run.blockA[entry], Kept::Shown, loc::kWriteChangedLine);
+      p.run.state.counts.Pair();
     } else {
       WriteLineAs(newLeft, p.run.blockA[entry], Kept::Shown, loc::kWriteFirstAfterPairing);
     }

@@ -459,6 +459,12 @@ void CompareListings(model::RunContext& run) {
     ++comparison.pass;
   } while (RunPass(comparison));
   KeepResults(comparison);
+  // The lines each listing gave, and those left of each, are the run's counts.
+  model::SystemCounts& counts = run.state.counts;
+  counts.newestListed = comparison.first.lines;
+  counts.previousListed = comparison.second.lines;
+  counts.newSystems = comparison.first.unmatched;
+  counts.goneSystems = comparison.second.unmatched;
 }
 
 }  // namespace rosta::compare

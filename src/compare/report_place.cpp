@@ -12,4 +12,17 @@ void CheckReportPlace(const model::RunOptions& options) {
   platform::CheckWritable(options.outputName, loc::kOpenReport);
 }
 
+EncodingMix ReportEncodingMix(const model::RunOptions& options) {
+  if (options.overwriteOutput) {
+    return EncodingMix::None;
+  }
+  const auto held = platform::EncodingOfFile(options.outputName, loc::kReadReportForEncoding);
+  const platform::TextEncoding other =
+      options.utf8Report ? platform::TextEncoding::Cp850 : platform::TextEncoding::Utf8;
+  if (held != other) {
+    return EncodingMix::None;
+  }
+  return options.utf8Report ? EncodingMix::Utf8IntoCp850 : EncodingMix::Cp850IntoUtf8;
+}
+
 }  // namespace rosta::compare

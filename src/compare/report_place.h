@@ -12,4 +12,12 @@ namespace rosta::compare {
 // that code page 850 cannot hold. Creates and changes nothing.
 void CheckReportPlace(const model::RunOptions& options);
 
+// What appending this run's report would mix into the text the report holds:
+// UTF-8 into code page 850 or the other way round. Nothing is mixed into a
+// report written anew, one that does not exist yet, one of ASCII alone (either
+// encoding), or one that is no regular file. Reads the report, failing at
+// 7495; changes nothing.
+enum class EncodingMix { None, Utf8IntoCp850, Cp850IntoUtf8 };
+EncodingMix ReportEncodingMix(const model::RunOptions& options);
+
 }  // namespace rosta::compare

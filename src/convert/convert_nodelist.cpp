@@ -62,9 +62,9 @@ class LineRow {
 
 void ConvertBothNodelists(model::RunContext& run) {
   run.state.currentFile = 1;
-  ConvertNodelist(run, 1, run.options.sourceNewest);
+  ConvertNodelist(run, 1, run.lists.newest.source);
   run.state.currentFile = 2;
-  ConvertNodelist(run, 2, run.options.sourcePrevious);
+  ConvertNodelist(run, 2, run.lists.previous.source);
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));

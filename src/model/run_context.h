@@ -2,6 +2,7 @@
 // share. Created by the run, so every run and every test starts fresh.
 #pragma once
 
+#include "model/chosen_lists.h"
 #include "model/net_position.h"
 #include "model/run_options.h"
 #include "model/run_state.h"
@@ -21,6 +22,7 @@ struct RunContext {
   const platform::Clock& clock;
   const text::MessageCatalogue& messages;
   RunOptions options;
+  ChosenLists lists;  // set by discovery
   RunState state;
   BlockTable blockA;  // created at start-up (MakeBlockTable)
   BlockTable blockB;

@@ -8,38 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-
 namespace rosta::model {
-
-// A nodediff applied to the list before it (the newest list found, or the
-// list the diff before made), and the name of the list it makes.
-struct NodediffStep {
-  platform::TextSource diff;
-  std::string listName;
-};
 
 struct RunOptions {
   static constexpr std::size_t kListCapacity = 128;
 
   std::string inputBase;
-  std::string inputNewest;
-  std::string inputPrevious;
-  // Where the two lists are read: the file of that name, a member of an
-  // archive, or a list made from nodediffs.
-  platform::TextSource sourceNewest;
-  platform::TextSource sourcePrevious;
-  // What the settings screen names them by: the name, and where it came from
-  // when it came from an archive or from nodediffs.
-  std::string shownNewest;
-  std::string shownPrevious;
   // The series of the nodediffs named by DIF in the configuration.
   std::string diffBase;
-  // The nodediffs that make the lists compared, in turn, from the list found
-  // as the newest, and that list's name and source.
-  std::vector<NodediffStep> nodediffs;
-  std::string diffedName;
-  platform::TextSource diffedList;
   std::string outputName;
   std::string configName = "ROSTA.CFG";
   // False for a name given on the command line that code page 850 cannot hold:
@@ -61,9 +37,15 @@ struct RunOptions {
   bool omitDateHeader = false;
   bool overwriteOutput = false;
   bool skipCrcCheck = false;
+  // The newest list made from nodediffs is kept beside the series.
+  bool keepMadeList = false;
   // A new and a gone line with the same address are listed as one changed
   // system; only while the address is among the columns.
   bool pairChangedSystems = false;
+  // The report's counts in one line under its header.
+  bool summarizeReport = false;
+  // The report written in UTF-8 instead of code page 850.
+  bool utf8Report = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

@@ -39,11 +39,30 @@ inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
 }
 
+// What the run found, counted by the phases as they go: the lines each
+// listing holds after the filters, and those each section of the report
+// lists.
+struct SystemCounts {
+  std::int64_t newestListed = 0;
+  std::int64_t previousListed = 0;
+  std::int64_t newSystems = 0;
+  std::int64_t goneSystems = 0;
+  std::int64_t changedSystems = 0;
+
+  // A new and a gone line become one changed system.
+  void Pair() {
+    --newSystems;
+    --goneSystems;
+    ++changedSystems;
+  }
+};
+
 struct RunState {
   float startSeconds = 0;
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
   std::int32_t lineCounter = 0;
   std::string nodediffApplied;  // while a nodediff is applied, its name
+  SystemCounts counts;
 };
 
 }  // namespace rosta::model

@@ -40,6 +40,9 @@ inline constexpr auto kSwitches = std::to_array<Switch>({
     {&RunOptions::omitDateHeader, "NODATE", "DATE", text::MsgNoDateHeader},
     // The pairing, like the sort, shows no notice; its word is each edition's.
     {.setting = &RunOptions::pairChangedSystems, .editionWord = text::KwChanges},
+    // The summary shows no notice either, and its word is each edition's too.
+    {.setting = &RunOptions::summarizeReport, .editionWord = text::KwSummary},
+    {&RunOptions::utf8Report, "UTF8", {}, text::MsgUtf8Report},
 });
 
 // The word that switches a setting on in an edition; empty for a setting

@@ -5,8 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/unpacker.h"
 
 namespace rosta::platform {
 
@@ -14,6 +18,8 @@ namespace {
 
 // libarchive reads the file through its descriptor in blocks of this size.
 constexpr std::size_t kArchiveBlockSize = std::size_t{64} * 1024;
+// Enough of the start of a file to know an ARC or ARJ archive by.
+constexpr std::size_t kMarkBytes = 2;
 
 // A reader that knows the formats a nodelist is packed in and nothing else,
 // so that no other kind of file is taken apart.
@@ -41,8 +47,8 @@ struct OpenedArchive {
   int fd;
 };
 
-OpenedArchive OpenArchiveFile(const std::string& archiveName, FailureLocation location) {
-  const int fd = OpenHost(ResolveHostPath(archiveName), O_RDONLY, location);
+OpenedArchive OpenArchiveFile(const std::string& hostName, FailureLocation location) {
+  const int fd = OpenHost(hostName, O_RDONLY, location);
   struct archive* reader = nullptr;
   try {
     reader = NewArchiveReader(location);
@@ -54,35 +60,113 @@ OpenedArchive OpenArchiveFile(const std::string& archiveName, FailureLocation lo
 }
 
 void CloseArchive(OpenedArchive opened) {
-  archive_read_free(opened.reader);
-  close(opened.fd);
+  if (opened.reader != nullptr) {
+    archive_read_free(opened.reader);
+  }
+  if (opened.fd >= 0) {
+    close(opened.fd);
+  }
+}
+
+// The kind of an archive that only a program reads, by its first bytes.
+std::optional<UnpackedKind> ProgramReadKind(const std::string& hostName, FailureLocation location) {
+  const int fd = OpenHost(hostName, O_RDONLY, location);
+  std::array<char, kMarkBytes> mark{};
+  const ssize_t n = pread(fd, mark.data(), mark.size(), 0);
+  close(fd);
+  if (n < 0) {
+    RaiseHostError(errno, hostName, location);
+  }
+  return UnpackedKindOf(std::string_view(mark.data(), static_cast<std::size_t>(n)));
+}
+
+// In a solid archive libarchive cannot always skip a large entry, yet reads
+// it correctly; so the data of an entry passed over is read and dropped
+// there. False when the entry is damaged or larger than any nodelist.
+bool PassOver(struct archive* reader) {
+  if (archive_format(reader) != ARCHIVE_FORMAT_7ZIP &&
+      (archive_format(reader) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_RAR) {
+    return true;  // skipped by the next header's read
+  }
+  std::array<char, kArchiveBlockSize> dropped{};
+  std::uint64_t total = 0;
+  for (;;) {
+    const la_ssize_t n = archive_read_data(reader, dropped.data(), dropped.size());
+    if (n == 0) {
+      return true;
+    }
+    total += static_cast<std::uint64_t>(n);
+    if (n < 0 || total > kMaxMemberSize) {
+      return false;
+    }
+  }
+}
+
+bool IsRegularEntry(archive_entry* entry) {
+  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
+         archive_entry_symlink(entry) == nullptr;
+}
+
+ArchiveListing ListLibarchive(const std::string& hostName,
+                              const std::function<bool(std::string_view)>& wanted,
+                              FailureLocation location) {
+  const OpenedArchive opened = OpenArchiveFile(hostName, location);
+  ArchiveListing listing{ArchiveState::Damaged, {}};
+  if (OpenArchive(opened.reader, opened.fd)) {
+    archive_entry* entry = nullptr;
+    std::size_t entries = 0;
+    int status = ARCHIVE_OK;
+    while ((status = archive_read_next_header(opened.reader, &entry)) == ARCHIVE_OK) {
+      if (++entries > kMaxArchiveEntries) {
+        status = ARCHIVE_FATAL;
+        break;
+      }
+      const char* const name = archive_entry_pathname(entry);
+      if (name != nullptr && IsRegularEntry(entry) && wanted(name)) {
+        listing.names.emplace_back(name);
+      }
+      if (!PassOver(opened.reader)) {
+        status = ARCHIVE_FATAL;
+        break;
+      }
+    }
+    if (status == ARCHIVE_EOF) {
+      listing.state = ArchiveState::Read;
+    } else {
+      listing.names.clear();
+    }
+  }
+  CloseArchive(opened);
+  return listing;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ArchiveMemberNames(const std::string& archiveName,
-                                                           FailureLocation location) {
-  const OpenedArchive opened = OpenArchiveFile(archiveName, location);
-  std::optional<std::vector<std::string>> names;
-  if (OpenArchive(opened.reader, opened.fd)) {
-    names.emplace();
-    archive_entry* entry = nullptr;
-    int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(opened.reader, &entry)) == ARCHIVE_OK) {
-      const char* const name = archive_entry_pathname(entry);
-      names->emplace_back(name == nullptr ? "" : name);
+ArchiveListing ListArchive(const std::string& archiveName,
+                           const std::function<bool(std::string_view)>& wanted,
+                           FailureLocation location) {
+  const std::string hostName = ResolveHostPath(archiveName);
+  if (const auto kind = ProgramReadKind(hostName, location)) {
+    if (!UnpackerInstalled(*kind)) {
+      return {ArchiveState::NoUnpacker, {}, std::string(UnpackerPackage(*kind))};
     }
-    if (status != ARCHIVE_EOF) {
-      names.reset();
+    auto names = UnpackedNames(*kind, hostName, wanted);
+    if (!names) {
+      return {ArchiveState::Damaged, {}};
     }
+    return {ArchiveState::Read, std::move(*names)};
   }
-  CloseArchive(opened);
-  return names;
+  return ListLibarchive(hostName, wanted, location);
 }
 
 ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& memberName,
                              FailureLocation openLocation) {
-  const OpenedArchive opened = OpenArchiveFile(archiveName, openLocation);
+  const std::string hostName = ResolveHostPath(archiveName);
+  if (const auto kind = ProgramReadKind(hostName, openLocation)) {
+    unpacked_ = std::make_unique<UnpackedMember>(*kind, hostName, memberName, openLocation);
+    return;
+  }
+  const OpenedArchive opened = OpenArchiveFile(hostName, openLocation);
   archive_ = opened.reader;
   fd_ = opened.fd;
   // The destructor does not run for a constructor that fails.
@@ -99,17 +183,20 @@ void ArchiveMember::FindMember(const std::string& memberName, FailureLocation op
     Raise(failure_type::kDamagedArchive, openLocation);
   }
   archive_entry* entry = nullptr;
-  for (;;) {
+  for (std::size_t entries = 1;; ++entries) {
     const int status = archive_read_next_header(archive_, &entry);
     if (status == ARCHIVE_EOF) {
       Raise(failure_type::kFileNotFound, openLocation);
     }
-    if (status != ARCHIVE_OK) {
+    if (status != ARCHIVE_OK || entries > kMaxArchiveEntries) {
       Raise(failure_type::kDamagedArchive, openLocation);
     }
     const char* const name = archive_entry_pathname(entry);
-    if (name != nullptr && memberName == name) {
+    if (name != nullptr && memberName == name && IsRegularEntry(entry)) {
       break;
+    }
+    if (!PassOver(archive_)) {
+      Raise(failure_type::kDamagedArchive, openLocation);
     }
   }
   if (archive_entry_size_is_set(entry) != 0 &&
@@ -123,16 +210,23 @@ ArchiveMember::~ArchiveMember() {
 }
 
 std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation location) {
+  if (unpacked_) {
+    return Counted(unpacked_->Read(into, size, location), location);
+  }
   const la_ssize_t n = archive_read_data(archive_, into, size);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  bytesRead_ += static_cast<std::uint64_t>(n);
-  // The size a header states may lie; the bytes unpacked are what count.
+  return Counted(static_cast<std::size_t>(n), location);
+}
+
+// The size a header states may lie; the bytes unpacked are what count.
+std::size_t ArchiveMember::Counted(std::size_t bytes, FailureLocation location) {
+  bytesRead_ += bytes;
   if (bytesRead_ > kMaxMemberSize) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  return static_cast<std::size_t>(n);
+  return bytes;
 }
 
 }  // namespace rosta::platform

@@ -97,6 +97,18 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
   return code;
 }
 
+// The bytes of the sequence a lead byte begins; 0 for a byte that begins none.
+std::size_t SequenceLength(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  if ((byte & 0xE0) == 0xC0) {
+    return 2;
+  }
+  if ((byte & 0xF0) == 0xE0) {
+    return 3;
+  }
+  return (byte & 0xF8) == 0xF0 ? 4 : 0;
+}
+
 // Every character the code page lacks, and every malformed sequence, becomes
 // "?"; `exact` says whether there was none.
 std::string ConvertToCp850(std::string_view utf8, bool& exact) {
@@ -132,11 +144,55 @@ std::optional<std::string> Cp850FromUtf8Exactly(std::string_view utf8) {
 std::string Utf8FromCp850(std::string_view cp850) {
   std::string out;
   out.reserve(cp850.size() + cp850.size() / 4);
+  Utf8FromCp850(cp850, out);
+  return out;
+}
+
+void Utf8FromCp850(std::string_view cp850, std::string& utf8) {
+  utf8.clear();
   for (const char byte : cp850) {
     const auto value = static_cast<unsigned char>(byte);
-    AppendUtf8(out, value < 0x80 ? char32_t{value} : kUpperHalf[value - 0x80]);
+    AppendUtf8(utf8, value < 0x80 ? char32_t{value} : kUpperHalf[value - 0x80]);
   }
-  return out;
+}
+
+void EncodingScan::Add(std::string_view bytes) {
+  std::size_t pos = 0;
+  if (pendingSize_ > 0) {
+    AddPending(bytes, pos);
+  }
+  while (pos < bytes.size() && !Decided()) {
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const std::size_t length = SequenceLength(bytes[pos]);
+    if (length != 0 && pos + length > bytes.size()) {
+      pendingLength_ = length;
+      while (pos < bytes.size()) {
+        pending_[pendingSize_++] = bytes[pos++];
+      }
+      return;
+    }
+    Decode(bytes, pos);
+  }
+}
+
+// Completes the sequence the last piece cut, as far as this piece allows.
+void EncodingScan::AddPending(std::string_view bytes, std::size_t& pos) {
+  while (pendingSize_ < pendingLength_ && pos < bytes.size()) {
+    pending_[pendingSize_++] = bytes[pos++];
+  }
+  if (pendingSize_ < pendingLength_) {
+    return;
+  }
+  std::size_t at = 0;
+  Decode(std::string_view(pending_.data(), pendingSize_), at);
+  pendingSize_ = 0;
+}
+
+void EncodingScan::Decode(std::string_view bytes, std::size_t& pos) {
+  seen_ = DecodeUtf8(bytes, pos) ? TextEncoding::Utf8 : TextEncoding::Cp850;
 }
 
 }  // namespace rosta::platform

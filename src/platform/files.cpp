@@ -505,6 +505,44 @@ void CheckWritable(const std::string& name, FailureLocation location) {
   });
 }
 
+std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location) {
+  return AtStep(location, [&]() -> std::optional<TextEncoding> {
+    const std::string hostPath = ResolveHostPath(name);
+    struct stat info {};
+    if (stat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      return std::nullopt;
+    }
+    // Without waiting, should a pipe have taken the file's place since.
+    int fd;
+    do {
+      fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      return std::nullopt;
+    }
+    ByteBlock block;
+    block.Reserve(kTextBlockSize);
+    EncodingScan scan;
+    while (!scan.Decided()) {
+      const ssize_t n = read(fd, block.data(), block.size());
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      if (n < 0) {
+        const int error = errno;
+        close(fd);
+        RaiseHostError(error, hostPath, location);
+      }
+      if (n == 0) {
+        break;
+      }
+      scan.Add(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    }
+    close(fd);
+    return scan.Result();
+  });
+}
+
 void DeleteFile(const std::string& name, FailureLocation location) {
   AtStep(location, [&] {
     const std::string hostPath = ResolveHostPath(name);
@@ -528,6 +566,20 @@ void RenameFile(const std::string& from, const std::string& to, FailureLocation 
       const bool sourceExists = lstat(hostFrom.c_str(), &info) == 0;
       RaiseHostError(error, sourceExists ? hostTo : hostFrom, location);
     }
+  });
+}
+
+bool LinkNewName(const std::string& from, const std::string& to, FailureLocation location) {
+  return AtStep(location, [&] {
+    const std::string hostFrom = ResolveHostPath(from);
+    const std::string hostTo = ResolveHostPath(to);
+    if (link(hostFrom.c_str(), hostTo.c_str()) == 0) {
+      return true;
+    }
+    if (errno == EEXIST) {
+      return false;
+    }
+    RaiseHostError(errno, hostTo, location);
   });
 }
 

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/cp850.h"
 #include "platform/failure.h"
 
 namespace rosta::platform {
@@ -181,8 +183,16 @@ class ByteReader {
 // directory, a directory of that name, a file or directory that may not be
 // written), without creating or changing anything.
 void CheckWritable(const std::string& name, FailureLocation location);
+// The encoding of the text in the file a name leads to, links followed,
+// read until its end or until the encoding is decided; nothing when the name
+// leads to no regular file (none yet, a device, a pipe) or to one that cannot
+// be read, whose text cannot be told. Creates and changes nothing.
+std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
+// Gives a file a second name, `to`, in one step that never replaces a file:
+// false, and nothing changed, when the name is taken.
+bool LinkNewName(const std::string& from, const std::string& to, FailureLocation location);
 enum class Listing { RegularFiles, AllButDirectories };
 // Bare names (no directory part) of the non-hidden files matching a pattern
 // whose last component may hold "*"; NAME.* also matches NAME. Regular files

@@ -33,6 +33,7 @@ std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
                    // No other word begins with the mark, so this rule's refusal is the word's.
                    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
                    FlagRule(messages.Text(text::KwSort), &model::RunOptions::sortOutput, true),
+                   FlagRule(messages.Text(text::KwKeep), &model::RunOptions::keepMadeList, true),
                    // Taken before the configuration file was read.
                    {Match::Prefix, kConfigKeyword, AcceptUnchanged},
                });
@@ -45,7 +46,9 @@ CommandWords TakeCommandWords(const platform::CommandWords& arguments) {
   CommandWords words;
   words.reserve(arguments.size());
   for (const platform::CommandWord& argument : arguments) {
-    words.push_back({util::UpperCaseAscii(argument.text), argument.held});
+    // The series keeps its spelling, so that the lists are named as typed.
+    words.push_back(
+        {words.empty() ? argument.text : util::UpperCaseAscii(argument.text), argument.held});
   }
   return words;
 }
@@ -57,7 +60,7 @@ bool UsableCommandWords(const CommandWords& words) {
 
 void TakeFileWords(const CommandWords& words, model::RunOptions& options) {
   std::string_view series = words.at(0).text;
-  if (series.ends_with(kAnySeries)) {
+  if (util::UpperCaseAscii(series).ends_with(kAnySeries)) {
     series.remove_suffix(kAnySeries.size());
   }
   options.inputBase = std::string(series);

@@ -13,10 +13,11 @@ namespace rosta::run {
 
 inline constexpr std::size_t kMaxCommandWords = 10;
 
-// The upper-cased words, word 1 first; empty words are kept.
+// The words, word 1 first, as typed for the series and upper-cased from
+// word 2 on; empty words are kept.
 using CommandWords = platform::CommandWords;
 
-// One word per argument, a blank inside it included, upper-cased.
+// One word per argument, a blank inside it included.
 CommandWords TakeCommandWords(const platform::CommandWords& arguments);
 // True for words that can be a command line: two to ten words, neither of
 // the two file words empty.

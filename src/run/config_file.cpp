@@ -88,6 +88,7 @@ std::vector<SettingRule> ConfigRules(const text::MessageCatalogue& messages) {
       {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
       FlagRule("OUTPUT=OVERWRITE", &model::RunOptions::overwriteOutput, true),
       FlagRule("NOCRC", &model::RunOptions::skipCrcCheck, true),
+      FlagRule(messages.Text(text::KwKeep), &model::RunOptions::keepMadeList, true),
   };
   const std::vector<SettingRule> switches = SwitchRules(UndoWords::Refused, messages);
   rules.insert(rules.end(), switches.begin(), switches.end());

@@ -64,7 +64,7 @@ TrapOutcome ReportOutOfMemory(model::RunContext& run) {
 // The nodelist being converted and its line: "NODELIST.075, line 12 ".
 std::string LineOfNodelist(const model::RunContext& run) {
   const std::string& name =
-      run.state.currentFile == 1 ? run.options.inputNewest : run.options.inputPrevious;
+      run.state.currentFile == 1 ? run.lists.newest.name : run.lists.previous.name;
   return name + run.messages.Text(text::MsgAtLine) + util::ConsoleNumber(run.state.lineCounter);
 }
 

@@ -4,25 +4,29 @@
 // compared with the list before it. The lists made are work files.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "model/run_context.h"
+#include "platform/files.h"
 
 namespace rosta::run {
 
-// The series of the nodediffs: the one DIF names, else the default one of
-// the series (NODEDIFF beside NODELIST); empty when there is none.
-std::string DiffBaseOf(const model::RunOptions& options);
-
-// After the configuration, which may name the diffs' series (DIF): sets the
-// diffs to apply and the names and sources of the two lists then compared.
-// Refuses a series left without a previous list.
+// After the configuration: when it names the diffs' series (DIF), chooses
+// the lists again with those diffs instead of the default ones.
 void FindNodediffs(model::RunContext& run);
+
+// Where the list made by the chain's step of that number is written.
+platform::TextSource MadeListSource(std::size_t step);
 
 // After the cleaning: makes the lists of the diffs found, each checked by the
 // CRC its first line states. A diff that does not fit its list fails the run
 // as a bad nodediff.
 void MakeListsFromNodediffs(model::RunContext& run);
+
+// With KEEP: the newest list made is copied beside the series under its own
+// name, through a work file there that takes the name only once whole and
+// checked by its CRC, and never over a file of that name.
+void KeepNewestMadeList(model::RunContext& run);
 
 // Once both lists are converted: deletes the lists made.
 void DeleteMadeLists(const model::RunContext& run);

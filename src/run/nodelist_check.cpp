@@ -52,13 +52,18 @@ util::NodelistHeader ReadListHeader(platform::TextReader& list, FailureLocation 
 }
 
 void CheckNodelistCrcs(model::RunContext& run) {
-  const model::RunOptions& options = run.options;
-  if (!options.nodediffs.empty()) {
-    CheckListCrc(run, options.diffedName, options.diffedList);
+  const model::ChosenLists& lists = run.lists;
+  if (!lists.chain.empty()) {
+    CheckListCrc(run, lists.base.name, lists.base.source);
     return;
   }
-  CheckListCrc(run, options.inputNewest, options.sourceNewest);
-  CheckListCrc(run, options.inputPrevious, options.sourcePrevious);
+  CheckListCrc(run, lists.newest.name, lists.newest.source);
+  CheckListCrc(run, lists.previous.name, lists.previous.source);
+}
+
+bool ListCrcHolds(const platform::TextSource& source) {
+  const std::optional<ListCrcs> crcs = CrcsOf(source);
+  return !crcs || crcs->stated == crcs->found;
 }
 
 void CheckListCrc(model::RunContext& run, const std::string& name,

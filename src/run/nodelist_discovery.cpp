@@ -5,13 +5,14 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/archive_reader.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
-#include "run/nodelist_check.h"
+#include "run/list_choice.h"
+#include "run/nodediffs.h"
 #include "run/run_end.h"
+#include "run/series_catalogue.h"
 #include "util/failure_locations.h"
 #include "util/number.h"
 #include "util/text_ops.h"
@@ -27,9 +28,7 @@ constexpr int kDaysAheadOfToday = 7;
 constexpr int kDaysPerYear = 365;
 constexpr int kLastDayNumber = 366;
 constexpr std::size_t kExtensionDigits = 3;
-constexpr std::string_view kAnyExtension = ".*";
 constexpr std::size_t kPackedExtensionSize = 3;
-constexpr int kDaysPerHundred = 100;
 constexpr std::string_view kDefaultSeriesName = "NODELIST";
 constexpr std::string_view kDefaultDiffName = "NODEDIFF";
 
@@ -42,40 +41,23 @@ std::optional<std::string_view> Extension(std::string_view name) {
   return name.substr(dot + 1);
 }
 
-// The packer's mark: a letter, or 7 for 7-Zip (no day number begins with 7
-// and has three digits).
+// The packer's mark: a letter other than D, or 7 for 7-Zip (no day number
+// begins with 7 and has three digits).
 bool IsPackerMark(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '7';
+  return ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '7') && c != 'D' && c != 'd';
 }
 
-// An archive member's name without the directories it lies in; an archive
-// may separate them with either slash.
-std::string_view BareMemberName(std::string_view name) {
-  const std::size_t separator = name.find_last_of("/\\");
-  return separator == std::string_view::npos ? name : name.substr(separator + 1);
+bool IsOwnStemDiffExtension(std::string_view extension) {
+  return extension.size() == kPackedExtensionSize && (extension[0] == 'D' || extension[0] == 'd') &&
+         util::IsDigitsOnly(extension.substr(1));
 }
 
 bool NamesSeriesList(std::string_view bareName, std::string_view seriesName) {
   const std::size_t dot = bareName.rfind('.');
   return dot != std::string_view::npos &&
          util::UpperCaseAscii(bareName.substr(0, dot)) == util::UpperCaseAscii(seriesName) &&
-         ExtensionNumber(std::string(bareName)).has_value();
-}
-
-// The archive's pick, or nothing when it holds no list of the series or
-// cannot be read.
-std::optional<NodelistPick> PackedPick(const std::string& archiveName, std::string_view extension,
-                                       std::string_view seriesName, int dayOfYear) {
-  const auto members = platform::ArchiveMemberNames(archiveName, loc::kReadArchiveMembers);
-  if (!members) {
-    return std::nullopt;
-  }
-  const std::optional<std::string> member = SeriesMember(*members, seriesName);
-  if (!member) {
-    return std::nullopt;
-  }
-  const int day = *ExtensionNumber(*member);
-  return NodelistPick{day, DayKey(day, dayOfYear), std::string(extension), *member};
+         (ExtensionNumber(std::string(bareName)).has_value() ||
+          IsOwnStemDiffExtension(bareName.substr(dot + 1)));
 }
 
 const NodelistPick& PickOf(const NodelistPick& pick) {
@@ -112,78 +94,67 @@ NodelistPair GreatestTwo(const std::vector<Candidate>& candidates, Key key) {
   return pair;
 }
 
-// The date a list's first line gives it, if any.
-std::optional<util::ListDate> DateOfList(const platform::TextSource& source) {
-  platform::TextReader list(source, loc::kOpenNodelistHeader);
-  const util::NodelistHeader header = ReadListHeader(list, loc::kReadNodelistHeader);
-  list.Close(loc::kReadNodelistHeader);
-  return header.date;
+std::string ThreeDigits(int day) {
+  std::string digits = std::to_string(day);
+  return std::string(kExtensionDigits - std::min(kExtensionDigits, digits.size()), '0') + digits;
 }
 
-std::vector<DatedNodelist> DatedCandidates(const std::string& inputBase,
-                                           const std::vector<NodelistPick>& candidates) {
-  std::vector<DatedNodelist> dated;
-  for (const NodelistPick& candidate : candidates) {
-    if (const auto date = DateOfList(SourceOf(inputBase, candidate))) {
-      dated.push_back({candidate, *date});
-    }
+std::string DirectoryOf(const std::string& name) {
+  return name.substr(0, name.size() - platform::LastComponent(name).size());
+}
+
+// A list of the directory: named by its file, or by its member (as the
+// archive spells it) inside the directory of its archive.
+model::ChosenList ListOf(const model::RunContext& run, const SeriesFile& file) {
+  if (file.member.empty()) {
+    return {file.file, {file.file}, file.file};
   }
-  return dated;
+  std::string name = DirectoryOf(file.file) + file.member;
+  std::string shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
+  return {std::move(name), {file.file, file.member}, std::move(shown)};
 }
 
-// True when both lists are dated and the newest by day number is the older.
-bool DatesContradict(const std::string& inputBase, const NodelistPair& pair) {
-  const auto newest = DateOfList(SourceOf(inputBase, *pair.newest));
-  const auto previous = newest ? DateOfList(SourceOf(inputBase, *pair.previous)) : std::nullopt;
-  return previous && *newest < *previous;
-}
-
-// The archive that cannot be read and stands where a list is wanted: newer
-// than the newest list, or any when nothing else gives a pair.
-const UnreadableArchive* BlockingArchive(const SeriesFiles& files, const NodelistPair& pair,
-                                         bool nodediffsMayServe) {
-  for (const UnreadableArchive& archive : files.unreadable) {
-    if (!pair.newest || (!pair.previous && !nodediffsMayServe) ||
-        archive.dayKey > pair.newest->dayKey) {
-      return &archive;
-    }
+// The lists the choice names, the made ones under the series' name as typed
+// and the day the list made states: NODELIST.129 (NODELIST.Z22 + NODEDIFF.Z29).
+model::ChosenLists ChosenListsOf(const model::RunContext& run, const ListChoice& choice) {
+  model::ChosenLists lists;
+  lists.base = ListOf(run, *choice.base);
+  std::vector<model::ChosenList> made;
+  for (std::size_t step = 0; step < choice.chain.size(); ++step) {
+    const SeriesFile& diff = *choice.chain[step];
+    std::string name = run.options.inputBase + '.' + ThreeDigits(choice.madeDays[step]);
+    const std::string& from = step == 0 ? lists.base.source.file : made.back().name;
+    std::string shown = name;
+    shown.append(" (").append(from).append(" + ").append(diff.file).append(")");
+    lists.chain.push_back({{diff.file, diff.member}, name});
+    made.push_back({std::move(name), MadeListSource(step), std::move(shown)});
   }
-  return nullptr;
+  const auto take = [&](const ChosenFile& chosen) {
+    return chosen.made ? made[*chosen.made] : ListOf(run, *chosen.file);
+  };
+  lists.newest = take(choice.newest);
+  lists.previous = take(choice.previous);
+  return lists;
 }
 
-[[noreturn]] void RefuseUnreadableArchive(model::RunContext& run, const std::string& name) {
-  platform::WriteRow(run.console, run.messages.Text(text::MsgUnreadableArchive) + name);
-  AppendLogEntry(run, {run.messages.Text(text::LogUnreadableArchive) + name});
+[[noreturn]] void RefuseUnreadableFile(model::RunContext& run, const SeriesFile& file) {
+  const text::MessageCatalogue& messages = run.messages;
+  std::string why;
+  switch (file.problem) {
+    case FileProblem::NoUnpacker:
+      why = messages.Text(text::MsgNeedsUnpacker) + file.package +
+            messages.Text(text::MsgNeedsUnpackerEnd);
+      break;
+    case FileProblem::Ambiguous:
+      why = messages.Text(text::MsgAmbiguousArchive);
+      break;
+    default:
+      why = messages.Text(text::MsgUnreadableArchive);
+      break;
+  }
+  platform::WriteRow(run.console, why + file.file);
+  AppendLogEntry(run, {"   " + why + file.file});
   EndRun();
-}
-
-// Whether nodediffs may give the previous list of a series that has one
-// list: only the default nodediffs are known before the configuration is
-// read.
-bool NodediffsMayServe(const std::string& inputBase) {
-  const std::string diffBase = DefaultDiffBase(inputBase);
-  return !diffBase.empty() &&
-         !platform::ListMatchingFiles(diffBase + std::string(kAnyExtension), loc::kListNodelists)
-              .empty();
-}
-
-std::string ShownName(const model::RunContext& run, const std::string& inputBase,
-                      const NodelistPick& pick) {
-  std::string listName = ListNameOf(inputBase, pick);
-  if (pick.member.empty()) {
-    return listName;
-  }
-  return listName + run.messages.Text(text::MsgFromArchive) + FileNameOf(inputBase, pick) + ')';
-}
-
-// The name of a chosen list, where it is read and how the settings screen
-// shows it.
-void TakeList(const model::RunContext& run, const NodelistPick& pick, std::string& name,
-              platform::TextSource& source, std::string& shown) {
-  const std::string& inputBase = run.options.inputBase;
-  name = ListNameOf(inputBase, pick);
-  source = SourceOf(inputBase, pick);
-  shown = ShownName(run, inputBase, pick);
 }
 
 }  // namespace
@@ -216,9 +187,10 @@ int DayKey(int extensionNumber, int dayOfYear) {
 
 std::vector<NodelistPick> SeriesCandidates(const std::vector<std::string>& names, int dayOfYear) {
   std::vector<NodelistPick> candidates;
-  for (const std::string& name : names) {
-    if (const std::optional<int> day = ExtensionNumber(name)) {
-      candidates.push_back({*day, DayKey(*day, dayOfYear), std::string(*Extension(name))});
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (const std::optional<int> day = ExtensionNumber(names[i])) {
+      candidates.push_back(
+          {*day, DayKey(*day, dayOfYear), std::string(*Extension(names[i])), {}, i});
     }
   }
   return candidates;
@@ -227,15 +199,6 @@ std::vector<NodelistPick> SeriesCandidates(const std::vector<std::string>& names
 bool IsPackedExtension(std::string_view extension) {
   return extension.size() == kPackedExtensionSize && IsPackerMark(extension[0]) &&
          util::IsDigitsOnly(extension.substr(1));
-}
-
-int PackedDayKey(std::string_view extension, int dayOfYear) {
-  const int lastTwo = static_cast<int>(util::DigitsValue(extension.substr(1), 2).value_or(0));
-  int latest = DayKey(lastTwo == 0 ? kDaysPerHundred : lastTwo, dayOfYear);
-  for (int day = lastTwo + kDaysPerHundred; day <= kLastDayNumber; day += kDaysPerHundred) {
-    latest = std::max(latest, DayKey(day, dayOfYear));
-  }
-  return latest;
 }
 
 std::optional<std::string> SeriesMember(const std::vector<std::string>& memberNames,
@@ -253,41 +216,9 @@ std::optional<std::string> SeriesMember(const std::vector<std::string>& memberNa
   return std::nullopt;
 }
 
-SeriesFiles ListSeriesFiles(const std::string& inputBase, int dayOfYear) {
-  const std::vector<std::string> names =
-      platform::ListMatchingFiles(inputBase + std::string(kAnyExtension), loc::kListNodelists);
-  SeriesFiles files{SeriesCandidates(names, dayOfYear), {}};
-  const std::string seriesName = SeriesName(inputBase);
-  for (const std::string& name : names) {
-    const std::optional<std::string_view> extension = Extension(name);
-    if (!extension || !IsPackedExtension(*extension)) {
-      continue;
-    }
-    const std::string archiveName = inputBase + '.' + std::string(*extension);
-    if (auto pick = PackedPick(archiveName, *extension, seriesName, dayOfYear)) {
-      files.candidates.push_back(std::move(*pick));
-    } else {
-      files.unreadable.push_back({std::string(*extension), PackedDayKey(*extension, dayOfYear)});
-    }
-  }
-  return files;
-}
-
-platform::TextSource SourceOf(const std::string& inputBase, const NodelistPick& pick) {
-  return {FileNameOf(inputBase, pick), pick.member};
-}
-
-// The series' name, a dot and the extension: the drive and directory of the
-// series stay, whatever the listing spelled.
-std::string FileNameOf(const std::string& inputBase, const NodelistPick& pick) {
-  return inputBase + '.' + pick.extension;
-}
-
-std::string ListNameOf(const std::string& inputBase, const NodelistPick& pick) {
-  if (pick.member.empty()) {
-    return FileNameOf(inputBase, pick);
-  }
-  return inputBase + '.' + std::string(*Extension(pick.member));
+std::string_view BareMemberName(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  return separator == std::string_view::npos ? name : name.substr(separator + 1);
 }
 
 std::string DefaultDiffBase(const std::string& inputBase) {
@@ -310,32 +241,28 @@ NodelistPair ChooseNodelistPairByDates(const std::vector<DatedNodelist>& candida
   return GreatestTwo(candidates, [](const DatedNodelist& dated) { return dated.date; });
 }
 
-void FindNodelists(model::RunContext& run) {
-  model::RunOptions& options = run.options;
+void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase) {
+  const model::RunOptions& options = run.options;
   if (!options.inputBaseHeld) {
     Raise(failure_type::kBadFileName, loc::kListNodelists);
   }
-  const SeriesFiles files = ListSeriesFiles(options.inputBase, DayOfYear(run.clock.Now()));
-  NodelistPair pair = ChooseNodelistPair(files.candidates);
-  const bool nodediffsMayServe =
-      pair.newest && !pair.previous && NodediffsMayServe(options.inputBase);
-  if (const UnreadableArchive* archive = BlockingArchive(files, pair, nodediffsMayServe)) {
-    RefuseUnreadableArchive(run, options.inputBase + '.' + archive->extension);
+  const SeriesCatalogue catalogue = CatalogueSeries(options.inputBase, diffBase);
+  const ListChoice choice = ChooseLists(catalogue, DayOfYear(run.clock.Now()));
+  switch (choice.outcome) {
+    case ListChoice::Outcome::Unreadable:
+      RefuseUnreadableFile(run, *choice.unreadable);
+    case ListChoice::Outcome::NotFound:
+      RefuseInputNotFound(run);
+    case ListChoice::Outcome::NoSecond:
+      RefuseNoSecondFile(run);
+    case ListChoice::Outcome::Chosen:
+      break;
   }
-  if (!pair.newest) {
-    RefuseInputNotFound(run);
-  }
-  if (!pair.previous && !nodediffsMayServe) {
-    RefuseNoSecondFile(run);
-  }
-  if (pair.previous && DatesContradict(options.inputBase, pair)) {
-    pair = ChooseNodelistPairByDates(DatedCandidates(options.inputBase, files.candidates));
-  }
-  TakeList(run, *pair.newest, options.inputNewest, options.sourceNewest, options.shownNewest);
-  if (pair.previous) {
-    TakeList(run, *pair.previous, options.inputPrevious, options.sourcePrevious,
-             options.shownPrevious);
-  }
+  run.lists = ChosenListsOf(run, choice);
+}
+
+void FindNodelists(model::RunContext& run) {
+  FindListsWithDiffs(run, DefaultDiffBase(run.options.inputBase));
 }
 
 }  // namespace rosta::run

@@ -28,41 +28,22 @@ struct NodelistPick {
   int dayKey;
   std::string extension;    // as listed, so that the name opens the file
   std::string member = {};  // inside an archive, the list's name; empty for a plain list
+  std::size_t index = 0;    // its place among the files it was chosen from
 };
 
 // The candidates of a listing, in its order.
 std::vector<NodelistPick> SeriesCandidates(const std::vector<std::string>& names, int dayOfYear);
 
 // An archive of the series, NODELIST.Z56: an extension of the packer's
-// letter (or 7 for 7-Zip) and the day number's last two digits.
+// letter (or 7 for 7-Zip) and the day number's last two digits. D is no
+// packer's letter: NODELIST.D56 is a nodediff.
 bool IsPackedExtension(std::string_view extension);
-// The day an archive stands for when its member cannot be read: of the days
-// that end in its two digits, the latest by the day keys.
-int PackedDayKey(std::string_view extension, int dayOfYear);
 // The member of an archive that is a list of the series: named like the
-// series with a day-number extension, the first such. A member of that name
+// series with a day-number extension (or a nodediff of the series' own stem,
+// NODELIST.D56), the first such. A member of that name
 // inside a directory of the archive fails the run as a damaged archive.
 std::optional<std::string> SeriesMember(const std::vector<std::string>& memberNames,
                                         std::string_view seriesName);
-
-// The files of a series that can be used: the plain lists first, so that a
-// day both plain and packed is read plain, then the archives that hold a
-// list; and those archives that cannot be read (ARC, ARJ, damaged).
-struct UnreadableArchive {
-  std::string extension;
-  int dayKey;
-};
-struct SeriesFiles {
-  std::vector<NodelistPick> candidates;
-  std::vector<UnreadableArchive> unreadable;
-};
-SeriesFiles ListSeriesFiles(const std::string& inputBase, int dayOfYear);
-
-// What a pick is read from, the name it is known by (NODELIST.356 for the
-// list inside NODELIST.Z56), and the name of its file.
-platform::TextSource SourceOf(const std::string& inputBase, const NodelistPick& pick);
-std::string ListNameOf(const std::string& inputBase, const NodelistPick& pick);
-std::string FileNameOf(const std::string& inputBase, const NodelistPick& pick);
 
 // The newest is the candidate of the greatest day key, the one listed first
 // on a tie; the previous the one of the greatest key below it, since a list
@@ -80,13 +61,18 @@ struct DatedNodelist {
 };
 NodelistPair ChooseNodelistPairByDates(const std::vector<DatedNodelist>& candidates);
 
-// Sets the names and sources of the newest and the previous list, or refuses
-// the run. When the lists' first lines date the newest by day number before
-// the previous one, the dates choose the pair. An archive that cannot be read
-// refuses the run, named, when it is newer than the newest list or when no
-// previous list is found. The previous may be left missing when nodediffs may
-// still give a newer list; FindNodediffs decides.
+// Chooses the lists compared from the series and its nodediffs of the
+// default stem (NODEDIFF beside NODELIST), or refuses the run: no list, no
+// second list, or a file that cannot be read standing where a list is
+// wanted. When the lists' first lines date the newest by day number before
+// the previous one, the dates choose the pair.
 void FindNodelists(model::RunContext& run);
+// The same with the nodediffs of `diffBase`, once the configuration named it.
+void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase);
+
+// An archive member's name without the directories it lies in; an archive
+// may separate them with either slash.
+std::string_view BareMemberName(std::string_view name);
 
 // The bare name of a series: NODELIST for /fido/NODELIST.
 std::string SeriesName(const std::string& inputBase);

@@ -3,13 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "compare/report_place.h"
 #include "model/run_state.h"
+#include "platform/console.h"
 #include "platform/file_identity.h"
 #include "run/command_line.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
-#include "run/nodediffs.h"
 #include "run/nodelist_discovery.h"
+#include "run/run_end.h"
+#include "run/series_catalogue.h"
 #include "util/failure_locations.h"
 
 namespace rosta::run {
@@ -28,22 +31,22 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   if (!reportIdentity) {
     return false;
   }
-  std::vector<std::string> others = {run.options.inputNewest,  run.options.inputPrevious,
+  std::vector<std::string> others = {run.lists.newest.name,    run.lists.previous.name,
                                      run.options.configName,   std::string(kErrorLogName),
                                      model::kFirstWorkFile,    model::kSecondWorkFile,
                                      model::kFirstScratchFile, model::kSecondScratchFile};
   // The archives and nodediffs the lists are read from.
-  others.push_back(run.options.sourceNewest.file);
-  others.push_back(run.options.sourcePrevious.file);
-  others.push_back(run.options.diffedList.file);
-  for (const model::NodediffStep& step : run.options.nodediffs) {
+  others.push_back(run.lists.newest.source.file);
+  others.push_back(run.lists.previous.source.file);
+  others.push_back(run.lists.base.source.file);
+  for (const model::NodediffStep& step : run.lists.chain) {
     others.push_back(step.diff.file);
   }
   // A list of the series that the run does not read is no report either.
-  for (const std::string& base : {run.options.inputBase, DiffBaseOf(run.options)}) {
-    const std::vector<std::string> series = SeriesFileNames(base);
-    others.insert(others.end(), series.begin(), series.end());
-  }
+  const std::string& diffBase =
+      run.options.diffBase.empty() ? DefaultDiffBase(run.options.inputBase) : run.options.diffBase;
+  const std::vector<std::string> series = SeriesFileNames(run.options.inputBase, diffBase);
+  others.insert(others.end(), series.begin(), series.end());
   for (const std::string& other : others) {
     if (other.empty()) {
       continue;
@@ -57,19 +60,20 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
 
 }  // namespace
 
-std::vector<std::string> SeriesFileNames(const std::string& base) {
+std::vector<std::string> SeriesFileNames(const std::string& inputBase,
+                                         const std::string& diffBase) {
   std::vector<std::string> names;
-  if (base.empty()) {
-    return names;
-  }
-  for (const std::string& name : platform::ListMatchingFiles(base + ".*", loc::kListNodelists)) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) {
+  const std::string seriesStem = SeriesName(inputBase);
+  const std::string diffStem = diffBase.empty() ? std::string() : SeriesName(diffBase);
+  for (const std::string& base : {inputBase, diffBase}) {
+    if (base.empty()) {
       continue;
     }
-    const std::string extension = name.substr(dot + 1);
-    if (ExtensionNumber(name) || IsPackedExtension(extension)) {
-      names.push_back(base + '.' + extension);
+    const std::string directory = base.substr(0, base.size() - SeriesName(base).size());
+    for (const std::string& name : platform::ListMatchingFiles(base + ".*", loc::kListNodelists)) {
+      if (KindOfName(name, seriesStem, diffStem)) {
+        names.push_back(directory + name);
+      }
     }
   }
   return names;
@@ -79,6 +83,23 @@ void CheckReportIsNoOtherFile(model::RunContext& run) {
   if (IsAnotherFileOfTheRun(run)) {
     RefuseOutputName(run);
   }
+}
+
+void CheckReportEncoding(model::RunContext& run) {
+  const compare::EncodingMix mix = compare::ReportEncodingMix(run.options);
+  if (mix == compare::EncodingMix::None) {
+    return;
+  }
+  const bool holdsCp850 = mix == compare::EncodingMix::Utf8IntoCp850;
+  const text::MessageCatalogue& messages = run.messages;
+  const std::string& report = run.options.outputName;
+  platform::WriteRow(
+      run.console,
+      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report);
+  AppendLogEntry(
+      run,
+      {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});
+  EndRun();
 }
 
 }  // namespace rosta::run

@@ -11,12 +11,18 @@
 
 namespace rosta::run {
 
-// The files named as the series `base` names its lists and archives
-// (NODELIST.345, NODELIST.Z45), whether a run reads them or not; none for
-// an empty base.
-std::vector<std::string> SeriesFileNames(const std::string& base);
+// The files named as the series `inputBase` and the nodediffs of `diffBase`
+// (empty for none) name their lists, packed lists and difference files
+// (NODELIST.345, NODELIST.Z45, NODEDIFF.352), whether a run reads them or
+// not.
+std::vector<std::string> SeriesFileNames(const std::string& inputBase, const std::string& diffBase);
 
 // Refuses the report as a report named like a work file is refused.
 void CheckReportIsNoOtherFile(model::RunContext& run);
+
+// Refuses, with a row and a log entry that name the report, to append a
+// report in UTF-8 to one that holds code page 850 text, or the other way
+// round: one file keeps one encoding.
+void CheckReportEncoding(model::RunContext& run);
 
 }  // namespace rosta::run

@@ -62,6 +62,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   model::CompleteSettings(run.options);
   compare::CheckReportPlace(run.options);
+  CheckReportEncoding(run);
   CheckNodelistCrcs(run);
 }
 
@@ -76,6 +77,7 @@ void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
   MakeListsFromNodediffs(run);
+  KeepNewestMadeList(run);
   convert::ConvertBothNodelists(run);
   DeleteMadeLists(run);
   compare::CompareListings(run);

@@ -33,9 +33,9 @@ void ShowFileNames(const model::RunContext& run) {
   platform::Console& console = run.console;
   console.Write(run.messages.Text(text::MsgInputFiles));
   platform::GoToColumn(console, kFileNameColumn);
-  WriteRow(console, run.options.shownNewest);
+  WriteRow(console, run.lists.newest.shown);
   platform::GoToColumn(console, kFileNameColumn);
-  WriteRow(console, run.options.shownPrevious);
+  WriteRow(console, run.lists.previous.shown);
   console.Write(run.messages.Text(text::MsgOutputFile));
   platform::GoToColumn(console, kFileNameColumn);
   WriteRow(console, run.options.outputName);
@@ -83,6 +83,9 @@ void ShowSettingsScreen(const model::RunContext& run) {
   ShowColumnOrder(run);
   if (run.options.overwriteOutput) {
     WriteRow(run.console, run.messages.Text(text::MsgOverwrite));
+  }
+  if (run.options.keepMadeList && !run.lists.chain.empty()) {
+    WriteRow(run.console, run.messages.Text(text::MsgKeptAs) + run.lists.newest.name);
   }
   run.console.EndRow();
 }

@@ -18,6 +18,7 @@ struct CatalogueSource {
   DateOrder dateOrder;
   bool endRowAfterOutputOrder;
   bool logsIllegalOutputName;
+  bool zeroIsSingular;
   std::initializer_list<std::string_view> helpRows;
   std::initializer_list<std::string_view> versionRows;
 };

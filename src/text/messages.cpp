@@ -55,6 +55,7 @@ MessageCatalogue MakeCatalogue(const CatalogueSource& source) {
   catalogue.dateOrder = source.dateOrder;
   catalogue.endRowAfterOutputOrder = source.endRowAfterOutputOrder;
   catalogue.logsIllegalOutputName = source.logsIllegalOutputName;
+  catalogue.zeroIsSingular = source.zeroIsSingular;
   catalogue.helpRows = ConvertRows(source.helpRows);
   catalogue.versionRows = ConvertRows(source.versionRows);
   return catalogue;

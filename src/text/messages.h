@@ -29,7 +29,9 @@ enum MsgId : std::size_t {
   LogCommandLineQuoteOpen,
   LogCommandLineQuoteClose,
   KwSort,
+  KwKeep,
   KwChanges,
+  KwSummary,
   // Settings screen.
   MsgBannerTitle,
   MsgBannerSubtitle,
@@ -47,6 +49,7 @@ enum MsgId : std::size_t {
   MsgNoDateHeader,
   MsgOutputOrder,
   MsgOverwrite,
+  MsgUtf8Report,
   // Column names on the settings screen; the column's letter is the capital
   // inside its name.
   MsgColumnAddress,
@@ -95,11 +98,20 @@ enum MsgId : std::size_t {
   // read, and a nodediff that does not fit its list.
   MsgFromArchive,
   MsgUnreadableArchive,
-  LogUnreadableArchive,
+  MsgNeedsUnpacker,
+  MsgNeedsUnpackerEnd,
+  MsgAmbiguousArchive,
+  MsgKeptAs,
+  MsgNotKept,
   MsgDamagedArchive,
   LogDamagedArchive,
   MsgBadNodediff,
   LogBadNodediff,
+  // A report appended to in the other encoding than the one it holds.
+  MsgReportHoldsCp850,
+  LogReportHoldsCp850,
+  MsgReportHoldsUtf8,
+  LogReportHoldsUtf8,
   // External sort.
   MsgSortingFirstFile,
   MsgSortingSecondFile,
@@ -134,6 +146,17 @@ enum MsgId : std::size_t {
   MsgSystemsNoLonger,
   MsgSystemsChanged,
   MsgEndOfFile,
+  // The summary under the header: each count with its word, one and many.
+  MsgSummaryNewOne,
+  MsgSummaryNewMany,
+  MsgSummaryGoneOne,
+  MsgSummaryGoneMany,
+  MsgSummaryChangedOne,
+  MsgSummaryChangedMany,
+  MsgSummaryListsStart,
+  MsgSummaryLists,
+  MsgSummarySystemOne,
+  MsgSummarySystemMany,
   kMessageCount
 };
 
@@ -150,6 +173,8 @@ struct MessageCatalogue {
   bool endRowAfterOutputOrder;
   // The log entry of a refused report name repeats the console's first line.
   bool logsIllegalOutputName;
+  // A count of 0 takes the word's singular ("0 système"), as 1 does.
+  bool zeroIsSingular;
   // What a lone --help or --version prints instead of a run.
   std::vector<std::string> helpRows;
   std::vector<std::string> versionRows;
@@ -157,6 +182,10 @@ struct MessageCatalogue {
   const std::string& Text(MsgId id) const { return texts[id]; }
   // The month's name, month from 1 to 12.
   const std::string& MonthName(int month) const { return monthNames[month - 1]; }
+  // The one or the many form of a word, as the count asks.
+  const std::string& CountedText(long long count, MsgId one, MsgId many) const {
+    return count == 1 || (count == 0 && zeroIsSingular) ? Text(one) : Text(many);
+  }
 };
 
 // The one line that names the program's makers, in the banner and the report.

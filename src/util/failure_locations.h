@@ -32,6 +32,10 @@ inline constexpr FailureLocation kOpenNodediffFiles = 1010;
 inline constexpr FailureLocation kApplyNodediff = 1020;
 inline constexpr FailureLocation kCloseNodediffFiles = 1030;
 inline constexpr FailureLocation kDeleteMadeList = 1035;
+// Keeping the newest list made beside the series (our own): writing its copy
+// to a work file there, then giving the copy the list's name.
+inline constexpr FailureLocation kWriteKeptList = 1036;
+inline constexpr FailureLocation kNameKeptList = 1037;
 // The CRC check of a chosen nodelist before anything is converted (our own):
 // opening it, then reading it and closing it.
 inline constexpr FailureLocation kOpenNodelistForCheck = 1040;
@@ -166,11 +170,14 @@ inline constexpr FailureLocation kReplaceFirstAfterPairing = 8755;
 inline constexpr FailureLocation kOpenFirstForReport = 7490;
 // Also the check, before the conversion, that the report can be written.
 inline constexpr FailureLocation kOpenReport = 7500;
+// Our own: the check, before the conversion, of the encoding the report holds.
+inline constexpr FailureLocation kReadReportForEncoding = 7495;
 inline constexpr FailureLocation kWriteReportFirstLine = 7502;
 inline constexpr FailureLocation kWriteReportHeader = 7505;
 inline constexpr FailureLocation kWriteReportRule = 7506;
 inline constexpr FailureLocation kWriteReportBlankAfterHeader = 7507;
 inline constexpr FailureLocation kWriteReportCompiledBy = 7508;
+inline constexpr FailureLocation kWriteReportSummary = 7509;  // our own
 inline constexpr FailureLocation kWriteReportBlankAfterCompiledBy = 7510;
 inline constexpr FailureLocation kWriteReportFirstTitle = 7520;
 inline constexpr FailureLocation kReadFirstForReport = 7540;

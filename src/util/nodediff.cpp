@@ -75,9 +75,11 @@ std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string
 }
 
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
-                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location) {
+                   platform::TextWriter& made, std::size_t maxLine, std::uint64_t maxMade,
+                   FailureLocation location) {
   std::string commandLine;
   std::string line;
+  std::uint64_t madeBytes = 0;
   while (ReadBoundedLine(diff, commandLine, maxLine, location)) {
     const std::optional<Command> command = ParseCommand(commandLine);
     if (!command) {
@@ -89,6 +91,10 @@ void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
         RaiseBadNodediff(location);  // the diff runs past its own end or the old list's
       }
       if (command->letter != 'D') {
+        madeBytes += line.size() + 2;  // and its CR LF
+        if (madeBytes > maxMade) {
+          RaiseBadNodediff(location);  // larger than any nodelist, whatever the chain
+        }
         made.WriteLine(line, location);
       }
     }

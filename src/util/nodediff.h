@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,8 +26,9 @@ std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string
 // Writes the list the diff makes from the old list, the diff's reader
 // standing after its own first line. A malformed diff, a line beyond
 // `maxLine`, or a diff that does not fit the old list fails as a bad
-// nodediff at `location`.
+// nodediff at `location`, and so does a list made larger than `maxMade` bytes.
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
-                   platform::TextWriter& made, std::size_t maxLine, FailureLocation location);
+                   platform::TextWriter& made, std::size_t maxLine, std::uint64_t maxMade,
+                   FailureLocation location);
 
 }  // namespace rosta::util

@@ -93,4 +93,23 @@ std::optional<long long> LeadingWholeNumber(std::string_view text) {
   return negative ? -whole : whole;
 }
 
+std::string GroupedNumber(long long value) {
+  // Through unsigned, so that the least long long has its digits too.
+  const bool negative = value < 0;
+  unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(value)
+                                     : static_cast<unsigned long long>(value);
+  std::string reversed;
+  for (int digits = 0; digits == 0 || rest != 0; ++digits) {
+    if (digits > 0 && digits % 3 == 0) {
+      reversed += ' ';
+    }
+    reversed += static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  if (negative) {
+    reversed += '-';
+  }
+  return {reversed.rbegin(), reversed.rend()};
+}
+
 }  // namespace rosta::util

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rosta::util {
@@ -41,5 +42,9 @@ std::optional<DigitRun> LeadingDigits(std::string_view text, std::size_t maxDigi
 
 // A text that is 1 to `maxDigits` decimal digits and nothing else, read.
 std::optional<std::uint64_t> DigitsValue(std::string_view text, std::size_t maxDigits);
+
+// A count written with its digits in groups of three set apart by blanks,
+// as a reader takes it in at a glance: 2 690, 12 345 678; a minus sign before.
+std::string GroupedNumber(long long value);
 
 }  // namespace rosta::util

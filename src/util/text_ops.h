@@ -25,6 +25,11 @@ inline std::string_view CutText(std::string_view text, int length, FailureLocati
   return text.substr(0, static_cast<std::size_t>(length));
 }
 
+// A text without the blanks that pad it on the right.
+inline std::string_view WithoutTrailingBlanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 // A number as the console and the files show it beside a text: a blank (or a
 // minus sign), the decimal digits and one trailing blank.
 std::string ConsoleNumber(long long value);

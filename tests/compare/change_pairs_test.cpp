@@ -102,8 +102,15 @@ void ExpectPairs(const PairingCase& c, const text::MessageCatalogue& messages) {
   test.run.options.pairChangedSystems = true;
   WriteLines(kFirstWorkFile, Carrying(c.newLines));
   WriteLines(kSecondWorkFile, Carrying(c.goneLines));
+  model::SystemCounts& counts = test.run.state.counts;
+  counts.newSystems = static_cast<std::int64_t>(c.newLines.size());
+  counts.goneSystems = static_cast<std::int64_t>(c.goneLines.size());
   PairChangedSystems(test.run);
   EXPECT_EQ(ReadCrLfLines(kChangedWorkFile), c.changed);
+  // Each pair counts once as changed, and no more as new or gone.
+  EXPECT_EQ(counts.changedSystems, static_cast<std::int64_t>(c.changed.size() / 2));
+  EXPECT_EQ(counts.newSystems, static_cast<std::int64_t>(c.newLeft.size()));
+  EXPECT_EQ(counts.goneSystems, static_cast<std::int64_t>(c.goneLeft.size()));
   EXPECT_EQ(ReadCrLfLines(kFirstWorkFile), c.newLeft);
   EXPECT_EQ(ReadCrLfLines(kSecondWorkFile), c.goneLeft);
   EXPECT_FALSE(testing::FileExists(kFirstScratchFile));

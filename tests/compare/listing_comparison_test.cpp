@@ -37,7 +37,15 @@ Outcome Compare(CompareRun& test, const Lines& first, const Lines& second) {
   EXPECT_FALSE(testing::FileExists(kSecondScratchFile));
   EXPECT_TRUE(TableIsEmpty(test.run.blockA));
   EXPECT_TRUE(TableIsEmpty(test.run.blockB));
-  return {ReadCrLfLines(kFirstWorkFile), ReadCrLfLines(kSecondWorkFile), PassesShown(test.screen)};
+  Outcome outcome{ReadCrLfLines(kFirstWorkFile), ReadCrLfLines(kSecondWorkFile),
+                  PassesShown(test.screen)};
+  // The run's counts are what the listings and the result files hold.
+  const model::SystemCounts& counts = test.run.state.counts;
+  EXPECT_EQ(counts.newestListed, static_cast<std::int64_t>(first.size()));
+  EXPECT_EQ(counts.previousListed, static_cast<std::int64_t>(second.size()));
+  EXPECT_EQ(counts.newSystems, static_cast<std::int64_t>(outcome.onlyFirst.size()));
+  EXPECT_EQ(counts.goneSystems, static_cast<std::int64_t>(outcome.onlySecond.size()));
+  return outcome;
 }
 
 Lines Numbered(const std::string& stem, int from, int count) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/failure.h"
 #include "support/temp_dir.h"
@@ -46,6 +47,44 @@ TEST(CheckReportPlace, FailsAt7500WithTheTypeTheOpeningWouldHaveHad) {
     }
     EXPECT_FALSE(testing::FileExists("REPORT.TXT")) << c.name;
     EXPECT_EQ(testing::ReadFileBytes("OLD.TXT"), "kept\r\n") << "even to be overwritten";
+  }
+}
+
+// Each existing report is left as it was; only appending can mix.
+TEST(ReportEncodingMix, IsFoundOnlyWhereAReportOfTheOtherEncodingIsAppendedTo) {
+  const struct {
+    const char* report;
+    bool utf8;
+    bool overwrite;
+    EncodingMix mix;
+  } cases[] = {
+      {"CP850.TXT", true, false, EncodingMix::Utf8IntoCp850},
+      {"UTF8.TXT", false, false, EncodingMix::Cp850IntoUtf8},
+      {"CP850.TXT", false, false, EncodingMix::None},
+      {"UTF8.TXT", true, false, EncodingMix::None},
+      {"ASCII.TXT", true, false, EncodingMix::None},
+      {"ASCII.TXT", false, false, EncodingMix::None},
+      {"NEW.TXT", true, false, EncodingMix::None},
+      {"CP850.TXT", true, true, EncodingMix::None},
+      {"UTF8.TXT", false, true, EncodingMix::None},
+      {"/dev/null", true, false, EncodingMix::None},
+  };
+  const std::string inCp850 = " \r\nCompil\x82 par ROSTA\r\n";
+  const std::string inUtf8 = " \r\nCompil\u00e9 par ROSTA\r\n";
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    testing::WriteFileBytes("CP850.TXT", inCp850);
+    testing::WriteFileBytes("UTF8.TXT", inUtf8);
+    testing::WriteFileBytes("ASCII.TXT", " \r\nCompiled by ROSTA\r\n");
+    model::RunOptions options;
+    options.outputName = c.report;
+    options.utf8Report = c.utf8;
+    options.overwriteOutput = c.overwrite;
+    EXPECT_EQ(ReportEncodingMix(options), c.mix)
+        << c.report << (c.utf8 ? " in UTF-8" : "") << (c.overwrite ? " overwritten" : "");
+    EXPECT_EQ(testing::ReadFileBytes("CP850.TXT"), inCp850);
+    EXPECT_EQ(testing::ReadFileBytes("UTF8.TXT"), inUtf8);
+    EXPECT_FALSE(testing::FileExists("NEW.TXT"));
   }
 }
 

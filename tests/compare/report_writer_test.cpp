@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -7,6 +8,7 @@
 #include "compare/line_blocks.h"
 #include "compare/phases.h"
 #include "compare_fixture.h"
+#include "platform/cp850.h"
 #include "platform/failure.h"
 #include "support/file_size_limit.h"
 #include "util/failure_locations.h"
@@ -16,14 +18,14 @@ namespace {
 
 const std::string kReport = "REPORT.TXT";
 
-void SetNames(model::RunOptions& options) {
-  options.inputNewest = "NODELIST.066";
-  options.inputPrevious = "NODELIST.059";
-  options.outputName = kReport;
+void SetNames(model::RunContext& run) {
+  run.lists.newest.name = "NODELIST.066";
+  run.lists.previous.name = "NODELIST.059";
+  run.options.outputName = kReport;
 }
 
 Lines Report(CompareRun& test, const Lines& onlyFirst, const Lines& onlySecond) {
-  SetNames(test.run.options);
+  SetNames(test.run);
   WriteLines(kFirstWorkFile, onlyFirst);
   WriteLines(kSecondWorkFile, onlySecond);
   WriteReport(test.run);
@@ -140,12 +142,15 @@ TEST(WriteReport, ListsTheChangedSystemsInAThirdSectionWhenTheyArePaired) {
     CompareRun test(c.messages);
     test.run.options.omitDateHeader = true;
     test.run.options.pairChangedSystems = true;
+    test.run.options.columnOrder = "/AB";
+    test.run.options.addressWidth = 5;
     WriteLines(kChangedWorkFile, {"2:1/2 Before", "2:1/2 After"});
     EXPECT_EQ(
         Report(test, {"2:1/1 New"}, {"2:1/3 Gone"}),
         (Lines{" ", c.messages.Text(text::MsgCompiledBy), " ", c.messages.Text(text::MsgNewSystems),
                " ", "2:1/1 New", " ", c.messages.Text(text::MsgSystemsNoLonger), " ", "2:1/3 Gone",
-               " ", Cp850(c.title), " ", "2:1/2 Before", "2:1/2 After", " ", "<End of file>"}));
+               " ", Cp850(c.title), " ", "2:1/2 Before", "2:1/2 After", "      ^^^^^^", " ",
+               "<End of file>"}));
     EXPECT_FALSE(testing::FileExists(kChangedWorkFile));
   }
 }
@@ -177,7 +182,7 @@ TEST(WriteReport, HasNoThirdSectionWithoutTheWordOrWithoutTheAddress) {
 
 TEST(WriteReport, AFullDiskFailsAtTheFirstLineLostAndKeepsTheResultFiles) {
   CompareRun test;
-  SetNames(test.run.options);
+  SetNames(test.run);
   test.run.options.outputName = "/dev/full";
   WriteLines(kFirstWorkFile, {"new"});
   WriteLines(kSecondWorkFile, {"gone"});
@@ -200,7 +205,7 @@ TEST(WriteReport, AFailedReportLeavesTheReportAsItWas) {
       SCOPED_TRACE(std::string(overwrite ? "overwriting" : "appending") +
                    (existed ? " an older report" : " a new one"));
       CompareRun test;
-      SetNames(test.run.options);
+      SetNames(test.run);
       test.run.options.overwriteOutput = overwrite;
       WriteLines(kFirstWorkFile, {"new"});
       WriteLines(kSecondWorkFile, {"gone"});
@@ -242,7 +247,7 @@ TEST(WriteReport, FailsAtItsStepWhenAFileCannotBeOpened) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CompareRun test;
-    SetNames(test.run.options);
+    SetNames(test.run);
     test.run.options.outputName = c.outputName;
     test.run.options.pairChangedSystems = c.paired;
     if (c.firstExists) {
@@ -258,6 +263,120 @@ TEST(WriteReport, FailsAtItsStepWhenAFileCannotBeOpened) {
       EXPECT_EQ(failure.location, c.location);
     }
   }
+}
+
+// The counts are the run's own, whatever the result files hold.
+TEST(WriteReport, SummarizesTheCountsUnderTheHeaderWhenAsked) {
+  const model::SystemCounts many{.newestListed = 2690,
+                                 .previousListed = 2693,
+                                 .newSystems = 3,
+                                 .goneSystems = 2,
+                                 .changedSystems = 2};
+  const model::SystemCounts few{.newestListed = 1,
+                                .previousListed = 0,
+                                .newSystems = 1,
+                                .goneSystems = 0,
+                                .changedSystems = 1};
+  const struct {
+    const char* what;
+    const text::MessageCatalogue& messages;
+    model::SystemCounts counts;
+    bool paired;
+    const char* summary;
+  } cases[] = {
+      {"English", text::EnglishCatalogue(), many, true,
+       "3 new, 2 gone, 2 changed; NODELIST.066 lists 2 690 systems, NODELIST.059 2 693"},
+      {"English, one and none", text::EnglishCatalogue(), few, true,
+       "1 new, 0 gone, 1 changed; NODELIST.066 lists 1 system, NODELIST.059 0"},
+      {"English, nothing paired", text::EnglishCatalogue(), many, false,
+       "3 new, 2 gone; NODELIST.066 lists 2 690 systems, NODELIST.059 2 693"},
+      {"French", text::FrenchCatalogue(), many, true,
+       "3 nouveaux, 2 disparus, 2 modifiés ; NODELIST.066 compte 2 690 systèmes, NODELIST.059 "
+       "2 693"},
+      {"French, one and none", text::FrenchCatalogue(), few, true,
+       "1 nouveau, 0 disparu, 1 modifié ; NODELIST.066 compte 1 système, NODELIST.059 0"},
+      {"French, nothing paired", text::FrenchCatalogue(), many, false,
+       "3 nouveaux, 2 disparus ; NODELIST.066 compte 2 690 systèmes, NODELIST.059 2 693"},
+  };
+  for (const auto& c : cases) {
+    for (const bool omitDateHeader : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (omitDateHeader ? ", no date" : ", dated"));
+      CompareRun test(c.messages);
+      test.run.state.counts = c.counts;
+      test.run.options.summarizeReport = true;
+      test.run.options.omitDateHeader = omitDateHeader;
+      test.run.options.pairChangedSystems = c.paired;
+      if (c.paired) {
+        WriteLines(kChangedWorkFile, {});
+      }
+      const Lines report = Report(test, {"n"}, {"g"});
+      const std::size_t summary = omitDateHeader ? 1 : 4;
+      ASSERT_GT(report.size(), summary + 2);
+      EXPECT_EQ(report[summary - 1], " ");
+      EXPECT_EQ(report[summary], Cp850(c.summary));
+      EXPECT_EQ(report[summary + 1], " ");
+      EXPECT_EQ(report[summary + 2], c.messages.Text(text::MsgCompiledBy));
+    }
+  }
+}
+
+TEST(WriteReport, WithoutTheWordHasNoSummary) {
+  CompareRun test;
+  test.run.state.counts.newSystems = 1;
+  const Lines report = Report(test, {"n"}, {});
+  ASSERT_GT(report.size(), 4u);
+  EXPECT_EQ(report[4], kCompiledBy);
+}
+
+// Every line is the code page 850 report's, each character turned into
+// UTF-8; the header's rule is as long as the header in characters.
+TEST(WriteReport, InUtf8TurnsEveryLineOnce) {
+  for (const text::MessageCatalogue* messages :
+       {&text::EnglishCatalogue(), &text::FrenchCatalogue()}) {
+    Lines inCp850;
+    for (const bool utf8 : {false, true}) {
+      CompareRun test(*messages);
+      test.clock.SetNow({1997, 8, 1, 0, 0, 0});
+      test.run.options.utf8Report = utf8;
+      test.run.options.summarizeReport = true;
+      test.run.options.pairChangedSystems = true;
+      test.run.options.columnOrder = "/AB";
+      test.run.options.addressWidth = 5;
+      WriteLines(kChangedWorkFile, {"2:1/2 Caf\x82", "2:1/2 Caf\x82 M\x81ller"});
+      const Lines report = Report(test, {"2:1/3 \xB5\xFF"}, {"2:1/4 \x82"});
+      if (!utf8) {
+        inCp850 = report;
+        continue;
+      }
+      ASSERT_EQ(report.size(), inCp850.size());
+      for (std::size_t line = 0; line < report.size(); ++line) {
+        EXPECT_EQ(report[line], platform::Utf8FromCp850(inCp850[line])) << line;
+      }
+      // The rule counts the header's characters, not its bytes (Août).
+      EXPECT_NE(report[1].find(platform::Utf8FromCp850(messages->MonthName(8))), std::string::npos);
+      const auto characters = std::count_if(report[1].begin(), report[1].end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+      });
+      EXPECT_EQ(report[2], std::string(static_cast<std::size_t>(characters), '='));
+    }
+  }
+}
+
+TEST(WriteReport, MarksWhatChangedUnderEachPair) {
+  CompareRun test;
+  test.run.options.omitDateHeader = true;
+  test.run.options.pairChangedSystems = true;
+  test.run.options.columnOrder = "/AB";
+  test.run.options.addressWidth = 5;
+  test.run.options.bbsNameWidth = 6;
+  // Laid out as the order lays them out: each column padded and ended by a
+  // blank, a service marker after the last.
+  WriteLines(kChangedWorkFile,
+             {"2:1/2 Before ", "2:1/2 After  ", "2:1/3 Same    FAX", "2:1/3 Same   "});
+  const Lines report = Report(test, {}, {});
+  const Lines section(report.end() - 8, report.end());
+  EXPECT_EQ(section, (Lines{"2:1/2 Before ", "2:1/2 After  ", "      ^^^^^^", "2:1/3 Same    FAX",
+                            "2:1/3 Same   ", "              ^^^", " ", "<End of file>"}));
 }
 
 }  // namespace

@@ -163,10 +163,10 @@ TEST(ConvertBothNodelists, ConvertsTheNewestFirstAndEndsWithTheRowThatSaysSo) {
   WriteFileBytes("NODELIST.075", CrLfLines({kNodeLine}));
   WriteFileBytes("NODELIST.068", CrLfLines({";A", kNodeLine, kNodeLine}));
   ConversionRun test;
-  test.run.options.inputNewest = "NODELIST.075";
-  test.run.options.inputPrevious = "NODELIST.068";
-  test.run.options.sourceNewest = {"NODELIST.075"};
-  test.run.options.sourcePrevious = {"NODELIST.068"};
+  test.run.lists.newest.name = "NODELIST.075";
+  test.run.lists.previous.name = "NODELIST.068";
+  test.run.lists.newest.source = {"NODELIST.075"};
+  test.run.lists.previous.source = {"NODELIST.068"};
   ConvertBothNodelists(test.run);
   EXPECT_EQ(test.screen.Rows(),
             (std::vector<std::string>{"Processing first file:", "Processing line 1   ",

@@ -54,13 +54,17 @@ Lines ReportSections(const std::string& firstTitle) {
 }
 
 TEST(ChangedSystems, ArePairedInAThirdSectionInTheNewListsOrderOrSorted) {
+  // Under each pair, the name's 12 columns marked.
+  const std::string nameMarked = std::string(9, ' ') + std::string(12, '^');
   const Lines unsortedPairs = {
-      Listed("2:100/2", "Two Old"),   Listed("2:100/2", "Two New"), Listed("2:100/7", "Seven Old"),
-      Listed("2:100/7", "Seven New"), Listed("2:100/6", "Six Old"), Listed("2:100/6", "Six New"),
+      Listed("2:100/2", "Two Old"),   Listed("2:100/2", "Two New"),   nameMarked,
+      Listed("2:100/7", "Seven Old"), Listed("2:100/7", "Seven New"), nameMarked,
+      Listed("2:100/6", "Six Old"),   Listed("2:100/6", "Six New"),   nameMarked,
   };
   const Lines sortedPairs = {
-      Listed("2:100/2", "Two Old"), Listed("2:100/2", "Two New"),   Listed("2:100/6", "Six Old"),
-      Listed("2:100/6", "Six New"), Listed("2:100/7", "Seven Old"), Listed("2:100/7", "Seven New"),
+      Listed("2:100/2", "Two Old"),   Listed("2:100/2", "Two New"),   nameMarked,
+      Listed("2:100/6", "Six Old"),   Listed("2:100/6", "Six New"),   nameMarked,
+      Listed("2:100/7", "Seven Old"), Listed("2:100/7", "Seven New"), nameMarked,
   };
   const struct {
     const char* what;
@@ -147,7 +151,14 @@ TEST(ChangedSystems, AnAddressWithABlankBeyondItsWidthIsPairedWhole) {
                             "2:9 9/5 New  ",
                             " ",
                             "<End of file>"};
-    EXPECT_EQ(ReportSections("     New systems in the net:"), expected);
+    // The pairs alone: the marks under a pair's changed columns are no part
+    // of the pairing.
+    Lines sections = ReportSections("     New systems in the net:");
+    std::erase_if(sections, [](const std::string& line) {
+      return line.find('^') != std::string::npos &&
+             line.find_first_not_of(" ^") == std::string::npos;
+    });
+    EXPECT_EQ(sections, expected);
     EXPECT_FALSE(AnyWorkFileLeft());
   }
 }

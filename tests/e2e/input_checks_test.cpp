@@ -308,7 +308,7 @@ TEST(InputChecks, ABlankInsideAnArgumentIsPartOfTheName) {
       kEnglishProgram, {"my lists/nodelist", "my report.txt", "cfg=my lists/my settings.cfg"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   const std::string report = ReadFileBytes("MY REPORT.TXT");
-  EXPECT_NE(report.find("Compiled from MY LISTS/NODELIST.008 and MY LISTS/NODELIST.001"),
+  EXPECT_NE(report.find("Compiled from my lists/NODELIST.008 and my lists/NODELIST.001"),
             std::string::npos)
       << report;
   EXPECT_EQ(SectionOf(report, kNewSystem), 1) << report;

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "e2e/packers.h"
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
 #include "support/nodediff_maker.h"
@@ -22,29 +22,14 @@ namespace {
 constexpr const char* kDay129 = "Friday, May 9, 2014";
 constexpr const char* kDay136 = "Friday, May 16, 2014";
 
-// A packer of the machine: the letter of its archives and the command that
-// packs one file into one archive.
-struct Packer {
-  char letter;
-  const char* program;
-  const char* packCommand;  // followed by the archive and the file
-};
-
-const Packer kZip{'Z', "zip", "zip -q"};
-const Packer kPackers[] = {kZip, {'7', "7z", "7z a -bd -bso0"}, {'L', "lha", "lha -aq"}};
-
-bool Installed(const Packer& packer) {
-  return std::system(("command -v " + std::string(packer.program) + " >/dev/null").c_str()) == 0;
-}
+const Packer kPackers[] = {kZip, k7Zip, kLzh, kArj, kArc};
 
 // Packs the file into the archive of the same name whose extension is the
 // packer's letter and the day's last two digits; the plain file is removed.
 std::string Pack(const Packer& packer, const std::string& name) {
   std::string archive =
       name.substr(0, name.size() - 3) + packer.letter + name.substr(name.size() - 2);
-  const std::string command = std::string(packer.packCommand) + ' ' + archive + ' ' + name;
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::filesystem::remove(name);
+  PackInto(packer, archive, name);
   return archive;
 }
 
@@ -98,8 +83,7 @@ TEST_F(PackedLists, AListPackedByEachPackerGivesTheReportOfTheListItself) {
   ASSERT_EQ(plain.result.exitStatus, 0) << plain.result.output;
   for (const Packer& packer : kPackers) {
     SCOPED_TRACE(packer.program);
-    if (!Installed(packer)) {
-      std::cout << packer.program << " is not installed: its archives are not tried\n";
+    if (!PackerAvailable(packer)) {
       continue;
     }
     const RunIn packed = RunOnFiles(
@@ -200,20 +184,22 @@ TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
       << run.result.output;
 }
 
-TEST(PackedSeries, ASeriesOfArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
+TEST(PackedSeries, ASeriesOfDamagedArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
   struct Case {
     const char* program;
     const char* row;
   };
   const Case cases[] = {
-      {kEnglishProgram, "Packed nodelist that cannot be read (ARC, ARJ or damaged): NODELIST.A29"},
+      {kEnglishProgram,
+       "Nodelist or nodediff that cannot be read (damaged or cut short): NODELIST.A29"},
       {kFrenchProgram,
-       "Nodelist compress\u00e9e illisible (ARC, ARJ ou endommag\u00e9e): NODELIST.A29"},
+       "Nodelist ou nodediff illisible (endommag\u00e9e ou tronqu\u00e9e) : NODELIST.A29"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     WriteFileBytes("ROSTA.CFG", "");
-    // An ARC archive begins with 1A and the method; libarchive knows none.
+    // An ARC archive begins with 1A and the method; what follows is no
+    // member the unpacker can read.
     WriteFileBytes("NODELIST.A22", std::string("\x1A\x08NODELIST.122\0", 15) + "packed bytes");
     WriteFileBytes("NODELIST.A29", std::string("\x1A\x08NODELIST.129\0", 15) + "packed bytes");
     const ProgramResult result = RunRedirected(c.program, {"NODELIST", "REPORT.TXT"});
@@ -241,7 +227,8 @@ TEST(PackedSeries, ADamagedArchiveEndsTheRunAndWritesNothingButTheLog) {
   WriteFileBytes("NODELIST.Z75", damaged);
   const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "REPORT.TXT"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Archive damaged, cut short, or holding a nodelist over 64 MB\n"),
+  EXPECT_NE(result.output.find(
+                "Nodelist or nodediff that cannot be read (damaged or cut short): NODELIST.Z75\n"),
             std::string::npos)
       << result.output;
   EXPECT_FALSE(FileExists("REPORT.TXT"));

@@ -80,16 +80,27 @@ std::string InternetColumn(const std::string& line) {
 struct ReportSections {
   Lines added;
   Lines gone;
-  Lines changed;
+  Lines changed;  // the pairs' lines, without the rows of marks under them
+  Lines marks;    // the row under each pair
 };
+
+// The changed systems' section: each pair's two lines, then its marks.
+std::pair<Lines, Lines> PairsAndMarks(const Lines& section) {
+  Lines pairs;
+  Lines marks;
+  for (std::size_t line = 0; line < section.size(); ++line) {
+    (line % 3 == 2 ? marks : pairs).push_back(section[line]);
+  }
+  return {pairs, marks};
+}
 
 ReportSections RunOnTheEditedSeries(const std::vector<std::string>& args) {
   const ProgramResult result = RunRedirected(kEnglishProgram, args);
   EXPECT_EQ(result.exitStatus, 0) << result.output;
   const Lines report = ReadCrLfLines("OUT.TXT");
+  auto [pairs, marks] = PairsAndMarks(Section(report, "     Systems changed in the net:"));
   return {Section(report, "     New systems in the net:"),
-          Section(report, "     Systems no longer in the net:"),
-          Section(report, "     Systems changed in the net:")};
+          Section(report, "     Systems no longer in the net:"), pairs, marks};
 }
 
 TEST_F(RealNodelist, PairsTheEditedEntriesAndShowsTheirInternetAddresses) {
@@ -113,7 +124,8 @@ TEST_F(RealNodelist, PairsTheEditedEntriesAndShowsTheirInternetAddresses) {
   // The edited list no longer has the CRC its first line names.
   WriteFileBytes("ROSTA.CFG", CrLfLines({"/AIB", "OUTPUT=OVERWRITE", "NOCRC"}));
   const ReportSections unpaired = RunOnTheEditedSeries({"nodelist", "out.txt"});
-  const auto [added, gone, changed] = RunOnTheEditedSeries({"nodelist", "out.txt", "CHANGES"});
+  const auto [added, gone, changed, marks] =
+      RunOnTheEditedSeries({"nodelist", "out.txt", "CHANGES"});
   EXPECT_TRUE(unpaired.changed.empty());
   ASSERT_EQ(added.size(), 2u);
   ASSERT_EQ(gone.size(), 2u);
@@ -142,6 +154,10 @@ TEST_F(RealNodelist, PairsTheEditedEntriesAndShowsTheirInternetAddresses) {
     EXPECT_EQ(changed[pair].substr(0, 13), changed[pair + 1].substr(0, 13)) << changed[pair];
     EXPECT_NE(changed[pair], changed[pair + 1]);
   }
+  // The new names are marked over the name's 24 columns, the port over the
+  // internet address's 30.
+  const std::string nameMarked = std::string(44, ' ') + std::string(24, '^');
+  EXPECT_EQ(marks, (Lines{nameMarked, std::string(13, ' ') + std::string(30, '^'), nameMarked}));
   EXPECT_FALSE(AnyWorkFileLeft());
 }
 

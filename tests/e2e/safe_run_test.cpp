@@ -355,12 +355,15 @@ TEST(FailedRun, ASignalWhileTheReportIsWrittenLeavesItAsFarAsTheSystemAllows) {
         const bool killed = KillWhileWriting(
             run, written, c.overwrite ? 0 : static_cast<off_t>(older.size()), signal);
         const ProgramResult result = run.Finish();
-        if (!killed || result.exitStatus == 0) {
-          continue;  // the run was done before the signal came
+        const std::string report = ReadFileBytes("OUT.TXT");
+        // A whole new report means the signal came once it was closed: the
+        // run may end then, but it did not meet the report being written.
+        const bool wroteWholeReport = report != older && report.ends_with("<End of file>\r\n");
+        if (!killed || result.exitStatus == 0 || wroteWholeReport) {
+          continue;  // the run was done with its report before the signal came
         }
         caught = true;
         EXPECT_EQ(result.exitStatus, 128 + signal);
-        const std::string report = ReadFileBytes("OUT.TXT");
         if (signal == SIGTERM || c.overwrite) {
           EXPECT_EQ(report, older);
         } else {

@@ -127,8 +127,7 @@ TEST(SeriesRules, AnUnreadableArchiveRefusesTheRunOnlyWhenNewerThanTheNewestList
       kMay30,
       {{"NODELIST.129", weeks.day129}, {"NODELIST.122", weeks.day122}, {"NODELIST.A36", arc}});
   EXPECT_EQ(newer.result.exitStatus, 1);
-  EXPECT_NE(newer.result.output.find(
-                "Packed nodelist that cannot be read (ARC, ARJ or damaged): NODELIST.A36\n"),
+  EXPECT_NE(newer.result.output.find("cannot be read (damaged or cut short): NODELIST.A36\n"),
             std::string::npos)
       << newer.result.output;
 }

@@ -19,6 +19,14 @@ diff -u "$here/installed_files.txt" \
   <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
 
 depends=$(dpkg-deb -f "$deb" Depends)
+# The unpackers of ARC and ARJ archives are recommended, not depended on.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for unpacker in nomarch arj; do
+  if ! grep -qw "$unpacker" <<<"$recommends" || grep -qw "$unpacker" <<<"$depends"; then
+    echo "the package should recommend $unpacker (Recommends: $recommends)" >&2
+    exit 1
+  fi
+done
 # A library that a library links comes with that library's package: what the
 # package depends on reaches every package of the dependencies' own, in turn.
 package_names() { tr ',|' '\n\n' | awk 'NF {print $1}' | sed 's/:.*//'; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The README's sample report is what scripts/demo writes: the demo's run of
+# The README's sample reports are what scripts/demo writes: the demo's runs of
 # the English program on a copy of examples/, shown in UTF-8 as the demo shows
-# it. The date and time in the header follow the clock, so they (and the rule
+# them, without words and with the words of the UTF-8 sample. The date and time in the header follow the clock, so they (and the rule
 # under the header, as long as it) are the only text allowed to differ.
 set -euo pipefail
 source_dir=$1
@@ -9,12 +9,23 @@ program=$2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$source_dir"/examples/* "$work"/
-(cd "$work" && "$program" NODELIST REPORT.TXT </dev/null >/dev/null)
 
-# The fenced block after the line that introduces the sample.
+# The demo's report of a run with the words given, in UTF-8 as the demo shows
+# it: converted from code page 850, or as it stands when UTF8 asked for it.
+demo_report() {
+  rm -rf "$work"/*
+  cp "$source_dir"/examples/* "$work"/
+  (cd "$work" && "$program" NODELIST REPORT.TXT "$@" </dev/null >/dev/null)
+  if [[ " $* " == *" UTF8 "* ]]; then
+    cat "$work/REPORT.TXT"
+  else
+    iconv -f CP850 -t UTF-8 "$work/REPORT.TXT"
+  fi | tr -d '\r'
+}
+
+# The fenced block after the line that begins with the text given.
 sample() {
-  awk '/^A report \(here of `scripts\/demo`/ { found = 1; next }
+  awk -v intro="$1" 'index($0, intro) == 1 { found = 1; next }
        found && /^```$/ { if (inside) exit; inside = 1; next }
        inside' "$source_dir/README.md"
 }
@@ -26,10 +37,17 @@ without_clock() {
          { previous = $0; print }'
 }
 
-if [ -z "$(sample)" ]; then
-  echo "README.md: no sample report after its introducing line" >&2
-  exit 1
-fi
-diff -u <(sample | without_clock) \
-  <(iconv -f CP850 -t UTF-8 "$work/REPORT.TXT" | tr -d '\r' | without_clock)
-echo "the README's sample is the demo's report"
+# Each sample: the line that introduces it, then the demo's words.
+check_sample() {
+  local intro=$1
+  shift
+  if [ -z "$(sample "$intro")" ]; then
+    echo "README.md: no sample report after the line beginning: $intro" >&2
+    exit 1
+  fi
+  diff -u <(sample "$intro" | without_clock) <(demo_report "$@" | without_clock)
+}
+
+check_sample 'A report (here of `scripts/demo`'
+check_sample "The demo's run with \`CHANGES SUMMARY UTF8\`" CHANGES SUMMARY UTF8
+echo "the README's samples are the demo's reports"

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/unpacker.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -29,6 +34,17 @@ constexpr FailureLocation kLocation = 4242;
 // Packs the files, as they lie in the current directory, into a ZIP archive.
 void Zip(const std::string& archive, const std::string& files) {
   ASSERT_EQ(std::system(("zip -q " + archive + ' ' + files).c_str()), 0);
+}
+
+// Every member's name, when the archive can be read.
+std::optional<std::vector<std::string>> ArchiveMemberNames(const std::string& archive,
+                                                           FailureLocation location) {
+  ArchiveListing listing = ListArchive(
+      archive, [](std::string_view) { return true; }, location);
+  if (listing.state != ArchiveState::Read) {
+    return std::nullopt;
+  }
+  return std::move(listing.names);
 }
 
 std::vector<std::string> MemberLines(const TextSource& source) {
@@ -206,6 +222,175 @@ TEST(ArchiveMember, TheBoundHoldsAtTheOpeningAndWhileReadingWhateverTheHeaderSta
       EXPECT_EQ(opening->location, kLocation);
     }
   }
+}
+
+bool Everything(std::string_view /*name*/) {
+  return true;
+}
+
+TEST(ListArchive, OffersOnlyTheRegularMembersTheTestTakes) {
+  TempDir dir;
+  WriteFileBytes("NODELIST.075", "list");
+  WriteFileBytes("NODELIST.068", "older");
+  std::filesystem::create_symlink("NODELIST.075", "NODELIST.082");
+  std::filesystem::create_directory("NODELIST.089");
+  ASSERT_EQ(std::system("zip -q --symlinks NODELIST.Z82 NODELIST.075 NODELIST.068 NODELIST.082 "
+                        "NODELIST.089"),
+            0);
+  const ArchiveListing listing = ListArchive(
+      "NODELIST.Z82", [](std::string_view name) { return name != "NODELIST.068"; }, kLocation);
+  EXPECT_EQ(listing.state, ArchiveState::Read);
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"NODELIST.075"}));
+}
+
+TEST(ListArchive, AnArchiveOfMoreEntriesThanAnyNodelistArchiveIsRefused) {
+  TempDir dir;
+  std::filesystem::create_directory("many");
+  for (std::size_t i = 0; i <= kMaxArchiveEntries; ++i) {
+    WriteFileBytes("many/" + std::to_string(i), "");
+  }
+  ASSERT_EQ(std::system("zip -q -r -0 -D MANY.ZIP many"), 0);
+  EXPECT_EQ(ListArchive("MANY.ZIP", Everything, kLocation).state, ArchiveState::Damaged);
+  std::filesystem::remove("many/0");
+  std::filesystem::remove("MANY.ZIP");
+  ASSERT_EQ(std::system("zip -q -r -0 -D MANY.ZIP many"), 0);  // the bound itself
+  EXPECT_EQ(ListArchive("MANY.ZIP", Everything, kLocation).state, ArchiveState::Read);
+}
+
+TEST(UnpackedKindOf, KnowsArcAndArjByTheirFirstBytes) {
+  const std::pair<std::string, std::optional<UnpackedKind>> cases[] = {
+      {std::string("\x1A\x08", 2), UnpackedKind::Arc},
+      {std::string("\x1A\x02", 2), UnpackedKind::Arc},
+      {std::string("\x1A\x00", 2), std::nullopt},  // an empty ARC's end mark: no member
+      {std::string("\x1A\x40", 2), std::nullopt},
+      {std::string("\x60\xEA", 2), UnpackedKind::Arj},
+      {"PK", std::nullopt},
+      {"\x1A", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [bytes, kind] : cases) {
+    EXPECT_EQ(UnpackedKindOf(bytes), kind) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(ListedNames, TakesTheWantedWordsOfAnyLayoutOnce) {
+  const auto wanted = [](std::string_view word) { return word.starts_with("NODELIST."); };
+  const struct {
+    const char* listing;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"Name          Length    Date\n============  ========\nNODELIST.075     12345  25 Dec 26\n",
+       {"NODELIST.075"}},
+      {"NODELIST.075\t 16 2026-12-25\r\nNODELIST.068\t 3\nNODELIST.075 again\n",
+       {"NODELIST.075", "NODELIST.068"}},
+      {"Processing archive: NODELIST.A75\nNODELIST.075", {"NODELIST.A75", "NODELIST.075"}},
+      {"", {}},
+      {"   \f\v  ", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListedNames(c.listing, wanted), c.names) << c.listing;
+  }
+}
+
+bool Installed(const char* program) {
+  if (std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0) {
+    return true;
+  }
+  const char* const ci = std::getenv("CI");
+  EXPECT_FALSE(ci != nullptr && std::string_view(ci) == "true") << program << " is missing";
+  return false;
+}
+
+// PATH for a part of a test, put back afterwards.
+class PathFor {
+ public:
+  explicit PathFor(const std::string& path) {
+    const char* const old = std::getenv("PATH");
+    old_ = old == nullptr ? "" : old;
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~PathFor() { setenv("PATH", old_.c_str(), 1); }
+  PathFor(const PathFor&) = delete;
+  PathFor& operator=(const PathFor&) = delete;
+
+ private:
+  std::string old_;
+};
+
+// An archive made by one of Debian's ARC or ARJ programs, read through the
+// program installed: nomarch prints an ARC member, arc and arj unpack theirs.
+TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
+  const struct {
+    const char* what;
+    const char* packer;
+    const char* pack;
+    const char* archive;
+    const char* onlyReader;  // the one program on PATH, or none to keep PATH
+  } cases[] = {
+      {"ARC", "arc", "arc a", "NODELIST.A75", nullptr},
+      {"ARC read by arc alone", "arc", "arc a", "NODELIST.A75", "arc"},
+      {"ARJ", "arj", "arj a -y", "NODELIST.J75", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!Installed(c.packer)) {
+      continue;
+    }
+    TempDir dir;
+    WriteFileBytes("NODELIST.075", "first\r\nsecond\r\n");
+    WriteFileBytes("README", "other");
+    ASSERT_EQ(
+        std::system((std::string(c.pack) + ' ' + c.archive + " README NODELIST.075 >/dev/null 2>&1")
+                        .c_str()),
+        0);
+    ASSERT_TRUE(testing::FileExists(c.archive));
+    std::optional<PathFor> path;
+    if (c.onlyReader != nullptr) {
+      std::filesystem::create_directory("only");
+      std::filesystem::create_symlink(std::string("/usr/bin/") + c.onlyReader,
+                                      std::string("only/") + c.onlyReader);
+      path.emplace(std::filesystem::absolute("only").string());
+    }
+    const ArchiveListing listing = ListArchive(
+        c.archive, [](std::string_view name) { return name.starts_with("NODELIST.0"); }, kLocation);
+    EXPECT_EQ(listing.state, ArchiveState::Read);
+    EXPECT_EQ(listing.names, (std::vector<std::string>{"NODELIST.075"}));
+    EXPECT_EQ(MemberLines({c.archive, "NODELIST.075"}),
+              (std::vector<std::string>{"first", "second"}));
+    const auto missing = FailureOf([&] { MemberLines({c.archive, "NODELIST.068"}); });
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->type, failure_type::kDamagedArchive);
+    // Cut short, it is a damaged archive, whatever the program says.
+    const std::string whole = ReadFileBytes(c.archive);
+    WriteFileBytes(c.archive, whole.substr(0, whole.size() / 2));
+    const auto cut = FailureOf([&] { MemberLines({c.archive, "NODELIST.075"}); });
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->type, failure_type::kDamagedArchive);
+    // No program left waiting to be reaped.
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+  }
+}
+
+TEST(ArchiveMember, AMemberLeftUnreadEndsItsProgram) {
+  if (!Installed("arc")) {
+    return;
+  }
+  TempDir dir;
+  std::string list;
+  for (int line = 0; line < 100000; ++line) {
+    list += ",1,Node_" + std::to_string(line) + ",Town,Sysop,1-1,9600\r\n";
+  }
+  WriteFileBytes("NODELIST.075", list);
+  ASSERT_EQ(std::system("arc a NODELIST.A75 NODELIST.075 >/dev/null 2>&1"), 0);
+  {
+    TextReader reader(TextSource{"NODELIST.A75", "NODELIST.075"}, kLocation);
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line, kLocation));
+    EXPECT_EQ(line, ",1,Node_0,Town,Sysop,1-1,9600");
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
 }
 
 }  // namespace

@@ -55,5 +55,69 @@ TEST(Cp850, AnExactConversionRefusesWhatWouldBecomeAQuestionMark) {
             "a??b");
 }
 
+TEST(Cp850, TurnsALineIntoUtf8InAStringThatServesAgain) {
+  std::string utf8 = "what it held before";
+  Utf8FromCp850("Caf\x82 M\x81ller", utf8);
+  EXPECT_EQ(utf8, "Caf\u00e9 M\u00fcller");
+  Utf8FromCp850("", utf8);
+  EXPECT_EQ(utf8, "");
+}
+
+struct EncodingCase {
+  const char* what;
+  std::string text;
+  TextEncoding encoding;
+};
+
+const EncodingCase kEncodingCases[] = {
+    {"nothing", "", TextEncoding::Ascii},
+    {"ASCII", "2:240/2 Seagull Point\r\n", TextEncoding::Ascii},
+    {"UTF-8 letters", "Caf\u00e9 M\u00fcller \u00e0 Montr\u00e9al", TextEncoding::Utf8},
+    {"UTF-8 of three and four bytes", "\u2591 \U0001F600", TextEncoding::Utf8},
+    {"a code page 850 letter after ASCII", "Caf\x82 ", TextEncoding::Cp850},
+    {"a code page 850 letter at the end", "Caf\x82", TextEncoding::Cp850},
+    {"code page 850 after UTF-8", "Caf\u00e9 M\x81ller", TextEncoding::Cp850},
+    {"two code page 850 letters that are UTF-8", "\xC7\x82", TextEncoding::Utf8},
+    {"a lead byte cut short by the end", "Caf\xC3", TextEncoding::Cp850},
+    {"an overlong slash", "\xC0\xAF", TextEncoding::Cp850},
+    {"a surrogate", "\xED\xA0\x80", TextEncoding::Cp850},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Cp850},
+    {"a non-breaking blank of code page 850", "a\xFF", TextEncoding::Cp850},
+};
+
+TEST(EncodingScan, TellsAsciiUtf8AndCodePage850) {
+  for (const EncodingCase& c : kEncodingCases) {
+    EncodingScan scan;
+    scan.Add(c.text);
+    EXPECT_EQ(scan.Result(), c.encoding) << c.what;
+  }
+}
+
+// A sequence cut between two pieces, at every place, is told as if whole.
+TEST(EncodingScan, GivesTheSameAnswerWhereverThePiecesAreCut) {
+  for (const EncodingCase& c : kEncodingCases) {
+    for (std::size_t first = 0; first <= c.text.size(); ++first) {
+      for (std::size_t second = first; second <= c.text.size(); ++second) {
+        EncodingScan scan;
+        const std::string_view text = c.text;
+        scan.Add(text.substr(0, first));
+        scan.Add(text.substr(first, second - first));
+        scan.Add(text.substr(second));
+        EXPECT_EQ(scan.Result(), c.encoding) << c.what << " cut at " << first << ", " << second;
+      }
+    }
+  }
+}
+
+TEST(EncodingScan, IsDecidedOnceATextIsCodePage850) {
+  EncodingScan scan;
+  scan.Add("Caf\u00e9");
+  EXPECT_FALSE(scan.Decided());
+  scan.Add("Caf\x82");
+  EXPECT_TRUE(scan.Decided());
+  scan.Add("\u00e9");
+  EXPECT_EQ(scan.Result(), TextEncoding::Cp850);
+}
+
 }  // namespace
 }  // namespace rosta::platform

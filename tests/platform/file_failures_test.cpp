@@ -1,5 +1,8 @@
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -96,22 +99,54 @@ TEST(CheckWritable, RaisesWhatWritingWouldRaiseAndChangesNothing) {
   }
 }
 
+// The failure type a step raises when run without root's privileges: as
+// root, permission bits deny nothing, so the step runs in a child that has
+// taken the ids of "nobody". Nothing (0) when the step raised no failure.
+FailureType FailureTypeWithoutPrivilege(const std::function<void()>& step) {
+  if (geteuid() != 0) {
+    const auto failure = FailureOf(step);
+    return failure ? failure->type : FailureType{0};
+  }
+  constexpr uid_t kNobody = 65534;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+      _exit(255);
+    }
+    const auto failure = FailureOf(step);
+    _exit(failure ? failure->type : 0);
+  }
+  int status = 0;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 500) {  // five seconds
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << "the unprivileged step did not end";
+      return -1;
+    }
+    usleep(10'000);
+  }
+  return WIFEXITED(status) ? static_cast<FailureType>(WEXITSTATUS(status)) : FailureType{-1};
+}
+
 TEST(CheckWritable, AFileOrDirectoryThatMayNotBeWrittenIsDenied) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "permission bits do not deny root";
-  }
+  namespace fs = std::filesystem;
   const TempDir dir;
+  // The directory is open to others, so that only the bits below deny.
+  fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
   WriteFileBytes("FILE.TXT", "x\r\n");
-  std::filesystem::create_directory("sub");
-  std::filesystem::permissions("FILE.TXT", std::filesystem::perms::owner_read);
-  std::filesystem::permissions(
-      "sub", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  fs::create_directory("sub");
+  fs::permissions("FILE.TXT",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions("sub", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   for (const char* name : {"FILE.TXT", "SUB/NEW.TXT"}) {
-    const auto failure = FailureOf([&] { CheckWritable(name, 7500); });
-    ASSERT_TRUE(failure.has_value()) << name;
-    EXPECT_EQ(failure->type, ft::kAccessDenied) << name;
+    EXPECT_EQ(FailureTypeWithoutPrivilege([&] { CheckWritable(name, 7500); }), ft::kAccessDenied)
+        << name;
   }
-  std::filesystem::permissions("sub", std::filesystem::perms::owner_all);
+  fs::permissions("sub", fs::perms::owner_all);
 }
 
 }  // namespace

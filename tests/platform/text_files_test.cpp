@@ -1,7 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -379,6 +382,32 @@ TEST(TextWriter, DiskFillingMidBlockIsRaisedAtTheStepThatWroteTheFirstLostByte) 
   EXPECT_EQ(failure->type, failure_type::kDiskFull);
   EXPECT_EQ(failure->location, 7630);
   EXPECT_EQ(ReadFileBytes("OUT.TXT").size(), 100u);
+}
+
+TEST(EncodingOfFile, ReadsTheTextOfARegularFileOnly) {
+  TempDir dir;
+  const std::string ascii(kTextBlockSize - 1, 'a');
+  WriteFileBytes("ascii.txt", ascii + "\r\n");
+  // The letter's two bytes fall on both sides of the first block's end.
+  WriteFileBytes("utf8.txt", ascii + "\u00e9");
+  WriteFileBytes("cp850.txt", ascii + "\xC3\r\n" + ascii + "\u00e9");
+  std::filesystem::create_directory("dir");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  const struct {
+    const char* name;
+    std::optional<TextEncoding> encoding;
+  } cases[] = {
+      {"ASCII.TXT", TextEncoding::Ascii},
+      {"utf8.txt", TextEncoding::Utf8},
+      {"cp850.txt", TextEncoding::Cp850},
+      {"missing.txt", std::nullopt},
+      {"dir", std::nullopt},
+      {"pipe", std::nullopt},
+      {"/dev/null", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodingOfFile(c.name, 7495), c.encoding) << c.name;
+  }
 }
 
 }  // namespace

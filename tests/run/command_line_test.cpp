@@ -24,19 +24,20 @@ std::vector<std::string> TextsOf(const CommandWords& words) {
   return texts;
 }
 
-TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCases) {
+TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCasesAllButTheSeries) {
   const struct {
     platform::CommandWords arguments;
     std::vector<std::string> words;
   } cases[] = {
-      {{{"nodelist"}, {"out.txt"}}, {"NODELIST", "OUT.TXT"}},
-      {{{"nodelist"}, {""}, {"out.txt"}}, {"NODELIST", "", "OUT.TXT"}},
-      {{{"nodelist"}, {"out.txt"}, {""}}, {"NODELIST", "OUT.TXT", ""}},
+      // The series keeps its spelling; the other words are upper-cased.
+      {{{"nodelist"}, {"out.txt"}}, {"nodelist", "OUT.TXT"}},
+      {{{"nodelist"}, {""}, {"out.txt"}}, {"nodelist", "", "OUT.TXT"}},
+      {{{"nodelist"}, {"out.txt"}, {""}}, {"nodelist", "OUT.TXT", ""}},
       {{{"/home/fido/my lists/nodelist"}, {"my report.txt"}},
-       {"/HOME/FIDO/MY LISTS/NODELIST", "MY REPORT.TXT"}},
-      {{{"nodelist"}}, {"NODELIST"}},
-      {{{"a\tb"}, {"c"}}, {"A\tB", "C"}},
-      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"NODELIST", "CFG=MON.CFG", "\x82"}},
+       {"/home/fido/my lists/nodelist", "MY REPORT.TXT"}},
+      {{{"nodelist"}}, {"nodelist"}},
+      {{{"a\tb"}, {"c"}}, {"a\tb", "C"}},
+      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"Nodelist", "CFG=MON.CFG", "\x82"}},
       {{}, {}},
   };
   for (const auto& c : cases) {
@@ -46,7 +47,7 @@ TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCases) {
 
 TEST(TakeCommandWords, KeepsWhetherTheCodePageHoldsEachArgument) {
   const CommandWords words = TakeCommandWords({{"nodelist", true}, {"report-?.txt", false}});
-  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"NODELIST", "REPORT-?.TXT"}));
+  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"nodelist", "REPORT-?.TXT"}));
   EXPECT_TRUE(words[0].held);
   EXPECT_FALSE(words[1].held);
 }
@@ -75,12 +76,12 @@ TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
     const char* inputBase;
     const char* outputName;
   } cases[] = {
-      {"nodelist out.txt", "NODELIST", "OUT.TXT"},
+      {"nodelist out.txt", "nodelist", "OUT.TXT"},  // the series as typed
       {"NODELIST.* OUT", "NODELIST", "OUT"},
       {"NODELIST.075 OUT", "NODELIST.075", "OUT"},
       {"NODELIST* OUT", "NODELIST*", "OUT"},
       {"A.*.* OUT", "A.*", "OUT"},
-      {"/fido/nl/NODELIST.* c:\\out.txt", "/FIDO/NL/NODELIST", "C:\\OUT.TXT"},
+      {"/fido/nl/NODELIST.* c:\\out.txt", "/fido/nl/NODELIST", "C:\\OUT.TXT"},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
@@ -287,6 +288,33 @@ TEST(ApplyOptions, ThePairingWordIsTheEditions) {
     EXPECT_EQ(ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, c.messages), c.legal)
         << c.tail;
     EXPECT_EQ(options.pairChangedSystems, c.legal) << c.tail;
+  }
+}
+
+// The summary's word is each edition's, as the sort's is; UTF8 is both's.
+TEST(ApplyOptions, TheSummaryWordIsTheEditionsAndUtf8Both) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* tail;
+    bool legal;
+    bool summary;
+    bool utf8;
+  } cases[] = {
+      {text::EnglishCatalogue(), "n o SUMMARY", true, true, false},
+      {text::EnglishCatalogue(), "n o summary utf8", true, true, true},
+      {text::EnglishCatalogue(), "n o BILAN", false, false, false},
+      {text::EnglishCatalogue(), "n o UTF-8", false, false, false},
+      {text::FrenchCatalogue(), "n o BILAN", true, true, false},
+      {text::FrenchCatalogue(), "n o Utf8 bilan", true, true, true},
+      {text::FrenchCatalogue(), "n o SUMMARY", false, false, false},
+      {text::FrenchCatalogue(), "n o UTF8", true, false, true},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, c.messages), c.legal)
+        << c.tail;
+    EXPECT_EQ(options.summarizeReport, c.summary) << c.tail;
+    EXPECT_EQ(options.utf8Report, c.utf8) << c.tail;
   }
 }
 

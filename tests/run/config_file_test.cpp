@@ -139,6 +139,29 @@ TEST(ApplyConfigLine, ThePairingWordIsTheEditionsAloneOnItsLine) {
   }
 }
 
+TEST(ApplyConfigLine, TheSummaryWordIsTheEditionsAndUtf8BothAloneOnTheirLines) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* line;
+    bool legal;
+    bool model::RunOptions::*flag;
+  } cases[] = {
+      {text::EnglishCatalogue(), "SUMMARY", true, &model::RunOptions::summarizeReport},
+      {text::EnglishCatalogue(), "BILAN", false, &model::RunOptions::summarizeReport},
+      {text::EnglishCatalogue(), "SUMMARY ", false, &model::RunOptions::summarizeReport},
+      {text::FrenchCatalogue(), "BILAN", true, &model::RunOptions::summarizeReport},
+      {text::FrenchCatalogue(), "SUMMARY", false, &model::RunOptions::summarizeReport},
+      {text::EnglishCatalogue(), "UTF8", true, &model::RunOptions::utf8Report},
+      {text::FrenchCatalogue(), "UTF8", true, &model::RunOptions::utf8Report},
+      {text::EnglishCatalogue(), "UTF8 ; in UTF-8", false, &model::RunOptions::utf8Report},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyConfigLine(c.line, options, c.messages), c.legal) << '"' << c.line << '"';
+    EXPECT_EQ(options.*c.flag, c.legal) << c.line;
+  }
+}
+
 TEST(ApplyConfigLine, KeepsColumnOrderAndNetAsTheWholeRestOfTheLine) {
   const struct {
     const char* line;

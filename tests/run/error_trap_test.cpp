@@ -151,8 +151,8 @@ TEST(HandleFailure, ALineBeyondItsBoundIsReportedWithItsNodelistAndLineNumber) {
     SCOPED_TRACE(c.row);
     TempDir dir;
     TestRun test(c.messages);
-    test.run.options.inputNewest = "NODELIST.075";
-    test.run.options.inputPrevious = "NODELIST.068";
+    test.run.lists.newest.name = "NODELIST.075";
+    test.run.lists.previous.name = "NODELIST.068";
     test.run.state.currentFile = c.currentFile;
     test.run.state.lineCounter = c.line;
     test.screen.Write(kProgressRow);

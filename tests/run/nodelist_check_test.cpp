@@ -46,10 +46,10 @@ TEST(CheckNodelistCrcs, PassesListsWhoseBytesHaveTheCrcTheyStateOrStateNone) {
     WriteFileBytes("NODELIST.075", c.bytes);
     WriteFileBytes("NODELIST.068", FirstLine(kBodyCrc) + kBody);
     TestRun test(text::EnglishCatalogue());
-    test.run.options.inputNewest = "NODELIST.075";
-    test.run.options.inputPrevious = "NODELIST.068";
-    test.run.options.sourceNewest = {"NODELIST.075"};
-    test.run.options.sourcePrevious = {"NODELIST.068"};
+    test.run.lists.newest.name = "NODELIST.075";
+    test.run.lists.previous.name = "NODELIST.068";
+    test.run.lists.newest.source = {"NODELIST.075"};
+    test.run.lists.previous.source = {"NODELIST.068"};
     EXPECT_NO_THROW(CheckNodelistCrcs(test.run));
     EXPECT_FALSE(testing::FileExists("ERROR.WRK"));
   }
@@ -94,10 +94,10 @@ TEST(CheckNodelistCrcs, RefusesTheFirstDamagedListNamingItAndBothCrcs) {
     WriteFileBytes("NODELIST.075", c.newest);
     WriteFileBytes("NODELIST.068", c.previous);
     TestRun test(c.messages);
-    test.run.options.inputNewest = "NODELIST.075";
-    test.run.options.inputPrevious = "NODELIST.068";
-    test.run.options.sourceNewest = {"NODELIST.075"};
-    test.run.options.sourcePrevious = {"NODELIST.068"};
+    test.run.lists.newest.name = "NODELIST.075";
+    test.run.lists.previous.name = "NODELIST.068";
+    test.run.lists.newest.source = {"NODELIST.075"};
+    test.run.lists.previous.source = {"NODELIST.068"};
     EXPECT_EQ(ExpectRunEnd([&] { CheckNodelistCrcs(test.run); }).exitStatus, kExitRefusedOrFailed);
     EXPECT_EQ(test.screen.Rows(), (std::vector<std::string>{c.row, ""}));
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
@@ -109,10 +109,10 @@ TEST(CheckNodelistCrcs, NocrcLeavesTheCheckOut) {
   WriteFileBytes("NODELIST.075", FirstLine(kBodyCrc) + kBody.substr(0, 20));
   WriteFileBytes("NODELIST.068", FirstLine(kBodyCrc) + kBody.substr(0, 20));
   TestRun test(text::EnglishCatalogue());
-  test.run.options.inputNewest = "NODELIST.075";
-  test.run.options.inputPrevious = "NODELIST.068";
-  test.run.options.sourceNewest = {"NODELIST.075"};
-  test.run.options.sourcePrevious = {"NODELIST.068"};
+  test.run.lists.newest.name = "NODELIST.075";
+  test.run.lists.previous.name = "NODELIST.068";
+  test.run.lists.newest.source = {"NODELIST.075"};
+  test.run.lists.previous.source = {"NODELIST.068"};
   test.run.options.skipCrcCheck = true;
   EXPECT_NO_THROW(CheckNodelistCrcs(test.run));
   EXPECT_FALSE(testing::FileExists("ERROR.WRK"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run/list_choice.h"
 #include "settings_fixture.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
@@ -172,11 +173,12 @@ TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameAndTheDigits) {
        "NODELIST",
        "NODELIST.075",
        "NODELIST.068"},
+      // Named as they are on disk.
       {{"nodelist.068", "nodelist.075"},
        {1996, 3, 15, 12, 0, 0},
        "NODELIST",
-       "NODELIST.075",
-       "NODELIST.068"},
+       "nodelist.075",
+       "nodelist.068"},
       {{"fido/NODELIST.3", "fido/NODELIST.005", "fido/NODELIST.360"},
        {1997, 1, 10, 12, 0, 0},
        "FIDO/NODELIST",
@@ -203,8 +205,8 @@ TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameAndTheDigits) {
     test.clock.SetNow(c.today);
     test.run.options.inputBase = c.inputBase;
     FindNodelists(test.run);
-    EXPECT_EQ(test.run.options.inputNewest, c.newest);
-    EXPECT_EQ(test.run.options.inputPrevious, c.previous);
+    EXPECT_EQ(test.run.lists.newest.name, c.newest);
+    EXPECT_EQ(test.run.lists.previous.name, c.previous);
   }
 }
 
@@ -239,7 +241,7 @@ TEST(FindNodelists, RefusesASeriesWithoutTwoCandidates) {
     EXPECT_EQ(ExpectRunEnd([&] { FindNodelists(test.run); }).exitStatus, kExitRefusedOrFailed);
     EXPECT_EQ(test.screen.Rows().front(), c.firstRow);
     EXPECT_EQ(test.screen.KeysWaitedFor(), c.usageFollows ? 1 : 0);
-    EXPECT_TRUE(test.run.options.inputNewest.empty());
+    EXPECT_TRUE(test.run.lists.newest.name.empty());
   }
 }
 
@@ -286,8 +288,8 @@ TEST(FindNodelists, TheListsDatesChooseWhenTheNewestByDayIsTheOlder) {
     test.clock.SetNow({1996, 12, 27, 12, 0, 0});  // day 362
     test.run.options.inputBase = "TQWNET";
     FindNodelists(test.run);
-    EXPECT_EQ(test.run.options.inputNewest, c.newest);
-    EXPECT_EQ(test.run.options.inputPrevious, c.previous);
+    EXPECT_EQ(test.run.lists.newest.name, c.newest);
+    EXPECT_EQ(test.run.lists.previous.name, c.previous);
   }
 }
 
@@ -314,15 +316,16 @@ namespace {
 
 TEST(IsPackedExtension, TakesThePackersLetterOr7AndTwoDigits) {
   const std::pair<const char*, bool> cases[] = {
-      {"Z56", true},  {"a49", true}, {"756", true},   {"J00", true},  {"356", false},
-      {"ZIP", false}, {"Z5", false}, {"Z567", false}, {"Z5A", false}, {"-56", false},
+      {"Z56", true},  {"a49", true},  {"756", true},   {"J00", true},  {"356", false},
+      {"ZIP", false}, {"Z5", false},  {"Z567", false}, {"Z5A", false}, {"-56", false},
+      {"D56", false}, {"d84", false},  // a nodediff of the series' own stem
   };
   for (const auto& [extension, packed] : cases) {
     EXPECT_EQ(IsPackedExtension(extension), packed) << extension;
   }
 }
 
-TEST(PackedDayKey, IsTheLatestDayEndingInTheDigitsByTheDayKeys) {
+TEST(LatestDayKey, IsTheLatestDayEndingInAnArchivesDigitsByTheDayKeys) {
   const struct {
     const char* extension;
     int today;
@@ -332,7 +335,8 @@ TEST(PackedDayKey, IsTheLatestDayEndingInTheDigitsByTheDayKeys) {
       {"A00", 356, 300}, {"A60", 356, 360}, {"A66", 356, 266},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PackedDayKey(c.extension, c.today), c.key) << c.extension << " on day " << c.today;
+    EXPECT_EQ(LatestDayKey(c.extension + 1, c.today), c.key)
+        << c.extension << " on day " << c.today;
   }
 }
 
@@ -371,18 +375,18 @@ TEST(FindNodelists, AnArchiveCountsAsTheDayOfTheListInsideItAndAPlainListWinsIts
   TestRun test(text::EnglishCatalogue());
   test.run.options.inputBase = "NODELIST";
   FindNodelists(test.run);
-  EXPECT_EQ(test.run.options.inputNewest, "NODELIST.075");
-  EXPECT_EQ(test.run.options.sourceNewest.file, "NODELIST.Z75");
-  EXPECT_EQ(test.run.options.sourceNewest.member, "NODELIST.075");
-  EXPECT_EQ(test.run.options.shownNewest, "NODELIST.075 (from NODELIST.Z75)");
-  EXPECT_EQ(test.run.options.inputPrevious, "NODELIST.068");
-  EXPECT_EQ(test.run.options.sourcePrevious.file, "NODELIST.Z68");
+  EXPECT_EQ(test.run.lists.newest.name, "NODELIST.075");
+  EXPECT_EQ(test.run.lists.newest.source.file, "NODELIST.Z75");
+  EXPECT_EQ(test.run.lists.newest.source.member, "NODELIST.075");
+  EXPECT_EQ(test.run.lists.newest.shown, "NODELIST.075 (from NODELIST.Z75)");
+  EXPECT_EQ(test.run.lists.previous.name, "NODELIST.068");
+  EXPECT_EQ(test.run.lists.previous.source.file, "NODELIST.Z68");
 
   MakeFiles({"NODELIST.075"});
   FindNodelists(test.run);
-  EXPECT_EQ(test.run.options.sourceNewest.file, "NODELIST.075");
-  EXPECT_EQ(test.run.options.sourceNewest.member, "");
-  EXPECT_EQ(test.run.options.shownNewest, "NODELIST.075");
+  EXPECT_EQ(test.run.lists.newest.source.file, "NODELIST.075");
+  EXPECT_EQ(test.run.lists.newest.source.member, "");
+  EXPECT_EQ(test.run.lists.newest.shown, "NODELIST.075");
 }
 
 TEST(FindNodelists, AnArchiveThatCannotBeReadIsRefusedByNameWhereAListIsWanted) {
@@ -407,11 +411,11 @@ TEST(FindNodelists, AnArchiveThatCannotBeReadIsRefusedByNameWhereAListIsWanted) 
     }
     EXPECT_EQ(ExpectRunEnd([&] { FindNodelists(test.run); }).exitStatus, kExitRefusedOrFailed);
     const std::string archive = c.files.back();
-    EXPECT_EQ(test.screen.Rows().front(),
-              "Packed nodelist that cannot be read (ARC, ARJ or damaged): " + archive);
-    EXPECT_NE(testing::ReadFileBytes("ERROR.WRK")
-                  .find("   Packed nodelist that cannot be read: " + archive + "\r\n"),
-              std::string::npos);
+    const std::string row = "Nodelist or nodediff that cannot be read (damaged or cut short): ";
+    EXPECT_EQ(test.screen.Rows().front(), row + archive);
+    std::string logged = "   ";
+    logged.append(row).append(archive);
+    EXPECT_NE(testing::ReadFileBytes("ERROR.WRK").find(logged + "\r\n"), std::string::npos);
   }
 }
 

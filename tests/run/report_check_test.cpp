@@ -40,8 +40,8 @@ struct RunFiles {
     c.make();
     model::RunOptions& options = test.run.options;
     options.inputBase = "NODELIST";
-    options.inputNewest = "NODELIST.075";
-    options.inputPrevious = "NODELIST.068";
+    test.run.lists.newest.name = "NODELIST.075";
+    test.run.lists.previous.name = "NODELIST.068";
     options.configName = "ROSTA.CFG";
     options.outputName = c.report;
   }

@@ -21,10 +21,10 @@ std::string AtColumn(const std::string& label, int column, const std::string& te
   return label + std::string(static_cast<std::size_t>(column) - 1 - label.size(), ' ') + text;
 }
 
-void SetFileNames(model::RunOptions& options) {
-  options.shownNewest = "NODELIST.075";
-  options.shownPrevious = "NODELIST.068";
-  options.outputName = "OUT.TXT";
+void SetFileNames(model::RunContext& run) {
+  run.lists.newest.shown = "NODELIST.075";
+  run.lists.previous.shown = "NODELIST.068";
+  run.options.outputName = "OUT.TXT";
 }
 
 TEST(ShowSettingsScreen, ClearsAndShowsTheBannerAndTheFileNames) {
@@ -43,7 +43,7 @@ TEST(ShowSettingsScreen, ClearsAndShowsTheBannerAndTheFileNames) {
     TestRun test(c.messages);
     test.screen.Write("left from before");
     test.screen.EndRow();
-    SetFileNames(test.run.options);
+    SetFileNames(test.run);
     model::CompleteSettings(test.run.options);
     ShowSettingsScreen(test.run);
     const auto& rows = test.screen.Rows();
@@ -147,6 +147,15 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
        text::FrenchCatalogue(),
        [](model::RunOptions& o) { o.pairChangedSystems = o.sortOutput = true; },
        {"", "", kOrdre, Fr('A'), Fr('B'), Fr('L'), "", ""}},
+      {"the summary has no notice, the UTF-8 report has one",
+       text::EnglishCatalogue(),
+       [](model::RunOptions& o) { o.summarizeReport = o.utf8Report = true; },
+       {"", "Output file will be written in UTF-8.", "", EnOnLabel('A'), En('B'), En('L'), "", ""}},
+      {"the summary has no notice, the UTF-8 report has one",
+       text::FrenchCatalogue(),
+       [](model::RunOptions& o) { o.summarizeReport = o.utf8Report = true; },
+       {"", Cp850("Le fichier de sortie sera écrit en UTF-8."), "", kOrdre, Fr('A'), Fr('B'),
+        Fr('L'), "", ""}},
       {"every setting",
        text::EnglishCatalogue(),
        [](model::RunOptions& o) {
@@ -182,7 +191,7 @@ TEST(ShowSettingsScreen, ShowsTheSettingsThatAreOnAndTheColumnOrder) {
   };
   for (const auto& c : cases) {
     TestRun test(c.messages);
-    SetFileNames(test.run.options);
+    SetFileNames(test.run);
     c.set(test.run.options);
     model::CompleteSettings(test.run.options);
     ShowSettingsScreen(test.run);

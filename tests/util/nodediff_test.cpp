@@ -24,11 +24,12 @@ using testing::WriteFileBytes;
 
 constexpr std::size_t kMaxLine = 64;
 constexpr FailureLocation kLocation = 4242;
+constexpr std::uint64_t kMaxMade = std::uint64_t{64} * 1024 * 1024;
 
 // Applies the diff to the old list in files of the current directory; the
 // list made.
 std::string Applied(const std::string& oldList, const std::string& diff,
-                    std::size_t maxLine = kMaxLine) {
+                    std::size_t maxLine = kMaxLine, std::uint64_t maxMade = kMaxMade) {
   WriteFileBytes("OLD", oldList);
   WriteFileBytes("DIFF", diff);
   {
@@ -37,7 +38,7 @@ std::string Applied(const std::string& oldList, const std::string& diff,
     std::string firstLine;
     diffReader.ReadLine(firstLine, kLocation);
     platform::TextWriter made("MADE", platform::WriteMode::Create, kLocation);
-    ApplyNodediff(old, diffReader, made, maxLine, kLocation);
+    ApplyNodediff(old, diffReader, made, maxLine, maxMade, kLocation);
     made.Close(kLocation);
   }
   return ReadFileBytes("MADE");
@@ -103,6 +104,18 @@ TEST(FirstLineMade, IsTheFirstLineAddedOrTheOldFirstLineCopied) {
     EXPECT_EQ(FirstLineMade(diff, ";A Day 1", kMaxLine, kLocation), c.made)
         << ::testing::PrintToString(c.commands);
   }
+}
+
+TEST(ApplyNodediff, AListMadeLargerThanTheBoundIsABadNodediff) {
+  TempDir dir;
+  // Each line made counts with its CR LF: ";A Day 2", "one", "two" and
+  // "three" make 27 bytes.
+  const std::string diff = CrLfLines({";A Day 1", "D1", "A1", ";A Day 2", "C3"});
+  EXPECT_EQ(Applied(kOld, diff, kMaxLine, 27), CrLfLines({";A Day 2", "one", "two", "three"}));
+  const auto failure = FailureOf([&] { Applied(kOld, diff, kMaxLine, 26); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->type, failure_type::kBadNodediff);
+  EXPECT_EQ(failure->location, kLocation);
 }
 
 using AppliedToARealList = testing::RealNodelistTest;

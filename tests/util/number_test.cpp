@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace rosta::util {
 namespace {
 
@@ -94,6 +96,27 @@ TEST(IsDigitsOnly, NeedsOneDigitAtLeastAndNothingElse) {
   EXPECT_FALSE(IsDigitsOnly("24555 "));
   EXPECT_FALSE(IsDigitsOnly("-1"));
   EXPECT_FALSE(IsDigitsOnly("\xFD"));  // a superscript two in code page 850
+}
+
+TEST(GroupedNumber, SetsTheDigitsApartInThrees) {
+  const struct {
+    long long value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1 000"},
+      {2690, "2 690"},
+      {12345, "12 345"},
+      {123456, "123 456"},
+      {1234567, "1 234 567"},
+      {-2693, "-2 693"},
+      {std::numeric_limits<long long>::min(), "-9 223 372 036 854 775 808"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GroupedNumber(c.value), c.text) << c.value;
+  }
 }
 
 }  // namespace

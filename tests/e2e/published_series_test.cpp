@@ -1,0 +1,414 @@
+// Whole runs on a series as networks publish it: a list, difference files of
+// its own stem or of a stem of their own, packed or not, in lower case, and
+// whatever else lies in the directory. The lists made are checked against
+// Debian's own nodediff applier.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/packers.h"
+#include "e2e/program_runner.h"
+#include "support/nodediff_maker.h"
+#include "support/project_files.h"
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
+
+namespace rosta::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNlpatch = "/usr/lib/ifmail/nlpatch";
+
+// Four weekly issues of a list: the real one as day 122 and the next three.
+struct Weeks {
+  std::string day122;
+  std::string day129;
+  std::string day136;
+  std::string day143;
+};
+
+Weeks MakeWeeks(const fs::path& nodelist) {
+  Weeks weeks;
+  weeks.day122 = ReadFileBytes(nodelist);
+  weeks.day129 = NextIssue(weeks.day122, "Friday, May 9, 2014", 129);
+  weeks.day136 = NextIssue(weeks.day129, "Friday, May 16, 2014", 136);
+  weeks.day143 = NextIssue(weeks.day136, "Friday, May 23, 2014", 143);
+  return weeks;
+}
+
+// The report without its date line, so that runs a minute apart compare.
+const std::string kConfig = CrLfLines({"NODATE"});
+
+struct Outcome {
+  ProgramResult result;
+  std::string report;
+};
+
+// Runs on the current directory's files and leaves them there.
+Outcome RunHere(const std::string& series, const std::vector<std::string>& options = {},
+                const std::string& program = kEnglishProgram) {
+  std::vector<std::string> args{series, "REPORT.TXT"};
+  args.insert(args.end(), options.begin(), options.end());
+  Outcome outcome{RunRedirected(program, args), {}};
+  if (FileExists("REPORT.TXT")) {
+    outcome.report = ReadFileBytes("REPORT.TXT");
+    fs::remove("REPORT.TXT");
+  }
+  EXPECT_FALSE(AnyWorkFileLeft());
+  return outcome;
+}
+
+// The report of the two plain lists, in a directory of its own.
+std::string PlainReport(const std::string& series, const std::string& newer,
+                        const std::string& older, int newerDay, int olderDay) {
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes(series + '.' + std::to_string(newerDay), newer);
+  WriteFileBytes(series + '.' + std::to_string(olderDay), older);
+  const Outcome plain = RunHere(series);
+  EXPECT_EQ(plain.result.exitStatus, 0) << plain.result.output;
+  return plain.report;
+}
+
+bool Shows(const Outcome& outcome, const std::string& row) {
+  return outcome.result.output.find(row + "\n") != std::string::npos;
+}
+
+using PublishedSeries = RealNodelistTest;
+
+TEST_F(PublishedSeries, AListItsDiffOfTheSameStemAndThePackedNewerListInLowerCase) {
+  if (!PackerAvailable(kZip)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::string plain = PlainReport("tqwnet", weeks.day129, weeks.day122, 129, 122);
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("tqwnet.122", weeks.day122);
+  WriteFileBytes("tqwnet.d29", MakeNodediff(weeks.day122, weeks.day129));
+  WriteFileBytes("tqwnet.129", weeks.day129);
+  PackInto(kZip, "tqwnet.z29", "tqwnet.129");
+
+  const Outcome published = RunHere("tqwnet");
+  EXPECT_EQ(published.result.exitStatus, 0) << published.result.output;
+  EXPECT_EQ(published.report, plain);
+  EXPECT_TRUE(Shows(published, "tqwnet.129 (from tqwnet.z29)")) << published.result.output;
+
+  fs::remove("tqwnet.z29");
+  const Outcome made = RunHere("tqwnet");
+  EXPECT_EQ(made.result.exitStatus, 0) << made.result.output;
+  EXPECT_EQ(made.report, plain);
+  EXPECT_TRUE(Shows(made, "tqwnet.129 (tqwnet.122 + tqwnet.d29)")) << made.result.output;
+
+  // The list the diff makes, lying beside it, is read as it is.
+  WriteFileBytes("tqwnet.129", weeks.day129);
+  const Outcome beside = RunHere("tqwnet");
+  EXPECT_EQ(beside.result.exitStatus, 0) << beside.result.output;
+  EXPECT_EQ(beside.report, plain);
+  EXPECT_EQ(beside.result.output.find(" + "), std::string::npos) << beside.result.output;
+
+  // A readable archive that holds no list of the series is no part of it.
+  WriteFileBytes("OTHER.TXT", "other\r\n");
+  PackInto(kZip, "tqwnet.z80", "OTHER.TXT");
+  EXPECT_EQ(RunHere("tqwnet").report, plain);
+}
+
+TEST_F(PublishedSeries, ChainsOfDiffsOfEveryKindOfName) {
+  if (!PackerAvailable(kZip)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::string lastTwo = PlainReport("NODELIST", weeks.day143, weeks.day136, 143, 136);
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  // Of the series' own stem, plain; of the distribution stem, packed; of the
+  // series' own stem, packed with D in the middle.
+  WriteFileBytes("NODELIST.D29", MakeNodediff(weeks.day122, weeks.day129));
+  WriteFileBytes("NODEDIFF.136", MakeNodediff(weeks.day129, weeks.day136));
+  PackInto(kZip, "NODEDIFF.Z36", "NODEDIFF.136");
+  WriteFileBytes("NODELIST.D43", MakeNodediff(weeks.day136, weeks.day143));
+  PackInto(kZip, "NODELIST.ZD3", "NODELIST.D43");
+
+  const Outcome three = RunHere("NODELIST");
+  EXPECT_EQ(three.result.exitStatus, 0) << three.result.output;
+  EXPECT_EQ(three.report, lastTwo);
+  EXPECT_TRUE(Shows(three, "NODELIST.143 (NODELIST.136 + NODELIST.ZD3)")) << three.result.output;
+  EXPECT_TRUE(Shows(three, "NODELIST.136 (NODELIST.129 + NODEDIFF.Z36)")) << three.result.output;
+
+  // Two of them, the newest packed list of the series beside them.
+  fs::remove("NODELIST.ZD3");
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  const Outcome two = RunHere("NODELIST");
+  EXPECT_EQ(two.result.exitStatus, 0) << two.result.output;
+  EXPECT_EQ(two.report, PlainReport("NODELIST", weeks.day136, weeks.day129, 136, 129));
+}
+
+TEST_F(PublishedSeries, ArcAndArjArchivesMadeByDebiansProgramsAreRead) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::string plain = PlainReport("NODELIST", weeks.day129, weeks.day122, 129, 122);
+  for (const Packer& packer : {kArc, kArj}) {
+    SCOPED_TRACE(packer.program);
+    if (!PackerAvailable(packer)) {
+      continue;
+    }
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", kConfig);
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    WriteFileBytes("NODELIST.129", weeks.day129);
+    const std::string archive = std::string("NODELIST.") + packer.letter + "29";
+    PackInto(packer, archive, "NODELIST.129");
+    const Outcome packed = RunHere("NODELIST");
+    EXPECT_EQ(packed.result.exitStatus, 0) << packed.result.output;
+    EXPECT_EQ(packed.report, plain);
+    EXPECT_TRUE(Shows(packed, "NODELIST.129 (from " + archive + ")")) << packed.result.output;
+  }
+}
+
+// PATH for the run, put back afterwards.
+class PathForRun {
+ public:
+  explicit PathForRun(const std::string& path) {
+    const char* const old = std::getenv("PATH");
+    old_ = old == nullptr ? "" : old;
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~PathForRun() { setenv("PATH", old_.c_str(), 1); }
+  PathForRun(const PathForRun&) = delete;
+  PathForRun& operator=(const PathForRun&) = delete;
+
+ private:
+  std::string old_;
+};
+
+TEST_F(PublishedSeries, AnArchiveWhoseUnpackerIsNotInstalledNamesThePackageInBothEditions) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  struct Case {
+    Packer packer;
+    const char* program;
+    const char* row;
+  };
+  const Case cases[] = {
+      {kArc, kEnglishProgram,
+       "Packed file that needs a program not installed (install nomarch): NODELIST.A29"},
+      {kArj, kEnglishProgram,
+       "Packed file that needs a program not installed (install arj): NODELIST.J29"},
+      {kArj, kFrenchProgram,
+       "Fichier compress\u00e9 qui demande un programme absent (installez arj) : NODELIST.J29"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    if (!PackerAvailable(c.packer)) {
+      continue;
+    }
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", kConfig);
+    WriteFileBytes("NODELIST.115", weeks.day122);
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    WriteFileBytes("NODELIST.129", weeks.day129);
+    PackInto(c.packer, std::string("NODELIST.") + c.packer.letter + "29", "NODELIST.129");
+    fs::create_directory("no-programs");
+    const PathForRun path(fs::absolute("no-programs").string());
+    const Outcome refused = RunHere("NODELIST", {}, c.program);
+    EXPECT_EQ(refused.result.exitStatus, 1);
+    EXPECT_TRUE(Shows(refused, c.row)) << refused.result.output;
+    EXPECT_TRUE(refused.report.empty());
+  }
+}
+
+TEST_F(PublishedSeries, DamagedPackedDiffsAreRefusedNeverPassedOverInBothEditions) {
+  if (!PackerAvailable(kZip)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks(Nodelist());
+  TempDir dir;
+  WriteFileBytes("NODEDIFF.136", MakeNodediff(weeks.day129, weeks.day136));
+  PackInto(kZip, "NODEDIFF.Z36", "NODEDIFF.136");
+  const std::string zip = ReadFileBytes("NODEDIFF.Z36");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* program;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"cut to half", zip.substr(0, zip.size() / 2), kEnglishProgram,
+       "Nodelist or nodediff that cannot be read (damaged or cut short): NODEDIFF.Z36"},
+      {"a ZIP's mark and junk", "PK\x03\x04junk junk junk", kEnglishProgram,
+       "Nodelist or nodediff that cannot be read (damaged or cut short): NODEDIFF.Z36"},
+      {"cut to half", zip.substr(0, zip.size() / 2), kFrenchProgram,
+       "Nodelist ou nodediff illisible (endommag\u00e9e ou tronqu\u00e9e) : NODEDIFF.Z36"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes("ROSTA.CFG", kConfig);
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    WriteFileBytes("NODELIST.129", weeks.day129);
+    WriteFileBytes("NODEDIFF.Z36", c.bytes);
+    const Outcome refused = RunHere("NODELIST", {}, c.program);
+    EXPECT_EQ(refused.result.exitStatus, 1);
+    EXPECT_TRUE(Shows(refused, c.row)) << refused.result.output;
+    EXPECT_TRUE(refused.report.empty());
+  }
+}
+
+TEST_F(PublishedSeries, AMemberThatIsALinkIsNoListAndTwoListsOfOneDayAreRefused) {
+  if (!PackerAvailable(kZip)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks(Nodelist());
+  for (const char* program : {kEnglishProgram, kFrenchProgram}) {
+    SCOPED_TRACE(program);
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", kConfig);
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    WriteFileBytes("EMPTY", "");
+    fs::create_symlink("EMPTY", "NODELIST.129");
+    ASSERT_EQ(std::system("zip -q --symlinks NODELIST.Z29 NODELIST.129"), 0);
+    fs::remove("NODELIST.129");
+    // Without the link's list there is no second list: no report of every
+    // system gone.
+    const Outcome link = RunHere("NODELIST", {}, program);
+    EXPECT_EQ(link.result.exitStatus, 1) << link.result.output;
+    EXPECT_TRUE(link.report.empty());
+  }
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFileBytes("nodelist.129", weeks.day122);
+  ASSERT_EQ(std::system("zip -q -m NODELIST.Z29 NODELIST.129 nodelist.129"), 0);
+  const Outcome two = RunHere("NODELIST");
+  EXPECT_EQ(two.result.exitStatus, 1);
+  EXPECT_TRUE(Shows(two, "Archive holding two nodelists of one day: NODELIST.Z29"))
+      << two.result.output;
+  const Outcome french = RunHere("NODELIST", {}, kFrenchProgram);
+  EXPECT_TRUE(Shows(french, "Archive contenant deux nodelists du m\u00eame jour : NODELIST.Z29"))
+      << french.result.output;
+}
+
+TEST_F(PublishedSeries, ASolidSevenZipArchiveIsReadPastALargeMember) {
+  if (!PackerAvailable(k7Zip)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::string plain = PlainReport("NODELIST", weeks.day129, weeks.day122, 129, 122);
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  WriteFileBytes("NODELIST.129", weeks.day129);
+  std::string large;
+  unsigned state = 12345;
+  for (std::size_t i = 0; i < std::size_t{3} * 1024 * 1024; ++i) {
+    state = state * 1103515245U + 12345U;
+    large.push_back(static_cast<char>(state >> 24));  // packs to about its own size
+  }
+  WriteFileBytes("AAA.BIN", large);
+  // Solid, and in the order given: the large member first.
+  ASSERT_EQ(std::system("7z a -bd -bso0 -ms=on -mqs=off NODELIST.729 AAA.BIN NODELIST.129"), 0);
+  fs::remove("NODELIST.129");
+  const Outcome packed = RunHere("NODELIST");
+  EXPECT_EQ(packed.result.exitStatus, 0) << packed.result.output;
+  EXPECT_EQ(packed.report, plain);
+}
+
+// The list Debian's nlpatch makes from copies of the list and the diffs, in
+// a directory of its own.
+std::string ListByNlpatch(const std::string& list, const std::vector<std::string>& diffs,
+                          int firstDay) {
+  const fs::path peer = fs::absolute("peer");
+  fs::create_directories(peer);
+  WriteFileBytes((peer / "nlpatch.cfg").string(), "address 2:999/999\noutbound " + peer.string() +
+                                                      "\nlogfile /dev/null\ndebugfile /dev/null\n");
+  WriteFileBytes((peer / ("NODELIST." + std::to_string(firstDay))).string(), list);
+  int day = firstDay;
+  for (const std::string& diff : diffs) {
+    const int next = day + 7;
+    const std::string diffName = (peer / ("NODEDIFF." + std::to_string(next))).string();
+    WriteFileBytes(diffName, diff);
+    const std::string command = std::string(kNlpatch) + " -I" + (peer / "nlpatch.cfg").string() +
+                                ' ' + (peer / ("NODELIST." + std::to_string(day))).string() + ' ' +
+                                diffName + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    day = next;
+  }
+  return ReadFileBytes((peer / ("NODELIST." + std::to_string(day))).string());
+}
+
+TEST_F(PublishedSeries, AKeptListIsWhatDebiansNlpatchMakesFromTheSameFiles) {
+  if (!ToolAvailable(kNlpatch, "ifcico")) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::string diff129 = MakeNodediff(weeks.day122, weeks.day129);
+  const std::string diff136 = MakeNodediff(weeks.day129, weeks.day136);
+  struct Case {
+    const char* keep;
+    const char* program;
+    std::vector<std::string> diffs;
+    const char* kept;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"KEEP", kEnglishProgram, {diff129}, "tqwnet.129", "Newest list made kept as: tqwnet.129"},
+      {"GARDER",
+       kFrenchProgram,
+       {diff129, diff136},
+       "tqwnet.136",
+       "Nodelist construite gard\u00e9e sous le nom : tqwnet.136"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", kConfig);
+    WriteFileBytes("tqwnet.122", weeks.day122);
+    const char* const diffNames[] = {"tqwnet.d29", "tqwnet.d36"};
+    for (std::size_t i = 0; i < c.diffs.size(); ++i) {
+      WriteFileBytes(diffNames[i], c.diffs[i]);
+    }
+    const Outcome kept = RunHere("tqwnet", {c.keep}, c.program);
+    EXPECT_EQ(kept.result.exitStatus, 0) << kept.result.output;
+    EXPECT_TRUE(Shows(kept, c.row)) << kept.result.output;
+    ASSERT_TRUE(FileExists(c.kept));
+    EXPECT_EQ(ReadFileBytes(c.kept), ListByNlpatch(weeks.day122, c.diffs, 122));
+    EXPECT_FALSE(FileExists("KEEPLIST.WRK"));
+  }
+}
+
+TEST_F(PublishedSeries, KeepIsTakenFromTheConfigurationAndNeverWritesOverAFile) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", CrLfLines({"NODATE", "KEEP"}));
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  WriteFileBytes("NODEDIFF.129", MakeNodediff(weeks.day122, weeks.day129));
+  // A directory is no list of the series, yet holds the name.
+  fs::create_directory("NODELIST.129");
+  const Outcome taken = RunHere("NODELIST");
+  EXPECT_EQ(taken.result.exitStatus, 0) << taken.result.output;
+  EXPECT_TRUE(Shows(taken, "Newest list made not kept (name taken or CRC wrong): NODELIST.129"))
+      << taken.result.output;
+  EXPECT_TRUE(fs::is_directory("NODELIST.129"));
+  EXPECT_FALSE(FileExists("KEEPLIST.WRK"));
+  fs::remove("NODELIST.129");
+  // Nor is the report written into it.
+  const ProgramResult report = RunRedirected(kEnglishProgram, {"NODELIST", "nodelist.129"});
+  EXPECT_EQ(report.exitStatus, 0) << report.output;
+  EXPECT_NE(report.output.find("Newest list made not kept (name taken or CRC wrong): NODELIST.129"),
+            std::string::npos)
+      << report.output;
+  fs::remove("NODELIST.129");
+  const Outcome kept = RunHere("NODELIST");
+  EXPECT_EQ(kept.result.exitStatus, 0) << kept.result.output;
+  EXPECT_EQ(ReadFileBytes("NODELIST.129"), weeks.day129);
+}
+
+}  // namespace
+}  // namespace rosta::testing

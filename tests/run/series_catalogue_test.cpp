@@ -1,0 +1,54 @@
+#include "run/series_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+#include "support/texts.h"
+
+namespace rosta::run {
+namespace {
+
+using testing::CrLfLines;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+const std::string kDay163 = ";A TQWNet Nodelist for Friday, June 12, 2015 -- Day number 163 : 1";
+const std::string kDay184 = ";A TQWNet Nodelist for Friday, July 3, 2015 -- Day number 184 : 2";
+
+TEST(CatalogueSeries, ClassifiesEachFileOnceAsItLiesOnDisk) {
+  TempDir dir;
+  WriteFileBytes("tqwnet.163", CrLfLines({kDay163, ",1,A,B,C,1-1,300"}));
+  WriteFileBytes("tqwnet.d84", CrLfLines({kDay163, "D1", "A1", kDay184, "C1"}));
+  WriteFileBytes("OTHER.TXT", "other\r\n");
+  ASSERT_EQ(std::system("zip -q -m tqwnet.z80 OTHER.TXT"), 0);
+  WriteFileBytes("tqwnet.z77", "PK\x03\x04 damaged");
+  WriteFileBytes("tqwnet.bak", "");
+  const SeriesCatalogue catalogue = CatalogueSeries("TQWNET", "");
+  ASSERT_EQ(catalogue.files.size(), 3U);
+  const SeriesFile& list = catalogue.files[0];  // the plain lists first
+  EXPECT_EQ(list.file, "tqwnet.163");
+  EXPECT_EQ(list.named, (NamedKind{SeriesKind::List, false, "163"}));
+  EXPECT_EQ(list.day, 163);
+  EXPECT_EQ(list.firstLine, kDay163);
+  for (const SeriesFile& file : catalogue.files) {
+    if (file.file == "tqwnet.d84") {
+      EXPECT_EQ(file.named, (NamedKind{SeriesKind::Diff, false, "84"}));
+      EXPECT_EQ(file.day, 184);  // from the first line it makes
+      EXPECT_EQ(file.firstLine, kDay163);
+      EXPECT_EQ(file.firstLineMade, kDay184);
+      EXPECT_EQ(file.problem, FileProblem::None);
+    } else if (file.file == "tqwnet.z77") {
+      EXPECT_EQ(file.problem, FileProblem::Damaged);
+    } else {
+      EXPECT_EQ(file.file, "tqwnet.163");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rosta::run
