@@ -206,7 +206,7 @@ class RedirectedRun {
   ~RedirectedRun() {
     if (output_ >= 0) {
       kill(child_, SIGKILL);
-      ExitStatusOf(child_);
+      WaitForChild(child_);
       close(output_);
     }
   }
@@ -370,7 +370,7 @@ class TerminalSession {
   ~TerminalSession() {
     if (!ended_) {
       kill(child_, SIGKILL);
-      ExitStatusOf(child_);
+      WaitForChild(child_);
     }
     close(observer_);
     close(master_);
