@@ -9,11 +9,14 @@ void CheckReportPlace(const model::RunOptions& options) {
   if (!options.outputNameHeld) {
     Raise(failure_type::kBadFileName, loc::kOpenReport);
   }
-  platform::CheckWritable(options.outputName, loc::kOpenReport);
+  if (!platform::NamesStandardOutput(options.outputName)) {
+    platform::CheckWritable(options.outputName, loc::kOpenReport);
+  }
 }
 
 EncodingMix ReportEncodingMix(const model::RunOptions& options) {
-  if (options.overwriteOutput) {
+  // Nothing is appended to where the report is written to the output.
+  if (options.overwriteOutput || platform::NamesStandardOutput(options.outputName)) {
     return EncodingMix::None;
   }
   const auto held = platform::EncodingOfFile(options.outputName, loc::kReadReportForEncoding);

@@ -46,6 +46,11 @@ struct RunOptions {
   bool summarizeReport = false;
   // The report written in UTF-8 instead of code page 850.
   bool utf8Report = false;
+  // The exit status tells a script the outcome as diff does: 0 no change,
+  // 1 changes, 2 a refusal or a failure.
+  bool statusByChanges = false;
+  // Only the rows of a refusal or a failure are shown.
+  bool quiet = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

@@ -43,6 +43,9 @@ inline constexpr auto kSwitches = std::to_array<Switch>({
     // The summary shows no notice either, and its word is each edition's too.
     {.setting = &RunOptions::summarizeReport, .editionWord = text::KwSummary},
     {&RunOptions::utf8Report, "UTF8", {}, text::MsgUtf8Report},
+    // For scripts and cron; like the sort, they show no notice.
+    {.setting = &RunOptions::statusByChanges, .editionWord = text::KwStatus},
+    {.setting = &RunOptions::quiet, .editionWord = text::KwQuiet},
 });
 
 // The word that switches a setting on in an edition; empty for a setting

@@ -30,6 +30,10 @@ class Console {
   // Shows at once what the console holds back for its redraw pace, as before
   // a key wait, when the program is to wait for something else (another run).
   virtual void ShowNow() {}
+  // A diagnostic line ("rosta: OUT.TXT: no such directory") for those who
+  // read what a batch run leaves on standard error; the console's own rows
+  // are written as usual. Nothing where the rows already reach that reader.
+  virtual void WriteDiagnostic(std::string_view /*line*/) {}
 };
 
 // Writes a text and ends its row.

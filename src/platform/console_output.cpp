@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/host_text.h"
+
 namespace rosta::platform {
 
 namespace {
@@ -25,6 +27,15 @@ void WriteAllIgnoringErrors(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+void WriteDiagnosticLine(int consoleFd, std::string_view line) {
+  if (consoleFd == STDERR_FILENO || isatty(consoleFd) != 0) {
+    return;
+  }
+  std::string hostLine = ToHost(line);
+  hostLine += '\n';
+  WriteAllIgnoringErrors(STDERR_FILENO, hostLine);
+}
 
 PendingOutput::PendingOutput(int fd) : fd_(fd) {
   bytes_.reserve(kBlock);

@@ -30,6 +30,12 @@ class CursorRow {
   int column_ = 1;
 };
 
+// A diagnostic line on standard error, for whoever reads what a batch job
+// leaves there (cron mails it): only when the console's output is no
+// terminal and is not standard error itself, so that it is never said twice
+// where one person reads.
+void WriteDiagnosticLine(int consoleFd, std::string_view line);
+
 // Bytes waiting for the output, since every write wakes the reader at the
 // other end. What still waits is written when the object goes. Errors are
 // not the program's concern: what cannot be shown is dropped.

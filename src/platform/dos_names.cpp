@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -114,6 +116,18 @@ std::string ResolveHostPath(std::string_view name) {
     resolved = found.empty() ? std::move(exact) : Joined(resolved, found);
   }
   return resolved;
+}
+
+std::string NameAsShown(std::string_view name) {
+  return FromHost(ResolveHostPath(name));
+}
+
+std::string DirectoryShown(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) {
+    return NameAsShown(DirectoryPart(name));
+  }
+  const std::unique_ptr<char, void (*)(void*)> current(getcwd(nullptr, 0), std::free);
+  return current ? FromHost(current.get()) : std::string(".");
 }
 
 std::string_view DirectoryPart(std::string_view path) {

@@ -14,6 +14,13 @@ namespace rosta::platform {
 // program holds, so a new file is created under that name.
 std::string ResolveHostPath(std::string_view name);
 
+// A CP850 name as the user should see it: each existing component as it is
+// on disk, the rest as the program holds it.
+std::string NameAsShown(std::string_view name);
+// The directory a name is looked for in, shown so: the name's own directory,
+// or the current directory's whole path for a bare name.
+std::string DirectoryShown(std::string_view name);
+
 // The directory part of a host path ("." for a bare name) and its last
 // component.
 std::string_view DirectoryPart(std::string_view path);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace rosta {
 
@@ -11,8 +13,17 @@ using FailureType = std::int16_t;
 using FailureLocation = std::int32_t;
 
 struct Failure {
+  // A constructor rather than an aggregate with a default: GCC 12 warns
+  // falsely that the file of a failure in a table of cases may be used
+  // uninitialised.
+  Failure(FailureType failureType, FailureLocation failureLocation, std::string failedFile = {})
+      : type(failureType), location(failureLocation), file(std::move(failedFile)) {}
+
   FailureType type;
   FailureLocation location;
+  // The file the failing step worked on, in CP850 as it is on disk (or as
+  // the program holds it when it does not exist); empty when none is known.
+  std::string file;
 };
 
 // The kinds of failure. The numbers are those an operator knows from the
@@ -47,8 +58,8 @@ inline constexpr FailureType kBadNodediff = 84;
 inline constexpr FailureType kProgramFault = 82;
 }  // namespace failure_type
 
-[[noreturn]] inline void Raise(FailureType type, FailureLocation location) {
-  throw Failure{type, location};
+[[noreturn]] inline void Raise(FailureType type, FailureLocation location, std::string file = {}) {
+  throw Failure{type, location, std::move(file)};
 }
 
 }  // namespace rosta

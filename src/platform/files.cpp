@@ -80,7 +80,13 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
 }  // namespace
 
 void RaiseHostError(int error, std::string_view hostPath, FailureLocation location) {
-  Raise(FailureTypeOf(error, hostPath), location);
+  Raise(FailureTypeOf(error, hostPath), location, FromHost(hostPath));
+}
+
+void NameTheFile(Failure& failure, std::string_view hostPath) {
+  if (failure.file.empty()) {
+    failure.file = FromHost(hostPath);
+  }
 }
 
 namespace {
@@ -110,7 +116,7 @@ int OpenHost(const std::string& hostPath, int flags, FailureLocation location) {
 }
 
 int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation location,
-                       bool linksRefused) {
+                       bool linksRefused, Pipes pipes) {
   int fd;
   do {
     fd = open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -121,7 +127,9 @@ int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation l
   }
   struct stat info {};
   int refusal = fstat(fd, &info) != 0 ? errno : 0;
-  if (refusal == 0 && !S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) {
+  const bool written = S_ISREG(info.st_mode) || S_ISCHR(info.st_mode) ||
+                       (pipes == Pipes::ThatAreRead && S_ISFIFO(info.st_mode));
+  if (refusal == 0 && !written) {
     refusal = EACCES;
   } else if (refusal == 0 && linksRefused && S_ISREG(info.st_mode) && info.st_nlink > 1) {
     refusal = ELOOP;
@@ -185,16 +193,28 @@ int OpenForReading(const std::string& name, FailureLocation location, Links link
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd);
-    Raise(failure_type::kAccessDenied, location);
+    RaiseHostError(EISDIR, ResolveHostPath(name), location);
   }
   return fd;
 }
 
-void CloseFile(int& fd, FailureLocation location) {
+void CloseFile(int& fd, const std::string& hostPath, FailureLocation location) {
   const int closing = fd;
   fd = -1;
   if (closing >= 0 && close(closing) != 0) {
-    RaiseHostError(errno, {}, location);
+    RaiseHostError(errno, hostPath, location);
+  }
+}
+
+// Runs a step of a file whose failure does not know the file yet (a read
+// from an archive member), naming it.
+template <typename Operation>
+auto OfFile(const std::string& hostPath, Operation operation) {
+  try {
+    return operation();
+  } catch (Failure& failure) {
+    NameTheFile(failure, hostPath);
+    throw;
   }
 }
 
@@ -205,11 +225,14 @@ TextReader::TextReader(const std::string& name, FailureLocation openLocation, Li
 
 TextReader::TextReader(const TextSource& source, FailureLocation openLocation) {
   AtStep(openLocation, [&] {
+    hostPath_ = ResolveHostPath(source.file);
     buffer_.Reserve(kTextBlockSize);
     if (source.member.empty()) {
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
-      member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+      OfFile(hostPath_, [&] {
+        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+      });
     }
   });
 }
@@ -222,14 +245,15 @@ TextReader::~TextReader() {
 
 std::size_t TextReader::ReadSource(FailureLocation location) {
   if (member_) {
-    return member_->Read(buffer_.data(), buffer_.size(), location);
+    return OfFile(hostPath_,
+                  [&] { return member_->Read(buffer_.data(), buffer_.size(), location); });
   }
   ssize_t n;
   do {
     n = read(fd_, buffer_.data(), buffer_.size());
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
-    RaiseHostError(errno, {}, location);
+    RaiseHostError(errno, hostPath_, location);
   }
   return static_cast<std::size_t>(n);
 }
@@ -330,20 +354,21 @@ std::string_view TextReader::ReadBytes(FailureLocation location) {
 
 void TextReader::Close(FailureLocation location) {
   member_.reset();
-  CloseFile(fd_, location);
+  CloseFile(fd_, hostPath_, location);
 }
 
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
                        Links links) {
   AtStep(openLocation, [&] {
     ReserveBuffers();
-    fd_ = OpenHostForWriting(ResolveHostPath(name),
-                             O_WRONLY | WriteModeFlags(mode) | LinkFlags(links), openLocation,
-                             links == Links::Refused);
+    hostPath_ = ResolveHostPath(name);
+    fd_ = OpenHostForWriting(hostPath_, O_WRONLY | WriteModeFlags(mode) | LinkFlags(links),
+                             openLocation, links == Links::Refused);
   });
 }
 
-TextWriter::TextWriter(int fd, FailureLocation openLocation) {
+TextWriter::TextWriter(int fd, FailureLocation openLocation, std::string hostPath)
+    : hostPath_(std::move(hostPath)) {
   try {
     AtStep(openLocation, [&] { ReserveBuffers(); });
   } catch (...) {
@@ -429,24 +454,27 @@ void TextWriter::Flush() {
   used_ = 0;
   laterLocations_.clear();
   if (written < size) {
-    RaiseHostError(error, {}, location);
+    RaiseHostError(error, hostPath_, location);
   }
 }
 
 void TextWriter::Sync(FailureLocation location) {
   Flush();
   if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-    RaiseHostError(errno, {}, location);
+    RaiseHostError(errno, hostPath_, location);
   }
 }
 
 void TextWriter::Close(FailureLocation location) {
   Flush();
-  CloseFile(fd_, location);
+  CloseFile(fd_, hostPath_, location);
 }
 
 ByteReader::ByteReader(const std::string& name, FailureLocation openLocation, Links links) {
-  AtStep(openLocation, [&] { fd_ = OpenForReading(name, openLocation, links); });
+  AtStep(openLocation, [&] {
+    hostPath_ = ResolveHostPath(name);
+    fd_ = OpenForReading(name, openLocation, links);
+  });
 }
 
 ByteReader::~ByteReader() {
@@ -464,7 +492,7 @@ std::size_t ByteReader::ReadAt(std::uint64_t offset, char* into, std::size_t siz
       continue;
     }
     if (n < 0) {
-      RaiseHostError(errno, {}, location);
+      RaiseHostError(errno, hostPath_, location);
     }
     if (n == 0) {
       break;
@@ -475,7 +503,7 @@ std::size_t ByteReader::ReadAt(std::uint64_t offset, char* into, std::size_t siz
 }
 
 void ByteReader::Close(FailureLocation location) {
-  CloseFile(fd_, location);
+  CloseFile(fd_, hostPath_, location);
 }
 
 void TextWriter::Abandon() {
@@ -492,7 +520,7 @@ void CheckWritable(const std::string& name, FailureLocation location) {
     const std::string hostPath = ResolveHostPath(name);
     struct stat info {};
     if (stat(hostPath.c_str(), &info) == 0) {
-      close(OpenHostForWriting(hostPath, O_WRONLY | O_APPEND, location));
+      close(OpenHostForWriting(hostPath, O_WRONLY | O_APPEND, location, false, Pipes::ThatAreRead));
       return;
     }
     if (errno != ENOENT) {

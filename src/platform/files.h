@@ -95,6 +95,7 @@ class TextReader {
   // The next bytes of the source into the buffer; 0 at its end.
   std::size_t ReadSource(FailureLocation location);
 
+  std::string hostPath_;  // of the file read, for naming it when it fails
   int fd_ = -1;
   std::unique_ptr<ArchiveMember> member_;  // set when the source is a member
   ByteBlock buffer_;
@@ -118,8 +119,9 @@ class TextWriter {
  public:
   TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
              Links links = Links::Followed);
-  // Takes over a descriptor the platform opened for writing.
-  TextWriter(int fd, FailureLocation openLocation);
+  // Takes over a descriptor the platform opened for writing, at that host
+  // path (empty for none).
+  TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {});
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -152,6 +154,7 @@ class TextWriter {
   void ReserveBuffers();
   FailureLocation LocationOfByte(std::size_t offset) const;
 
+  std::string hostPath_;  // of the file written, for naming it when it fails
   int fd_ = -1;
   ByteBlock buffer_;
   std::size_t used_ = 0;
@@ -176,8 +179,16 @@ class ByteReader {
   void Close(FailureLocation location);
 
  private:
+  std::string hostPath_;
   int fd_ = -1;
 };
+
+// "-", the name of the standard output as a file to write, as for every
+// Unix tool.
+inline constexpr std::string_view kStandardOutputName = "-";
+inline bool NamesStandardOutput(std::string_view name) {
+  return name == kStandardOutputName;
+}
 
 // Raises what creating or appending to the file would raise (a missing
 // directory, a directory of that name, a file or directory that may not be

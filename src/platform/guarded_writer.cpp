@@ -9,6 +9,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/host_text.h"
 
 namespace rosta::platform {
 
@@ -48,24 +49,13 @@ void Lock(int fd, const std::string& path, FailureLocation openLocation) {
 
 }  // namespace
 
-// Another run may hold the report (by this name, another or a hard link) and
-// replace it before letting go: the lock taken is that of the file the name
-// leads to once it is had, and the length to cut back to is taken under it.
 GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
                                      FailureLocation openLocation)
-    : path_(HostPathBehindLinks(ResolveHostPath(name))) {
+    : path_(NamesStandardOutput(name) ? name : HostPathBehindLinks(ResolveHostPath(name))) {
+  const int fd = NamesStandardOutput(name) ? OpenStandardOutput(openLocation)
+                                           : OpenFile(ResolveHostPath(name), mode, openLocation);
   try {
-    struct stat info {};
-    int fd = -1;
-    while (fd < 0) {
-      const bool exists = stat(path_.c_str(), &info) == 0;
-      if (exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))) {
-        fd = OpenInPlace(mode, openLocation, info);
-      } else if (!exists || LockReplaced(openLocation, info)) {
-        fd = OpenBeside(exists ? &info : nullptr, openLocation);
-      }
-    }
-    text_.emplace(fd, openLocation);
+    text_.emplace(fd, openLocation, path_);
   } catch (...) {
     if (putBack_) {
       putBack_->DoNow();
@@ -75,6 +65,40 @@ GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
     }
     throw;
   }
+}
+
+int GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
+                                FailureLocation openLocation) {
+  struct stat info {};
+  // A device or a pipe is written where the name leads, whatever its links
+  // lead to as names: /dev/stdout leads to a "pipe:[...]" that is no path.
+  if (stat(hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    path_ = hostPath;
+    return OpenInPlace(mode, openLocation, info);
+  }
+  // Another run may hold the report (by this name, another or a hard link)
+  // and replace it before letting go: the lock taken is that of the file the
+  // name leads to once it is had, and the length to cut back to is taken
+  // under it.
+  for (;;) {
+    const bool exists = stat(path_.c_str(), &info) == 0;
+    if (exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))) {
+      if (const int fd = OpenInPlace(mode, openLocation, info); fd >= 0) {
+        return fd;
+      }
+    } else if (!exists || LockReplaced(openLocation, info)) {
+      return OpenBeside(exists ? &info : nullptr, openLocation);
+    }
+  }
+}
+
+// What is written to the output cannot be taken back: it is written in place.
+int GuardedTextWriter::OpenStandardOutput(FailureLocation openLocation) {
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    RaiseHostError(errno, path_, openLocation);
+  }
+  return fd;
 }
 
 GuardedTextWriter::~GuardedTextWriter() {
@@ -93,8 +117,9 @@ GuardedTextWriter::~GuardedTextWriter() {
 // -1 when the name led to another file once the lock was had.
 int GuardedTextWriter::OpenInPlace(WriteMode mode, FailureLocation openLocation,
                                    struct stat& info) {
-  const int fd = OpenHostForWriting(
-      path_, O_WRONLY | (mode == WriteMode::Append ? O_APPEND : O_TRUNC), openLocation);
+  const int fd =
+      OpenHostForWriting(path_, O_WRONLY | (mode == WriteMode::Append ? O_APPEND : O_TRUNC),
+                         openLocation, false, Pipes::ThatAreRead);
   if (fstat(fd, &info) != 0) {
     const int error = errno;
     close(fd);
@@ -144,6 +169,10 @@ int GuardedTextWriter::OpenBeside(const struct stat* replaced, FailureLocation o
   int fd;
   try {
     fd = OpenHost(besidePath_, O_WRONLY | O_CREAT | O_EXCL, openLocation);
+  } catch (Failure& failure) {
+    putBack_.reset();
+    failure.file = FromHost(path_);  // the user knows the report, not its stand-in
+    throw;
   } catch (...) {
     putBack_.reset();
     throw;

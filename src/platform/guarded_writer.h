@@ -7,7 +7,7 @@
 // its owner and permissions where the system allows. Links to the file are
 // followed, so the new file is made beside the file they lead to. A file
 // that is no regular file (a device) is written in place, as nothing can be
-// put back there.
+// put back there; so is the standard output, named "-".
 //
 // Runs in other directories may write the same report, under the same name,
 // another or a hard link: from its opening to the end of the writer, the
@@ -46,6 +46,8 @@ class GuardedTextWriter {
   void Keep(FailureLocation location);
 
  private:
+  int OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
+  int OpenStandardOutput(FailureLocation openLocation);
   int OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);
   bool LockReplaced(FailureLocation openLocation, struct stat& info);
   int OpenBeside(const struct stat* replaced, FailureLocation openLocation);

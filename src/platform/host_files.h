@@ -13,6 +13,9 @@ namespace rosta::platform {
 // file from a missing directory.
 [[noreturn]] void RaiseHostError(int error, std::string_view hostPath, FailureLocation location);
 
+// Names the file of a failure that does not name one yet.
+void NameTheFile(Failure& failure, std::string_view hostPath);
+
 // Opens a host path (close-on-exec, through interruptions), or raises.
 int OpenHost(const std::string& hostPath, int flags, FailureLocation location);
 
@@ -20,10 +23,13 @@ int OpenHost(const std::string& hostPath, int flags, FailureLocation location);
 // without waiting in the open: a FIFO or a socket would hold the run there
 // until something read it. What is neither a regular file nor a character
 // device (a terminal, /dev/null) is refused as a file that may not be
-// written, and so is a regular file of more than one name when links are
-// refused, as a symbolic link is.
+// written; with `Pipes::ThatAreRead`, a pipe or FIFO that a reader holds
+// open already (the standard output named /dev/stdout, say) is written to.
+// A regular file of more than one name is refused, as a symbolic link is,
+// when links are refused.
+enum class Pipes { Refused, ThatAreRead };
 int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation location,
-                       bool linksRefused = false);
+                       bool linksRefused = false, Pipes pipes = Pipes::Refused);
 
 // The host path a path leads to once the links of its last component are
 // followed, whether or not the file they lead to exists.

@@ -18,6 +18,9 @@ constexpr char kEscape = '\x1B';
 // A key's sequence arrives at once; a person cannot type a second key
 // within this time after Esc.
 constexpr int kSequenceGapMs = 50;
+// Away from a terminal a key can only be a byte someone put there in
+// advance: a script's printf through a pipe arrives within this time.
+constexpr int kWaitingByteMs = 100;
 
 // The terminal's modes, where the handlers of a stop and a continue can
 // reach them. A signal handler can see nothing else, so this is the one
@@ -145,14 +148,28 @@ Key ReadTerminalKey(int fd) {
   return Key::Other;
 }
 
-}  // namespace
-
-Key ReadKey(int fd) {
-  if (isatty(fd)) {
-    return ReadTerminalKey(fd);
+// A byte that is there or comes at once answers; an open pipe that stays
+// silent, or no input at all, is another key, so nothing waits on it.
+Key ReadWaitingByte(int fd) {
+  pollfd request{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&request, 1, kWaitingByteMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0 || (request.revents & (POLLIN | POLLHUP)) == 0) {
+    return Key::Other;
   }
   char byte = 0;
   return ReadByte(fd, byte) && byte == kEscape ? Key::Escape : Key::Other;
+}
+
+}  // namespace
+
+Key ReadKey(int inFd, int outFd) {
+  if (isatty(inFd) && isatty(outFd)) {
+    return ReadTerminalKey(inFd);
+  }
+  return ReadWaitingByte(inFd);
 }
 
 }  // namespace rosta::platform

@@ -10,7 +10,7 @@ namespace {
 
 class PlainConsole final : public Console {
  public:
-  PlainConsole(int inFd, int outFd) : inFd_(inFd), output_(outFd) {}
+  PlainConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), output_(outFd) {}
 
   ~PlainConsole() override {
     if (!row_.Text().empty()) {
@@ -47,13 +47,19 @@ class PlainConsole final : public Console {
 
   Key WaitForKey() override {
     ShowNow();
-    return ReadKey(inFd_);
+    return ReadKey(inFd_, outFd_);
+  }
+
+  void WriteDiagnostic(std::string_view line) override {
+    ShowNow();
+    WriteDiagnosticLine(outFd_, line);
   }
 
   void ShowNow() override { output_.WriteNow(); }
 
  private:
   int inFd_;
+  int outFd_;
   CursorRow row_;
   PendingOutput output_;
 };

@@ -4,7 +4,7 @@
 // carriage-return rewrite, and clearing the screen ends the row instead of
 // wiping what a log keeps. Ended rows go out in large blocks, at the redraw
 // pace at the least, and always before a key is waited for and at the end.
-// Keys are read as on any console: in raw mode when the input is a terminal.
+// Keys are read as on any console (platform/keyboard.h).
 #pragma once
 
 #include <memory>

@@ -24,7 +24,7 @@ constexpr int kWritesPerClockCheck = 32;
 // output with the ended rows, and all of it is written at the redraw pace.
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole(int inFd, int outFd) : inFd_(inFd), output_(outFd) {}
+  TerminalConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), output_(outFd) {}
 
   ~TerminalConsole() override {
     if (!row_.Text().empty()) {
@@ -66,7 +66,12 @@ class TerminalConsole final : public Console {
 
   Key WaitForKey() override {
     ShowNow();
-    return ReadKey(inFd_);
+    return ReadKey(inFd_, outFd_);
+  }
+
+  void WriteDiagnostic(std::string_view line) override {
+    ShowNow();
+    WriteDiagnosticLine(outFd_, line);
   }
 
   void ShowNow() override {
@@ -132,6 +137,7 @@ class TerminalConsole final : public Console {
   }
 
   int inFd_;
+  int outFd_;
   CursorRow row_;
   bool dirty_ = false;
   int changesSinceCheck_ = 0;
@@ -153,11 +159,11 @@ std::unique_ptr<Console> MakeConsole(int inFd, int outFd) {
   return MakePlainConsole(inFd, outFd);
 }
 
-std::unique_ptr<Console> MakeHostConsole() {
+std::unique_ptr<Console> MakeHostConsole(ConsoleOutput output) {
   // A reader of our output that went away must not end the run: the report
   // matters more than the progress rows.
   std::signal(SIGPIPE, SIG_IGN);
-  return MakeConsole(STDIN_FILENO, STDOUT_FILENO);
+  return MakeConsole(STDIN_FILENO, output == ConsoleOutput::Error ? STDERR_FILENO : STDOUT_FILENO);
 }
 
 }  // namespace rosta::platform

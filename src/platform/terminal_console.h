@@ -21,8 +21,11 @@ enum class ConsoleKind { Terminal, Plain };
 // when unset) is neither empty nor "dumb".
 ConsoleKind ChooseConsoleKind(bool outputIsTerminal, const char* terminalType);
 
-// The console of this process on standard output and standard input.
-std::unique_ptr<Console> MakeHostConsole();
+enum class ConsoleOutput { Output, Error };
+
+// The console of this process on standard input and standard output (or
+// standard error).
+std::unique_ptr<Console> MakeHostConsole(ConsoleOutput output = ConsoleOutput::Output);
 // The same console over other descriptors: keys from inFd, text to outFd.
 std::unique_ptr<Console> MakeConsole(int inFd, int outFd);
 

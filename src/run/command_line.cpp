@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/columns.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
 #include "run/run_end.h"
@@ -43,14 +44,7 @@ std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
 }  // namespace
 
 CommandWords TakeCommandWords(const platform::CommandWords& arguments) {
-  CommandWords words;
-  words.reserve(arguments.size());
-  for (const platform::CommandWord& argument : arguments) {
-    // The series keeps its spelling, so that the lists are named as typed.
-    words.push_back(
-        {words.empty() ? argument.text : util::UpperCaseAscii(argument.text), argument.held});
-  }
-  return words;
+  return arguments;
 }
 
 bool UsableCommandWords(const CommandWords& words) {
@@ -84,7 +78,7 @@ void TakeConfigName(const CommandWords& words, model::RunOptions& options) {
     return;
   }
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
-    if (words[i].text.starts_with(kConfigKeyword)) {
+    if (util::UpperCaseAscii(words[i].text).starts_with(kConfigKeyword)) {
       options.configName = words[i].text.substr(kConfigKeyword.size());
       options.configNameHeld = words[i].held;
     }
@@ -95,11 +89,20 @@ void TakeConfigName(const CommandWords& words, model::RunOptions& options) {
   }
 }
 
+void TakeOutcomeWords(const CommandWords& words, model::RunOptions& options,
+                      const text::MessageCatalogue& messages) {
+  for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
+    const std::string word = util::UpperCaseAscii(words[i].text);
+    options.statusByChanges |= word == messages.Text(text::KwStatus);
+    options.quiet |= word == messages.Text(text::KwQuiet);
+  }
+}
+
 bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages) {
   const auto rules = CommandRules(messages);
   for (std::size_t i = kFileWordCount; i < words.size(); ++i) {
-    if (!ApplyFirstMatch(rules, words[i].text, options)) {
+    if (!ApplyFirstMatch(rules, util::UpperCaseAscii(words[i].text), options)) {
       return false;
     }
   }
@@ -108,14 +111,16 @@ bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
 
 void RefuseMissingCommandLine(model::RunContext& run) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgMissingCommandLine));
+  SendDiagnostic(run, run.messages.Text(text::MsgMissingCommandLine));
   AppendLogEntry(run, {run.messages.Text(text::LogMissingCommandLine)}, HeaderOrder::Edition,
                  {loc::kMissingCommandLineLogHeader, loc::kMissingCommandLineLogSecond});
   ShowUsageScreen(run);
 }
 
 void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail) {
-  run.console.Write(run.messages.Text(text::MsgIllegalCommandLine));
-  platform::WriteRow(run.console, commandTail);
+  const std::string row = run.messages.Text(text::MsgIllegalCommandLine) + std::string(commandTail);
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
   const std::string quoted = run.messages.Text(text::LogCommandLineQuoteOpen) +
                              std::string(commandTail) +
                              run.messages.Text(text::LogCommandLineQuoteClose);

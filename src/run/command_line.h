@@ -13,8 +13,10 @@ namespace rosta::run {
 
 inline constexpr std::size_t kMaxCommandWords = 10;
 
-// The words, word 1 first, as typed for the series and upper-cased from
-// word 2 on; empty words are kept.
+// The words as typed, word 1 first; empty words are kept. Keywords are
+// compared upper-cased, and the texts they set are kept in capitals; the
+// series, the report and the configuration file keep the names as typed, so
+// that the lists are named and a new file is made as the user gave them.
 using CommandWords = platform::CommandWords;
 
 // One word per argument, a blank inside it included.
@@ -22,14 +24,20 @@ CommandWords TakeCommandWords(const platform::CommandWords& arguments);
 // True for words that can be a command line: two to ten words, neither of
 // the two file words empty.
 bool UsableCommandWords(const CommandWords& words);
-// Sets inputBase (a final ".*" removed) and outputName from words 1 and 2.
+// Sets inputBase (a final ".*" removed) and outputName from words 1 and 2,
+// as typed.
 void TakeFileWords(const CommandWords& words, model::RunOptions& options);
 // Names ending in WRK are the program's own: its work files and its log.
 bool IsProgramFileName(std::string_view name);
 // Refuses a report name whose last three characters are WRK.
 void CheckOutputName(model::RunContext& run);
-// The last "CFG=" word from word 3 on names the configuration file.
+// The last "CFG=" word from word 3 on names the configuration file, as typed.
 void TakeConfigName(const CommandWords& words, model::RunOptions& options);
+// The words that say how the run ends (its exit status, a quiet run), from
+// word 3 on, taken before anything can refuse the run, so that every refusal
+// already ends as they ask.
+void TakeOutcomeWords(const CommandWords& words, model::RunOptions& options,
+                      const text::MessageCatalogue& messages);
 // Applies words 3 on; false at the first word that is no option.
 bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages);

@@ -8,7 +8,9 @@
 
 #include "model/columns.h"
 #include "model/line_bounds.h"
+#include "platform/dos_names.h"
 #include "platform/files.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
 #include "run/setting_rules.h"
@@ -107,7 +109,7 @@ bool ApplyConfigLineBy(std::span<const SettingRule> rules, std::string_view line
 // The default name falls back to TOVRAK.CFG when no ROSTA.CFG is in the
 // current directory; a name given on the command line is used as it is.
 void ChooseConfigFile(model::RunOptions& options) {
-  if (options.configName != kDefaultConfigName) {
+  if (util::UpperCaseAscii(options.configName) != kDefaultConfigName) {
     return;
   }
   for (const std::string& name :
@@ -146,24 +148,48 @@ void ShowFaultyLine(model::RunContext& run, std::string_view lineAsRead) {
 
 }  // namespace
 
+namespace {
+
+// "ROSTA.CFG, line 3", as the rows that name a line of the file say it.
+std::string LineOfConfig(const model::RunContext& run, int lineNumber) {
+  return platform::NameAsShown(run.options.configName) + run.messages.Text(text::MsgAtLine) + ' ' +
+         std::to_string(lineNumber);
+}
+
+void ApplyConfigLines(model::RunContext& run, platform::TextReader& file) {
+  const std::vector<SettingRule> rules = ConfigRules(run.messages);
+  std::string line;
+  int lineNumber = 0;
+  while (!file.AtEnd(loc::kConfigEndTest)) {
+    // A line beyond the bound is refused as it stands, its first part shown.
+    const bool whole = file.ReadLineWithin(line, model::kMaxInputLine, loc::kReadConfigLine) ==
+                       platform::LineRead::Line;
+    ++lineNumber;
+    try {
+      if (whole &&
+          (IsComment(line) || ApplyConfigLineBy(rules, util::UpperCaseAscii(line), run.options))) {
+        continue;
+      }
+    } catch (Failure& failure) {
+      // A setting that fails (a keyword without its blank) fails on its line.
+      if (failure.file.empty()) {
+        failure.file = LineOfConfig(run, lineNumber);
+      }
+      throw;
+    }
+    RefuseConfigLine(run, file, line, lineNumber);
+  }
+}
+
+}  // namespace
+
 void ReadConfiguration(model::RunContext& run) {
   ChooseConfigFile(run.options);
   if (!run.options.configNameHeld) {
     Raise(failure_type::kBadFileName, loc::kOpenConfig);
   }
   platform::TextReader file(run.options.configName, loc::kOpenConfig);
-  const std::vector<SettingRule> rules = ConfigRules(run.messages);
-  std::string line;
-  while (!file.AtEnd(loc::kConfigEndTest)) {
-    // A line beyond the bound is refused as it stands, its first part shown.
-    const bool whole = file.ReadLineWithin(line, model::kMaxInputLine, loc::kReadConfigLine) ==
-                       platform::LineRead::Line;
-    if (whole &&
-        (IsComment(line) || ApplyConfigLineBy(rules, util::UpperCaseAscii(line), run.options))) {
-      continue;
-    }
-    RefuseConfigLine(run, file, line);
-  }
+  ApplyConfigLines(run, file);
   file.Close(loc::kConfigEndTest);
 }
 
@@ -174,8 +200,13 @@ bool ApplyConfigLine(std::string_view line, model::RunOptions& options,
 
 // Shown, then closed, then logged: the log is written with no other file open.
 void RefuseConfigLine(model::RunContext& run, platform::TextReader& file,
-                      std::string_view lineAsRead) {
+                      std::string_view lineAsRead, int lineNumber) {
   ShowFaultyLine(run, lineAsRead);
+  ShowDiagnostic(
+      run, FileAndReason(run.messages,
+                         platform::NameAsShown(run.options.configName) +
+                             run.messages.Text(text::MsgAtLine) + ' ' + std::to_string(lineNumber),
+                         run.messages.Text(text::MsgNotASetting)));
   file.Close(loc::kConfigEndTest);
   LogFaultyLineAndEnd(run, lineAsRead);
 }

@@ -15,9 +15,9 @@ void ReadConfiguration(model::RunContext& run);
 // The edition's catalogue gives the words that differ by edition.
 bool ApplyConfigLine(std::string_view line, model::RunOptions& options,
                      const text::MessageCatalogue& messages);
-// Shows a refused line as read, closes the file it came from, logs the line
-// and ends the run.
+// Shows a refused line as read, and which line of the file it is (from 1),
+// closes the file it came from, logs the line and ends the run.
 [[noreturn]] void RefuseConfigLine(model::RunContext& run, platform::TextReader& file,
-                                   std::string_view lineAsRead);
+                                   std::string_view lineAsRead, int lineNumber);
 
 }  // namespace rosta::run

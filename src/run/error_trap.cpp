@@ -5,6 +5,8 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/dos_names.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
 #include "run/screens.h"
@@ -30,6 +32,7 @@ bool IsLogStep(FailureLocation location) {
 // the failure line alone on the console, and nothing more is tried.
 TrapOutcome EndAtOnce(model::RunContext& run, const Failure& failure) {
   platform::WriteRow(run.console, FailureLine(run.messages, failure));
+  ShowDiagnostic(run, DiagnosticOf(run.messages, failure));
   return TrapOutcome::EndRun;
 }
 
@@ -46,8 +49,19 @@ LogEntry OpenEntryBeforeRows(model::RunContext& run, ShowRows&& showRows) {
   }
 }
 
-TrapOutcome ReportConfigNotFound(model::RunContext& run) {
+// The file looked for, with the directory it was looked for in, and why it
+// could not be opened: "/srv/fido/ROSTA.CFG: no such file".
+std::string ConfigNotFoundDiagnostic(const model::RunContext& run, const Failure& failure) {
+  const std::string& name = run.options.configName;
+  const std::string path = name.find('/') == std::string::npos
+                               ? platform::DirectoryShown(name) + '/' + platform::NameAsShown(name)
+                               : platform::NameAsShown(name);
+  return FileAndReason(run.messages, path, ReasonOf(run.messages, failure.type));
+}
+
+TrapOutcome ReportConfigNotFound(model::RunContext& run, const Failure& failure) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgConfigNotFound));
+  ShowDiagnostic(run, ConfigNotFoundDiagnostic(run, failure));
   AppendLogEntry(run, {run.messages.Text(text::LogConfigNotFound)});
   return TrapOutcome::EndRun;
 }
@@ -57,6 +71,7 @@ TrapOutcome ReportOutOfMemory(model::RunContext& run) {
        {text::MsgOutOfMemory1, text::MsgOutOfMemory2, text::MsgOutOfMemory3}) {
     platform::WriteRow(run.console, run.messages.Text(id));
   }
+  SendDiagnostic(run, ReasonOf(run.messages, failure_type::kOutOfMemory));
   AppendLogEntry(run, {run.messages.Text(text::LogOutOfMemory)});
   return TrapOutcome::ShowProcessingTime;
 }
@@ -68,9 +83,20 @@ std::string LineOfNodelist(const model::RunContext& run) {
   return name + run.messages.Text(text::MsgAtLine) + util::ConsoleNumber(run.state.lineCounter);
 }
 
+// A failure that names no file names the line of the nodelist being
+// converted, where that is what failed: "NODELIST.075, line 2".
+Failure WithItsFile(const model::RunContext& run, Failure failure) {
+  if (failure.file.empty() && (run.state.currentFile == 1 || run.state.currentFile == 2)) {
+    failure.file = LineOfNodelist(run);
+    failure.file.pop_back();  // the number's blank
+  }
+  return failure;
+}
+
 TrapOutcome ReportLineTooLong(model::RunContext& run, text::MsgId shown, text::MsgId logged) {
   const std::string where = LineOfNodelist(run);
   platform::WriteRow(run.console, run.messages.Text(shown) + where);
+  SendDiagnostic(run, run.messages.Text(shown) + where);
   AppendLogEntry(run, {run.messages.Text(logged) + where});
   return TrapOutcome::EndRun;
 }
@@ -80,6 +106,7 @@ TrapOutcome ReportBadNodediff(model::RunContext& run, const Failure& failure) {
   const std::string& diff = run.state.nodediffApplied;
   platform::WriteRow(run.console, run.messages.Text(text::MsgBadNodediff) + diff);
   platform::WriteRow(run.console, FailureLine(run.messages, failure));
+  SendDiagnostic(run, FileAndReason(run.messages, diff, ReasonOf(run.messages, failure.type)));
   AppendLogEntry(
       run, {run.messages.Text(text::LogBadNodediff) + diff, FailureLine(run.messages, failure)});
   return TrapOutcome::EndRun;
@@ -88,6 +115,7 @@ TrapOutcome ReportBadNodediff(model::RunContext& run, const Failure& failure) {
 TrapOutcome ReportDamagedArchive(model::RunContext& run, const Failure& failure) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgDamagedArchive));
   platform::WriteRow(run.console, FailureLine(run.messages, failure));
+  ShowDiagnostic(run, DiagnosticOf(run.messages, failure));
   AppendLogEntry(run,
                  {run.messages.Text(text::LogDamagedArchive), FailureLine(run.messages, failure)});
   return TrapOutcome::EndRun;
@@ -95,7 +123,10 @@ TrapOutcome ReportDamagedArchive(model::RunContext& run, const Failure& failure)
 
 TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure) {
   const std::string line = FailureLine(run.messages, failure);
-  const auto showLine = [&] { platform::WriteRow(run.console, line); };
+  const auto showLine = [&] {
+    platform::WriteRow(run.console, line);
+    ShowDiagnostic(run, DiagnosticOf(run.messages, WithItsFile(run, failure)));
+  };
   LogEntry entry = OpenEntryBeforeRows(run, showLine);
   showLine();
   entry.WriteLine(line);
@@ -106,7 +137,7 @@ TrapOutcome ReportGeneralFailure(model::RunContext& run, const Failure& failure)
 // The decisions in the order they are tested; the first that applies holds.
 TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   if (failure.location == loc::kOpenConfig) {
-    return ReportConfigNotFound(run);
+    return ReportConfigNotFound(run, failure);
   }
   if (failure.location == loc::kNodelistLineTooLong) {
     return ReportLineTooLong(run, text::MsgNodelistLineTooLong, text::LogNodelistLineTooLong);
@@ -156,33 +187,59 @@ TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure) {
   }
 }
 
+// "NODELIST: no nodelist of the series in /srv/fido".
+void ShowSeriesDiagnostic(const model::RunContext& run, text::MsgId what) {
+  const std::string& series = run.options.inputBase;
+  ShowDiagnostic(run, FileAndReason(run.messages, series,
+                                    run.messages.Text(what) + platform::DirectoryShown(series)));
+}
+
 void RefuseInputNotFound(model::RunContext& run) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgInputNotFound));
+  ShowSeriesDiagnostic(run, text::MsgSeriesNotFoundIn);
   AppendLogEntry(run, {run.messages.Text(text::LogInputNotFound)});
   ShowUsageScreen(run);
 }
 
 void RefuseNoSecondFile(model::RunContext& run) {
   platform::WriteRow(run.console, run.messages.Text(text::MsgNoSecondFile));
+  ShowSeriesDiagnostic(run, text::MsgOnlyOneOfSeriesIn);
   AppendLogEntry(run, {run.messages.Text(text::LogNoSecondFile)});
   EndRun();
 }
 
-void RefuseOutputName(model::RunContext& run) {
+namespace {
+
+[[noreturn]] void RefuseReport(model::RunContext& run, text::MsgId reason) {
   const std::string& nameRow = run.messages.Text(text::MsgIllegalOutputName);
   const std::string& internalRow = run.messages.Text(text::MsgWorkFilesInternal);
-  LogEntry entry = OpenEntryBeforeRows(run, [&] {
+  const std::string diagnostic = FileAndReason(
+      run.messages, platform::NameAsShown(run.options.outputName), run.messages.Text(reason));
+  const auto showRows = [&] {
     platform::WriteRow(run.console, nameRow);
     platform::WriteRow(run.console, internalRow);
-  });
+    ShowDiagnostic(run, diagnostic);
+  };
+  LogEntry entry = OpenEntryBeforeRows(run, showRows);
   platform::WriteRow(run.console, nameRow);
   if (run.messages.logsIllegalOutputName) {
     entry.WriteLine(nameRow);
   }
   platform::WriteRow(run.console, internalRow);
+  ShowDiagnostic(run, diagnostic);
   entry.WriteLine(run.messages.Text(text::LogWorkFileAsOutput));
   entry.Close();
   EndRun();
+}
+
+}  // namespace
+
+void RefuseOutputName(model::RunContext& run) {
+  RefuseReport(run, text::MsgReservedReportName);
+}
+
+void RefuseReportThatIsFileOfTheRun(model::RunContext& run) {
+  RefuseReport(run, text::MsgReportIsFileOfTheRun);
 }
 
 }  // namespace rosta::run

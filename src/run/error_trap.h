@@ -27,6 +27,9 @@ std::string FailureLine(const text::MessageCatalogue& messages, const Failure& f
 
 [[noreturn]] void RefuseInputNotFound(model::RunContext& run);
 [[noreturn]] void RefuseNoSecondFile(model::RunContext& run);
+// A report named *.WRK, and one that is another file of the run under any
+// name: the same rows and entry, each with its reason.
 [[noreturn]] void RefuseOutputName(model::RunContext& run);
+[[noreturn]] void RefuseReportThatIsFileOfTheRun(model::RunContext& run);
 
 }  // namespace rosta::run

@@ -5,6 +5,7 @@
 
 #include "model/line_bounds.h"
 #include "platform/console.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/run_end.h"
 #include "util/failure_locations.h"
@@ -82,7 +83,9 @@ void RefuseDamagedNodelist(model::RunContext& run, const std::string& name, std:
   const std::string crcs = messages.Text(text::MsgCrcStated) + util::ConsoleNumber(stated) +
                            messages.Text(text::MsgCrcExpected) + util::ConsoleNumber(found) +
                            messages.Text(text::MsgCrcFound);
-  platform::WriteRow(run.console, messages.Text(text::MsgDamagedNodelist) + name + crcs);
+  const std::string row = messages.Text(text::MsgDamagedNodelist) + name + crcs;
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
   AppendLogEntry(run, {messages.Text(text::LogDamagedNodelist) + name + crcs});
   EndRun();
 }

@@ -7,6 +7,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
 #include "run/list_choice.h"
@@ -153,6 +154,7 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run, const ListChoice&
       break;
   }
   platform::WriteRow(run.console, why + file.file);
+  SendDiagnostic(run, why + file.file);
   AppendLogEntry(run, {"   " + why + file.file});
   EndRun();
 }

@@ -6,8 +6,11 @@
 #include "compare/report_place.h"
 #include "model/run_state.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/file_identity.h"
+#include "platform/files.h"
 #include "run/command_line.h"
+#include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
 #include "run/nodelist_discovery.h"
@@ -24,6 +27,9 @@ namespace {
 // leads to a name of the program's own is refused by that name.
 bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   const std::string& report = run.options.outputName;
+  if (platform::NamesStandardOutput(report)) {
+    return false;
+  }
   if (IsProgramFileName(platform::NameBehindLinks(report))) {
     return true;
   }
@@ -81,7 +87,7 @@ std::vector<std::string> SeriesFileNames(const std::string& inputBase,
 
 void CheckReportIsNoOtherFile(model::RunContext& run) {
   if (IsAnotherFileOfTheRun(run)) {
-    RefuseOutputName(run);
+    RefuseReportThatIsFileOfTheRun(run);
   }
 }
 
@@ -92,10 +98,11 @@ void CheckReportEncoding(model::RunContext& run) {
   }
   const bool holdsCp850 = mix == compare::EncodingMix::Utf8IntoCp850;
   const text::MessageCatalogue& messages = run.messages;
-  const std::string& report = run.options.outputName;
-  platform::WriteRow(
-      run.console,
-      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report);
+  const std::string report = platform::NameAsShown(run.options.outputName);
+  const std::string row =
+      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report;
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
   AppendLogEntry(
       run,
       {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});

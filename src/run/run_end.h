@@ -11,6 +11,10 @@ struct RunEnd {
 
 inline constexpr int kExitReportWritten = 0;
 inline constexpr int kExitRefusedOrFailed = 1;
+// The statuses a script asks for, as diff gives them.
+inline constexpr int kExitNoChange = 0;
+inline constexpr int kExitChanges = 1;
+inline constexpr int kExitTrouble = 2;
 
 [[noreturn]] inline void EndRun(int exitStatus = kExitRefusedOrFailed) {
   throw RunEnd{exitStatus};

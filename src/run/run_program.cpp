@@ -9,6 +9,7 @@
 #include "convert/convert_nodelist.h"
 #include "model/complete_settings.h"
 #include "model/work_file_cleaning.h"
+#include "platform/quiet_console.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
@@ -47,6 +48,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
     RefuseMissingCommandLine(run);
   }
   const CommandWords words = TakeCommandWords(arguments);
+  TakeOutcomeWords(words, run.options, run.messages);
   if (!UsableCommandWords(words)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
@@ -68,10 +70,12 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
 
 // Everything up to the processing time. The working directory is the run's
 // from before the cleaning to the end of the run.
-void RunPhases(model::RunContext& run, const platform::CommandWords& arguments,
+void RunPhases(model::RunContext& run, platform::QuietConsole& console,
+               const platform::CommandWords& arguments,
                std::optional<platform::DirectoryLock>& workingDirectory) {
   StartRun(run);
   TakeSettings(run, arguments);
+  console.SetQuiet(run.options.quiet);
   ShowSettingsScreen(run);
   workingDirectory.emplace(TakeWorkingDirectory(run));
   model::CleanWorkFiles();
@@ -107,20 +111,36 @@ std::optional<Failure> Trapped(Step&& step) {
   return std::nullopt;
 }
 
-}  // namespace
+// The exit status a script asked for: 0 when the report shows no change, 1
+// when it shows some, 2 on every refusal and failure.
+int StatusForScripts(const model::RunContext& run, int exitStatus) {
+  if (!run.options.statusByChanges) {
+    return exitStatus;
+  }
+  if (exitStatus != kExitReportWritten) {
+    return kExitTrouble;
+  }
+  const model::SystemCounts& counts = run.state.counts;
+  const bool changes = counts.newSystems + counts.goneSystems + counts.changedSystems > 0;
+  return changes ? kExitChanges : kExitNoChange;
+}
 
-int RunProgram(platform::Console& console, const platform::Clock& clock,
-               const text::MessageCatalogue& messages, const platform::CommandWords& arguments) {
-  model::RunContext run(console, clock, messages);
+int RunAndTrap(model::RunContext& run, platform::QuietConsole& console,
+               const platform::CommandWords& arguments) {
   std::optional<platform::DirectoryLock> workingDirectory;
   try {
-    const auto failure = Trapped([&] { RunPhases(run, arguments, workingDirectory); });
-    if (failure && HandleFailure(run, *failure) == TrapOutcome::EndRun) {
-      return kExitRefusedOrFailed;
+    const auto failure = Trapped([&] { RunPhases(run, console, arguments, workingDirectory); });
+    if (failure) {
+      console.SetQuiet(false);  // a failure is always shown
+      if (HandleFailure(run, *failure) == TrapOutcome::EndRun) {
+        return kExitRefusedOrFailed;
+      }
+      console.SetQuiet(run.options.quiet);
     }
     // The trap resumes at the processing time, so a failure while it is
     // shown is reported and ends the run rather than coming back here.
     if (const auto whileShown = Trapped([&] { ShowProcessingTime(run); })) {
+      console.SetQuiet(false);
       HandleFailure(run, *whileShown);
       return kExitRefusedOrFailed;
     }
@@ -129,6 +149,15 @@ int RunProgram(platform::Console& console, const platform::Clock& clock,
   } catch (const RunEnd& end) {
     return end.exitStatus;
   }
+}
+
+}  // namespace
+
+int RunProgram(platform::Console& console, const platform::Clock& clock,
+               const text::MessageCatalogue& messages, const platform::CommandWords& arguments) {
+  platform::QuietConsole quietConsole(console);
+  model::RunContext run(quietConsole, clock, messages);
+  return StatusForScripts(run, RunAndTrap(run, quietConsole, arguments));
 }
 
 }  // namespace rosta::run

@@ -5,6 +5,8 @@
 
 #include "model/columns.h"
 #include "model/switches.h"
+#include "platform/dos_names.h"
+#include "platform/files.h"
 #include "run/run_end.h"
 
 namespace rosta::run {
@@ -38,7 +40,9 @@ void ShowFileNames(const model::RunContext& run) {
   WriteRow(console, run.lists.previous.shown);
   console.Write(run.messages.Text(text::MsgOutputFile));
   platform::GoToColumn(console, kFileNameColumn);
-  WriteRow(console, run.options.outputName);
+  WriteRow(console, platform::NamesStandardOutput(run.options.outputName)
+                        ? run.options.outputName
+                        : platform::NameAsShown(run.options.outputName));
 }
 
 void ShowSettingNotices(const model::RunContext& run) {

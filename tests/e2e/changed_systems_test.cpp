@@ -43,7 +43,7 @@ std::string Listed(const std::string& address, const std::string& name) {
 
 // The report from its first section title on.
 Lines ReportSections(const std::string& firstTitle) {
-  const Lines report = ReadCrLfLines("OUT.TXT");
+  const Lines report = ReadCrLfLines("out.txt");
   for (auto line = report.begin(); line != report.end(); ++line) {
     if (*line == firstTitle) {
       return Lines(line, report.end());
@@ -135,7 +135,7 @@ TEST(ChangedSystems, AnAddressWithABlankBeyondItsWidthIsPairedWhole) {
         CrLfLines(Joined(zone, {"Host,1_3,H,L,O,T,", "Host,9_9,H,L,O,T,", ",5,Old,L,O,T,"})));
     WriteFileBytes("ROSTA.CFG", CrLfLines({"ADR 3", "BBS 4"}));
     const ProgramResult result =
-        RunRedirected(kEnglishProgram, {"NODELIST", "OUT.TXT", "/AB", "CHANGES", "NODATE", sort});
+        RunRedirected(kEnglishProgram, {"NODELIST", "out.txt", "/AB", "CHANGES", "NODATE", sort});
     EXPECT_EQ(result.exitStatus, 0) << result.output;
     const Lines expected = {"     New systems in the net:",
                             " ",
@@ -182,7 +182,7 @@ TEST(ChangedSystems, TheOtherEditionsWordIsRefused) {
     const ProgramResult result = RunRedirected(c.program, c.args);
     EXPECT_EQ(result.exitStatus, 1) << result.output;
     EXPECT_NE(result.output.find(c.refusal), std::string::npos) << result.output;
-    EXPECT_FALSE(FileExists("OUT.TXT"));
+    EXPECT_FALSE(FileExists("out.txt"));
   }
 }
 

@@ -55,7 +55,7 @@ TEST(InputChecks, ABackupOrASecondSpellingOfTheNewestIsNoPartner) {
     }
     const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
     EXPECT_EQ(result.exitStatus, 0) << result.output;
-    const std::string report = ReadFileBytes("OUT.TXT");
+    const std::string report = ReadFileBytes("out.txt");
     EXPECT_NE(report.find("Compiled from NODELIST.008 and NODELIST.001 on"), std::string::npos)
         << report;
     EXPECT_EQ(SectionOf(report, kNewSystem), 1) << report;
@@ -73,7 +73,7 @@ TEST(InputChecks, TheNewestBesideOnlyItsOwnCopiesHasNoSecondFile) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.output.find("No second file found to compare with!\n"), std::string::npos)
       << result.output;
-  EXPECT_FALSE(FileExists("OUT.TXT"));
+  EXPECT_FALSE(FileExists("out.txt"));
 }
 
 // A day as the program reckons it (every fourth year leaps) and as a
@@ -132,7 +132,7 @@ TEST(InputChecks, AYearOldListIsTheOlderByItsDatedFirstLine) {
   }
   const ProgramResult result = RunRedirected(kEnglishProgram, {"tqwnet", "out.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  const std::string report = ReadFileBytes("OUT.TXT");
+  const std::string report = ReadFileBytes("out.txt");
   EXPECT_NE(report.find("Compiled from " + newName + " and " + oldName + " on"), std::string::npos)
       << report;
   EXPECT_EQ(SectionOf(report, kNewSystem), 1) << report;
@@ -204,7 +204,7 @@ TEST(InputChecks, ARealListCutShortIsRefusedInBothEditions) {
     EXPECT_NE(log.find("\r\n" + c.logStart + " " + *found + c.logEnd + "\r\n"), std::string::npos)
         << log;
     EXPECT_FALSE(AnyWorkFileLeft());
-    EXPECT_FALSE(FileExists("OUT.TXT"));
+    EXPECT_FALSE(FileExists("out.txt"));
   }
 }
 
@@ -250,7 +250,7 @@ TEST(InputChecks, NocrcComparesTheListCutShort) {
   WriteFileBytes("ROSTA.CFG", CrLfLines({"NOCRC"}));
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  const std::string report = ReadFileBytes("OUT.TXT");
+  const std::string report = ReadFileBytes("out.txt");
   const std::string goneTitle = "     Systems no longer in the net:\r\n \r\n";
   const std::size_t gone = report.find(goneTitle);
   ASSERT_NE(gone, std::string::npos) << report;
@@ -274,7 +274,7 @@ TEST(InputChecks, AZoneOfThreeMillionDigitsIsRefusedBeforeTheWorkFilesGrow) {
             std::string::npos);
   // The refused run removes its work files, which never grew.
   EXPECT_FALSE(AnyWorkFileLeft());
-  EXPECT_FALSE(FileExists("OUT.TXT"));
+  EXPECT_FALSE(FileExists("out.txt"));
 }
 
 TEST(InputChecks, AReportThatCannotBeWrittenFailsBeforeAnyWorkFile) {
@@ -307,7 +307,7 @@ TEST(InputChecks, ABlankInsideAnArgumentIsPartOfTheName) {
   const ProgramResult result = RunRedirected(
       kEnglishProgram, {"my lists/nodelist", "my report.txt", "cfg=my lists/my settings.cfg"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  const std::string report = ReadFileBytes("MY REPORT.TXT");
+  const std::string report = ReadFileBytes("my report.txt");
   EXPECT_NE(report.find("Compiled from my lists/NODELIST.008 and my lists/NODELIST.001"),
             std::string::npos)
       << report;

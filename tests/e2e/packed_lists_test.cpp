@@ -60,7 +60,8 @@ RunIn RunOnFiles(const std::vector<std::pair<std::string, std::string>>& files,
                  const std::vector<Packer>& packers = {},
                  const std::string& program = kEnglishProgram) {
   TempDir dir;
-  WriteFileBytes("ROSTA.CFG", CrLfLines({"; defaults"}));
+  // Without a date line, so that runs a minute apart give the same report.
+  WriteFileBytes("ROSTA.CFG", CrLfLines({"NODATE"}));
   for (const auto& [name, bytes] : files) {
     WriteFileBytes(name, bytes);
   }

@@ -297,6 +297,77 @@ inline bool ReadAvailable(int fd, std::string& into, int waitMilliseconds) {
   return AppendRead(fd, into);
 }
 
+// True when the writers of a pipe are gone and nothing is left to read.
+inline bool AtEnd(int fd) {
+  pollfd watched{fd, POLLIN, 0};
+  if (poll(&watched, 1, 0) <= 0) {
+    return false;
+  }
+  if ((watched.revents & POLLIN) != 0) {
+    return false;
+  }
+  return (watched.revents & POLLHUP) != 0;
+}
+
+// What a program wrote to its standard output and to its standard error,
+// apart, and its exit status.
+struct StreamsResult {
+  int exitStatus;
+  std::string output;
+  std::string error;
+};
+
+// A program with standard input from the descriptor given (/dev/null when
+// -1), which the test may hold open as a silent pipe or make a terminal, and
+// standard output and standard error into pipes of their own.
+inline StreamsResult RunWithStreams(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const std::string& locale = "C.UTF-8", int inputFd = -1) {
+  int outputFds[2];
+  int errorFds[2];
+  OpenPipe(outputFds);
+  OpenPipe(errorFds);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int input = inputFd < 0 ? open("/dev/null", O_RDONLY) : inputFd;
+    dup2(input, STDIN_FILENO);
+    dup2(outputFds[1], STDOUT_FILENO);
+    dup2(errorFds[1], STDERR_FILENO);
+    close(outputFds[0]);
+    close(errorFds[0]);
+    ExecProgram(program, args, locale, nullptr);
+  }
+  close(outputFds[1]);
+  close(errorFds[1]);
+  StreamsResult result{0, {}, {}};
+  const auto deadline = std::chrono::steady_clock::now() + kProgramTimeLimit;
+  bool outputOpen = true;
+  bool errorOpen = true;
+  try {
+    while (outputOpen || errorOpen) {
+      if (outputOpen) {
+        outputOpen = ReadAvailable(outputFds[0], result.output, 10) || !AtEnd(outputFds[0]);
+      }
+      if (errorOpen) {
+        errorOpen = ReadAvailable(errorFds[0], result.error, 10) || !AtEnd(errorFds[0]);
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        throw std::runtime_error("the program took too long");
+      }
+    }
+  } catch (...) {
+    kill(child, SIGKILL);
+    ExitStatusOf(child);
+    close(outputFds[0]);
+    close(errorFds[0]);
+    throw;
+  }
+  close(outputFds[0]);
+  close(errorFds[0]);
+  result.exitStatus = ExitStatusOf(child);
+  return result;
+}
+
 // A shell with job control and one job, in a child that leads the session of
 // a terminal: the program runs in a process group of its own in the
 // terminal's foreground. When it stops, the shell takes the terminal back

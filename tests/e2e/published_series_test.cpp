@@ -404,7 +404,7 @@ TEST_F(PublishedSeries, KeepIsTakenFromTheConfigurationAndNeverWritesOverAFile) 
   EXPECT_NE(report.output.find("Newest list made not kept (name taken or CRC wrong): NODELIST.129"),
             std::string::npos)
       << report.output;
-  fs::remove("NODELIST.129");
+  fs::remove("nodelist.129");  // the report, named as typed
   const Outcome kept = RunHere("NODELIST");
   EXPECT_EQ(kept.result.exitStatus, 0) << kept.result.output;
   EXPECT_EQ(ReadFileBytes("NODELIST.129"), weeks.day129);

@@ -97,7 +97,7 @@ std::pair<Lines, Lines> PairsAndMarks(const Lines& section) {
 ReportSections RunOnTheEditedSeries(const std::vector<std::string>& args) {
   const ProgramResult result = RunRedirected(kEnglishProgram, args);
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  const Lines report = ReadCrLfLines("OUT.TXT");
+  const Lines report = ReadCrLfLines("out.txt");
   auto [pairs, marks] = PairsAndMarks(Section(report, "     Systems changed in the net:"));
   return {Section(report, "     New systems in the net:"),
           Section(report, "     Systems no longer in the net:"), pairs, marks};
@@ -172,7 +172,7 @@ TEST_F(RealNodelist, RedirectedRunWritesEachRowOnce) {
   EXPECT_EQ(CountOf(result.output, "Processing line " + std::to_string(lines) + "   \n"), 2u)
       << result.output;
   EXPECT_NE(result.output.find("Processing time:  "), std::string::npos);
-  EXPECT_NE(ReadFileBytes("REPORT.TXT").find("<End of file>"), std::string::npos);
+  EXPECT_NE(ReadFileBytes("report.txt").find("<End of file>"), std::string::npos);
   EXPECT_FALSE(AnyWorkFileLeft());
   EXPECT_FALSE(FileExists("ERROR.WRK"));
 }

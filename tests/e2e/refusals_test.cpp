@@ -129,7 +129,7 @@ TEST(Refusals, ShowTheirRowsLogTheirEntryAndExitWithStatusOne) {
     const std::vector<std::string> log = ReadCrLfLines("ERROR.WRK");
     ASSERT_EQ(log.size(), c.logLines.size() + 1);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), c.logLines);
-    EXPECT_FALSE(FileExists("OUT.TXT"));
+    EXPECT_FALSE(FileExists("out.txt"));
     EXPECT_FALSE(AnyWorkFileLeft());
   }
 }
@@ -163,7 +163,10 @@ TEST(Refusals, AnUnwritableLogEndsTheRunAtOnce) {
   std::filesystem::create_directory("ERROR.WRK");
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.output.find("Input file not found!\nType 75 error found at location 20100 \n"),
+  const std::string diagnostic =
+      "nodelist: no nodelist of the series in " + std::filesystem::current_path().string();
+  EXPECT_NE(result.output.find("Input file not found!\n" + diagnostic + "\nrosta: " + diagnostic +
+                               "\nType 75 error found at location 20100 \n"),
             std::string::npos)
       << result.output;
   EXPECT_EQ(result.output.find(kUsageEnd), std::string::npos);

@@ -161,7 +161,7 @@ TEST_F(ReportWords, SummarizeAndMarkTheChangesInBothEditionsSortedOrNot) {
       }
       const ProgramResult result = RunRedirected(edition.program, args);
       ASSERT_EQ(result.exitStatus, 0) << result.output;
-      const Lines report = ReadCrLfLines("OUT.TXT");
+      const Lines report = ReadCrLfLines("out.txt");
       ASSERT_GT(report.size(), 4u);
       EXPECT_EQ(report[0], " ");
       EXPECT_EQ(report[1], Summary(edition, Nodelist()));
@@ -182,7 +182,7 @@ TEST_F(ReportWords, WithoutTheWordsTheReportHasNeither) {
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
   ASSERT_EQ(result.exitStatus, 0) << result.output;
   const Lines pairs = ChangedPairs();
-  EXPECT_EQ(ReadCrLfLines("OUT.TXT"),
+  EXPECT_EQ(ReadCrLfLines("out.txt"),
             (Lines{" ", "Compiled by ROSTA version 1.00, (C) 2026 The ROSTA developers", " ",
                    "     New systems in the net:", " ", pairs[1], pairs[4], pairs[7], " ",
                    "     Systems no longer in the net:", " ", pairs[0], pairs[3], pairs[6], " ",
@@ -206,11 +206,11 @@ TEST_F(ReportWords, InUtf8TheReportIsTheDefaultReportAsIconvTurnsIt) {
         RunRedirected(edition.program, Joined({"nodelist", "utf8.txt", "UTF8"}, words)).exitStatus,
         0);
     const ProgramResult converted =
-        RunRedirected(iconv, {"-f", "CP850", "-t", "UTF-8", "-o", "ICONV.TXT", "CP850.TXT"});
+        RunRedirected(iconv, {"-f", "CP850", "-t", "UTF-8", "-o", "ICONV.TXT", "cp850.txt"});
     ASSERT_EQ(converted.exitStatus, 0) << converted.output;
-    EXPECT_EQ(ReadFileBytes("UTF8.TXT"), ReadFileBytes("ICONV.TXT"));
+    EXPECT_EQ(ReadFileBytes("utf8.txt"), ReadFileBytes("ICONV.TXT"));
 
-    const Lines section = ChangedSection(ReadCrLfLines("UTF8.TXT"), edition.changedTitle);
+    const Lines section = ChangedSection(ReadCrLfLines("utf8.txt"), edition.changedTitle);
     ASSERT_GE(section.size(), 9u);
     const std::string& cafe = section[4];
     const std::string& vasby = section[7];
@@ -280,7 +280,8 @@ TEST_F(ReportWords, OneEncodingIsNeverAppendedToAReportOfTheOther) {
     const ProgramResult result =
         RunRedirected(kEnglishProgram, Joined({"nodelist", "out.txt"}, c.words));
     EXPECT_EQ(result.exitStatus, c.refused ? 1 : 0) << result.output;
-    const std::string report = ReadFileBytes("OUT.TXT");
+    // An existing report keeps its name; a new one has the name as typed.
+    const std::string report = ReadFileBytes(c.held.empty() ? "out.txt" : "OUT.TXT");
     if (c.refused) {
       EXPECT_NE(result.output.find(std::string(c.row) + "\n"), std::string::npos) << result.output;
       EXPECT_EQ(report, c.held);

@@ -95,13 +95,13 @@ TEST(OneRunAtATime, ARunThatFindsTheDirectoryTakenSaysSoWaitsAndThenRuns) {
     ASSERT_TRUE(run.ReadUntil(std::string(c.waitingRow) + "\n"));
     EXPECT_EQ(ReadFileBytes("TEMP01.WRK"), "left by the other run\r\n")
         << "the cleaning waits for the lock";
-    EXPECT_FALSE(FileExists("OUT.TXT"));
+    EXPECT_FALSE(FileExists("out.txt"));
     other.reset();
     const ProgramResult result = run.Finish();
     EXPECT_EQ(result.exitStatus, 0) << result.output;
     EXPECT_EQ(CountOf(result.output, c.waitingRow), 1u);
     EXPECT_LT(result.output.find(c.waitingRow), result.output.find(c.firstFileRow));
-    EXPECT_NE(ReadFileBytes("OUT.TXT").find(kNewSystem), std::string::npos);
+    EXPECT_NE(ReadFileBytes("out.txt").find(kNewSystem), std::string::npos);
     EXPECT_FALSE(AnyWorkFileLeft());
   }
 }
@@ -118,7 +118,7 @@ TEST(OwnFiles, ALinkWhereAWorkFileIsMadeIsRemovedAndWhatItLeadsToIsLeftAlone) {
       fs::create_symlink(kVictim, workFile);
       const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt", "sort"});
       EXPECT_EQ(result.exitStatus, 0) << result.output;
-      EXPECT_NE(ReadFileBytes("OUT.TXT").find(kNewSystem), std::string::npos);
+      EXPECT_NE(ReadFileBytes("out.txt").find(kNewSystem), std::string::npos);
       EXPECT_EQ(fs::exists(kVictim), victimExists);
       EXPECT_EQ(ReadFileBytes(kVictim), victimExists ? kVictimText : "");
       EXPECT_FALSE(AnyWorkFileLeft());
@@ -137,15 +137,18 @@ TEST(OwnFiles, ALinkWhereTheLogIsFailsItsOpeningOnTheConsoleAndIsNeverWrittenThr
       {"a refused command line",
        {"nodelist"},
        "",
-       {"Illegal command line: nodelist", "Type 81 error found at location 20001 "}},
+       {"Illegal command line: nodelist", "rosta: Illegal command line: nodelist",
+        "Type 81 error found at location 20001 "}},
       {"a faulty configuration line",
        {"nodelist", "out.txt"},
        "touch /tmp/injected\r\n",
-       {"    touch /tmp/injected", "Type 81 error found at location 20100 "}},
+       {"    touch /tmp/injected", "ROSTA.CFG, line 1: not a setting",
+        "rosta: ROSTA.CFG, line 1: not a setting", "Type 81 error found at location 20100 "}},
       {"a failure",
        {"nodelist", "out.txt", "cfg=NOWHERE/ROSTA.CFG"},
        "",
-       {"Configuration file not found!", "Type 81 error found at location 20100 "}},
+       {"Configuration file not found!", "NOWHERE/ROSTA.CFG: no such directory",
+        "rosta: NOWHERE/ROSTA.CFG: no such directory", "Type 81 error found at location 20100 "}},
   };
   for (const Case& c : cases) {
     for (const bool victimExists : {false, true}) {

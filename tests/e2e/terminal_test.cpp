@@ -85,14 +85,14 @@ TEST(Terminal, ARunShowsTheSettingsScreenAndGivesTheTerminalBack) {
   std::size_t at = 0;
   for (const char* row :
        {"ROSTA 1.00", "Nodelist compare utility", "Input files = ", "NODELIST.075", "NODELIST.068",
-        "Output file = ", "OUT.TXT", "Private systems will not be listed.",
+        "Output file = ", "out.txt", "Private systems will not be listed.",
         "Output order:", "network Address", "BBS name", "bbs Location", "Processing first file:",
         "Processing second file:", "Compiling done.", "Processing time:  0:"}) {
     at = output.find(row, at);
     ASSERT_NE(at, std::string::npos) << row << " in\n" << output;
   }
   EXPECT_EQ(session.Modes().c_lflag & kLineModes, session.InitialModes().c_lflag & kLineModes);
-  EXPECT_NE(ReadFileBytes("OUT.TXT").find(kNewSystem), std::string::npos);
+  EXPECT_NE(ReadFileBytes("out.txt").find(kNewSystem), std::string::npos);
 }
 
 TEST(Terminal, FrenchTextsAreShownInUtf8) {
@@ -105,7 +105,7 @@ TEST(Terminal, FrenchTextsAreShownInUtf8) {
   EXPECT_NE(session.Output().find("Compilation termin\u00e9e."), std::string::npos);
   EXPECT_EQ(session.Output().find('\x82'), std::string::npos);  // no raw code page 850
   // The report keeps the program's own code page.
-  EXPECT_NE(ReadFileBytes("SORTIE.TXT").find("Compil\x82 utilisant "), std::string::npos);
+  EXPECT_NE(ReadFileBytes("sortie.txt").find("Compil\x82 utilisant "), std::string::npos);
 }
 
 // The terminal types that take no escape sequences: TERM dumb, and unset.
@@ -142,7 +142,7 @@ TEST(Terminal, ATerminalWithoutEscapeSequencesGetsEachRowOnce) {
       EXPECT_EQ(CountOf(output, row), 1u) << row << " in\n" << output;
     }
     EXPECT_EQ(CountOf(output, "Processing line "), 2u) << "one row for each nodelist";
-    EXPECT_NE(ReadFileBytes("OUT.TXT").find(kNewSystem), std::string::npos);
+    EXPECT_NE(ReadFileBytes("out.txt").find(kNewSystem), std::string::npos);
   }
 }
 

@@ -32,7 +32,7 @@ TEST(WholeRun, ComparesTheSeriesAndLeavesOnlyTheReport) {
     WriteSmallSeries();
     const ProgramResult result = RunRedirected(c.program, {"nodelist", "out.txt"});
     EXPECT_EQ(result.exitStatus, 0) << result.output;
-    const std::string report = ReadFileBytes("OUT.TXT");
+    const std::string report = ReadFileBytes("out.txt");
     EXPECT_NE(report.find(c.newTitle), std::string::npos) << report;
     EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
     EXPECT_NE(report.find(kGoneSystem), std::string::npos) << report;
@@ -79,7 +79,7 @@ TEST(WholeRun, FindsTheSeriesAndConfigurationWhateverTheirLetterCase) {
     WriteSmallSeries(c.previous, c.newest, c.config);
     const ProgramResult result = RunRedirected(kEnglishProgram, c.args);
     EXPECT_EQ(result.exitStatus, 0) << result.output;
-    EXPECT_NE(ReadFileBytes("OUT.TXT").find(kNewSystem), std::string::npos);
+    EXPECT_NE(ReadFileBytes(c.args[1]).find(kNewSystem), std::string::npos);  // named as typed
     EXPECT_FALSE(AnyWorkFileLeft());
   }
 }
@@ -93,7 +93,7 @@ TEST(WholeRun, WorkFilesLeftByAnEarlierRunDoNotReachTheReport) {
   WriteFileBytes("TEMP05.WRK", CrLfLines({"2:100/99     Stale Gone BBS"}));
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  const std::string report = ReadFileBytes("OUT.TXT");
+  const std::string report = ReadFileBytes("out.txt");
   EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
   EXPECT_NE(report.find(kGoneSystem), std::string::npos) << report;
   EXPECT_EQ(report.find("Stale"), std::string::npos) << report;
@@ -105,7 +105,7 @@ TEST(WholeRun, AReaderOfTheConsoleThatLeftDoesNotStopTheReport) {
   WriteSmallSeries();
   const ProgramResult result = RunWithOutputReaderGone(kEnglishProgram, {"nodelist", "out.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;
-  const std::string report = ReadFileBytes("OUT.TXT");
+  const std::string report = ReadFileBytes("out.txt");
   EXPECT_NE(report.find(kNewSystem), std::string::npos) << report;
   EXPECT_NE(report.find("<End of file>"), std::string::npos) << report;
   EXPECT_FALSE(FileExists("ERROR.WRK"));

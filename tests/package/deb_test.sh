@@ -2,8 +2,9 @@
 # Builds the Debian package of a build directory as a distribution would and
 # checks it: the files of the install, a dependency, direct or through the
 # packages depended on, on the package of every library the built programs
-# (the arguments after the build directory) link,
-# and an install by dpkg into an empty root, from which the program runs.
+# (the arguments after the build directory) link, lintian finding no error
+# and no warning, and an install by dpkg into an empty root, from which the
+# program runs and man finds a page of each program in every locale.
 set -euo pipefail
 build=$1
 programs=("${@:2}")
@@ -52,6 +53,30 @@ for library in $libraries; do
   fi
 done
 
+# A tool the test needs: under CI a missing one fails the test, elsewhere it
+# leaves out what it checks.
+have() {
+  if command -v "$1" >/dev/null; then
+    return 0
+  fi
+  if [ "${CI:-}" = true ]; then
+    echo "$1 is not installed (.ci/run installs it)" >&2
+    exit 1
+  fi
+  echo "$1 is not installed: not checked" >&2
+  return 1
+}
+
+if have lintian; then
+  # Errors and warnings fail; the informational tags do not.
+  findings=$(lintian --fail-on none --suppress-tags-from-file /dev/null "$deb" 2>/dev/null |
+    grep -E '^[EW]: ' || true)
+  if [ -n "$findings" ]; then
+    echo "lintian: $findings" >&2
+    exit 1
+  fi
+fi
+
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
@@ -59,4 +84,12 @@ touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --log=/dev/null --force-depends -i "$deb" >/dev/null
 dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' rosta | grep -qx 'install ok installed'
 (cd "$root" && usr/bin/rosta --version) | head -n 1 | grep -qx 'rosta [0-9.]*'
+if have man; then
+  # A locale the machine lacks is one in which man falls back to English.
+  for locale in C C.UTF-8 fr_FR.UTF-8; do
+    for program in rosta rosta-fr; do
+      LC_ALL=$locale LANG=$locale man -M "$root/usr/share/man" -w "$program" >/dev/null 2>&1
+    done
+  done
+fi
 echo "$(basename "$deb"): Depends: $depends"

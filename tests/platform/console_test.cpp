@@ -306,6 +306,40 @@ TEST(RedirectedConsole, KeysFromAPipeNeverWait) {
   }
 }
 
+// A pipe that stays open is answered too: a byte written a little after the
+// question counts, and a silent writer is another key, not a wait.
+TEST(RedirectedConsole, AnOpenPipeAnswersWithWhatComesAtOnceAndNeverBlocks) {
+  struct Case {
+    const char* what;
+    std::string late;  // written 20 ms after the wait began; empty for none
+    Key key;
+  };
+  const Case cases[] = {
+      {"Esc a moment later", "\x1b", Key::Escape},
+      {"a letter a moment later", "q", Key::Other},
+      {"nothing while the writer holds the pipe", "", Key::Other},
+  };
+  for (const Case& c : cases) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!c.late.empty()) {
+        EXPECT_EQ(write(ends[1], c.late.data(), c.late.size()),
+                  static_cast<ssize_t>(c.late.size()));
+      }
+    });
+    const int devNull = open("/dev/null", O_WRONLY);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(MakeConsole(ends[0], devNull)->WaitForKey(), c.key) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.what;
+    writer.join();
+    close(devNull);
+    close(ends[0]);
+    close(ends[1]);
+  }
+}
+
 TEST(HostConsole, ChoosesTheTerminalConsoleOnlyForATerminalThatTakesEscapeSequences) {
   struct Case {
     bool outputIsTerminal;
@@ -541,6 +575,19 @@ TEST(TerminalConsole, ReadsKeysInRawModeAndRestoresTheTerminal) {
     EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]) << c.what;
     EXPECT_EQ(pty.Output().find(c.typed.back()), std::string::npos) << c.what << " was echoed";
   }
+}
+
+// Someone at the keyboard who cannot see the question (the output goes to a
+// file) is not waited for, and the terminal is left in its line mode.
+TEST(TerminalConsole, NoKeyIsWaitedForWhenTheOutputIsNoTerminal) {
+  Pty pty;
+  const termios before = pty.Mode();
+  const int devNull = open("/dev/null", O_WRONLY);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(MakeConsole(pty.Slave(), devNull)->WaitForKey(), Key::Other);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag);
+  close(devNull);
 }
 
 void WaitUntilRaw(const Pty& pty) {

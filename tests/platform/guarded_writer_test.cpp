@@ -260,9 +260,10 @@ TEST(GuardedTextWriter, AReportReplacedWhileWaitedForIsAppendedToAsItIsNow) {
   EXPECT_EQ(ReadFileBytes("REPORT.TXT"), "written anew\r\n" + kNew);
 }
 
-// Nothing would read a FIFO: the opening neither waits for a reader nor
-// takes it for a report, and a writer that is there changes nothing.
-TEST(GuardedTextWriter, AFifoIsRefusedWithoutWaiting) {
+// A FIFO that nothing reads would hold the opening: it is refused at once.
+// One that a reader holds open, as a shell's pipe named /dev/stdout is, is
+// written to in place.
+TEST(GuardedTextWriter, AFifoIsRefusedWithoutWaitingUnlessItIsRead) {
   for (const WriteMode mode : {WriteMode::Append, WriteMode::Create}) {
     for (const bool read : {false, true}) {
       SCOPED_TRACE(std::string(mode == WriteMode::Append ? "appended" : "anew") +
@@ -270,14 +271,20 @@ TEST(GuardedTextWriter, AFifoIsRefusedWithoutWaiting) {
       const TempDir dir;
       ASSERT_EQ(mkfifo("REPORT.TXT", 0600), 0);
       const int reader = read ? open("REPORT.TXT", O_RDONLY | O_NONBLOCK) : -1;
-      const auto failure = FailureOf([&] { GuardedTextWriter writer("REPORT.TXT", mode, 7500); });
-      ASSERT_TRUE(failure.has_value());
-      EXPECT_EQ(failure->type, failure_type::kAccessDenied);
-      EXPECT_EQ(failure->location, 7500);
-      if (reader >= 0) {
-        char byte = 0;
-        EXPECT_LE(::read(reader, &byte, 1), 0);
+      const auto failure = FailureOf([&] {
+        GuardedTextWriter writer("REPORT.TXT", mode, 7500);
+        WriteNew(writer);
+        writer.Keep(7735);
+      });
+      if (read) {
+        EXPECT_FALSE(failure.has_value());
+        char bytes[64] = {};
+        EXPECT_EQ(::read(reader, bytes, sizeof bytes), static_cast<ssize_t>(kNew.size()));
         close(reader);
+      } else {
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->type, failure_type::kAccessDenied);
+        EXPECT_EQ(failure->location, 7500);
       }
       EXPECT_FALSE(fs::exists(BesideIn(".")));
     }

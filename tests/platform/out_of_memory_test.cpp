@@ -18,7 +18,9 @@ constexpr std::size_t kLarge = std::size_t{32} * 1024;
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Out of line too, so that the optimiser does not pair the malloc inside
+// with a sized delete it sees elsewhere.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (refuseLargeAllocations && size >= kLarge) {
     throw std::bad_alloc();
   }

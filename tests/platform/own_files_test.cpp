@@ -97,7 +97,8 @@ TEST(OwnFiles, AFileOfMoreThanOneNameIsRefusedWhenLinksAre) {
 }
 
 // A FIFO would hold the opening until something read it: every opening to
-// write refuses it at once, as a file that may not be written.
+// write the run's own files refuses it at once, as a file that may not be
+// written; the check of the report's place refuses one that nothing reads.
 TEST(OwnFiles, AFifoIsRefusedAtOnceByEveryOpeningToWrite) {
   struct Case {
     const char* what;
@@ -108,7 +109,6 @@ TEST(OwnFiles, AFifoIsRefusedAtOnceByEveryOpeningToWrite) {
       {"appended to, links refused",
        [] { TextWriter writer("ERROR.WRK", WriteMode::Append, 20100, Links::Refused); }},
       {"written anew", [] { TextWriter writer("ERROR.WRK", WriteMode::Create, 20100); }},
-      {"checked for writing", [] { CheckWritable("ERROR.WRK", 20100); }},
   };
   for (const Case& c : cases) {
     for (const bool read : {false, true}) {
@@ -125,6 +125,11 @@ TEST(OwnFiles, AFifoIsRefusedAtOnceByEveryOpeningToWrite) {
       }
     }
   }
+  const TempDir dir;
+  ASSERT_EQ(mkfifo("OUT.TXT", 0600), 0);
+  const auto unread = FailureOf([] { CheckWritable("OUT.TXT", 7500); });
+  ASSERT_TRUE(unread.has_value());
+  EXPECT_EQ(unread->type, ft::kAccessDenied);
 }
 
 TEST(OwnFiles, AFileMadeNewIsMadeByTheRunOrNotAtAll) {

@@ -24,20 +24,20 @@ std::vector<std::string> TextsOf(const CommandWords& words) {
   return texts;
 }
 
-TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCasesAllButTheSeries) {
+// The words keep the letters as typed: the names in them make files.
+TEST(TakeCommandWords, TakesEachArgumentAsOneWordAsTyped) {
   const struct {
     platform::CommandWords arguments;
     std::vector<std::string> words;
   } cases[] = {
-      // The series keeps its spelling; the other words are upper-cased.
-      {{{"nodelist"}, {"out.txt"}}, {"nodelist", "OUT.TXT"}},
-      {{{"nodelist"}, {""}, {"out.txt"}}, {"nodelist", "", "OUT.TXT"}},
-      {{{"nodelist"}, {"out.txt"}, {""}}, {"nodelist", "OUT.TXT", ""}},
+      {{{"nodelist"}, {"out.txt"}}, {"nodelist", "out.txt"}},
+      {{{"nodelist"}, {""}, {"out.txt"}}, {"nodelist", "", "out.txt"}},
+      {{{"nodelist"}, {"out.txt"}, {""}}, {"nodelist", "out.txt", ""}},
       {{{"/home/fido/my lists/nodelist"}, {"my report.txt"}},
-       {"/home/fido/my lists/nodelist", "MY REPORT.TXT"}},
+       {"/home/fido/my lists/nodelist", "my report.txt"}},
       {{{"nodelist"}}, {"nodelist"}},
-      {{{"a\tb"}, {"c"}}, {"a\tb", "C"}},
-      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"Nodelist", "CFG=MON.CFG", "\x82"}},
+      {{{"a\tb"}, {"c"}}, {"a\tb", "c"}},
+      {{{"Nodelist"}, {"cfg=Mon.cfg"}, {"\x82"}}, {"Nodelist", "cfg=Mon.cfg", "\x82"}},
       {{}, {}},
   };
   for (const auto& c : cases) {
@@ -47,7 +47,7 @@ TEST(TakeCommandWords, TakesEachArgumentAsOneWordAndUpperCasesAllButTheSeries) {
 
 TEST(TakeCommandWords, KeepsWhetherTheCodePageHoldsEachArgument) {
   const CommandWords words = TakeCommandWords({{"nodelist", true}, {"report-?.txt", false}});
-  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"nodelist", "REPORT-?.TXT"}));
+  EXPECT_EQ(TextsOf(words), (std::vector<std::string>{"nodelist", "report-?.txt"}));
   EXPECT_TRUE(words[0].held);
   EXPECT_FALSE(words[1].held);
 }
@@ -70,18 +70,19 @@ TEST(UsableCommandWords, WantsTwoToTenWordsAndBothFileWords) {
   }
 }
 
+// The series is looked for in capitals; the report keeps its name as typed.
 TEST(TakeFileWords, RemovesOnlyAFinalDotStarFromTheSeries) {
   const struct {
     const char* tail;
     const char* inputBase;
     const char* outputName;
   } cases[] = {
-      {"nodelist out.txt", "nodelist", "OUT.TXT"},  // the series as typed
+      {"nodelist out.txt", "nodelist", "out.txt"},  // as typed
       {"NODELIST.* OUT", "NODELIST", "OUT"},
       {"NODELIST.075 OUT", "NODELIST.075", "OUT"},
       {"NODELIST* OUT", "NODELIST*", "OUT"},
       {"A.*.* OUT", "A.*", "OUT"},
-      {"/fido/nl/NODELIST.* c:\\out.txt", "/fido/nl/NODELIST", "C:\\OUT.TXT"},
+      {"/fido/nl/NODELIST.* c:\\out.txt", "/fido/nl/NODELIST", "c:\\out.txt"},
   };
   for (const auto& c : cases) {
     model::RunOptions options;
@@ -125,19 +126,20 @@ TEST(CheckOutputName, RefusesANameEndingInWrkOnly) {
   }
 }
 
+// The keyword in any letter case; the name as typed.
 TEST(TakeConfigName, TheLastCfgWordFromTheThirdOnWins) {
   const struct {
     const char* tail;
     const char* configName;
   } cases[] = {
       {"n o", "ROSTA.CFG"},
-      {"n o cfg=my.cfg", "MY.CFG"},
+      {"n o cfg=my.cfg", "my.cfg"},
       {"n o CFG=A.CFG NOADMIN CFG=B.CFG", "B.CFG"},
       {"n o CFG=A.CFG CFG=", "ROSTA.CFG"},
       {"n o CFG=", "ROSTA.CFG"},
       {"n o CFG= CFG=A.CFG", "A.CFG"},
-      {"n o cfg=c:\\fido\\my.cfg", "C:\\FIDO\\MY.CFG"},
-      {"n o cfg=/home/fido/Rosta.cfg", "/HOME/FIDO/ROSTA.CFG"},
+      {"n o cfg=c:\\fido\\my.cfg", "c:\\fido\\my.cfg"},
+      {"n o cfg=/home/fido/Rosta.cfg", "/home/fido/Rosta.cfg"},
       {"n o CFG=TOVRAK.CFG", "TOVRAK.CFG"},
       {"CFG=X.CFG o", "ROSTA.CFG"},
       {"n CFG=X.CFG", "ROSTA.CFG"},

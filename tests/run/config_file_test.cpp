@@ -384,6 +384,22 @@ std::vector<std::string> RefusalRows(const text::MessageCatalogue& messages,
           ""};
 }
 
+// The rows of a refusal with the row that names the file and the line taken
+// out, once it is checked to be there: "ROSTA.CFG, line 2: not a setting".
+std::vector<std::string> WithoutLineDiagnostic(std::vector<std::string> rows,
+                                               const text::MessageCatalogue& messages) {
+  const std::string named = "ROSTA.CFG" + messages.Text(text::MsgAtLine) + ' ';
+  const std::string reason =
+      messages.Text(text::MsgNameSeparator) + messages.Text(text::MsgNotASetting);
+  const bool shown = rows.size() >= 2 && rows[rows.size() - 2].starts_with(named) &&
+                     rows[rows.size() - 2].ends_with(reason);
+  EXPECT_TRUE(shown) << "no row names the configuration file and its line";
+  if (shown) {
+    rows.erase(rows.end() - 2);
+  }
+  return rows;
+}
+
 TEST(ReadConfiguration, RefusesTheFirstIllegalLineAsRead) {
   const struct {
     const text::MessageCatalogue& messages;
@@ -421,7 +437,9 @@ TEST(ReadConfiguration, RefusesTheFirstIllegalLineAsRead) {
     TestRun test(c.messages);
     const RunEnd end = ExpectRunEnd([&] { ReadConfiguration(test.run); });
     EXPECT_EQ(end.exitStatus, kExitRefusedOrFailed);
-    EXPECT_EQ(test.screen.Rows(), RefusalRows(c.messages, c.lineAsRead)) << c.content;
+    EXPECT_EQ(WithoutLineDiagnostic(test.screen.Rows(), c.messages),
+              RefusalRows(c.messages, c.lineAsRead))
+        << c.content;
     EXPECT_FALSE(test.run.options.skipPoints) << c.content;
   }
 }
@@ -455,10 +473,10 @@ TEST(RefuseConfigLine, StartsOnTheRowAfterWhatTheConsoleHeld) {
   platform::TextReader file("ROSTA.CFG", loc::kOpenConfig);
   TestRun test(text::EnglishCatalogue());
   test.screen.Write("earlier text");
-  ExpectRunEnd([&] { RefuseConfigLine(test.run, file, "INC 1:1"); });
+  ExpectRunEnd([&] { RefuseConfigLine(test.run, file, "INC 1:1", 1); });
   auto rows = RefusalRows(test.run.messages, "INC 1:1");
   rows.front() = "earlier text";
-  EXPECT_EQ(test.screen.Rows(), rows);
+  EXPECT_EQ(WithoutLineDiagnostic(test.screen.Rows(), test.run.messages), rows);
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             "March 15 1996  14:03:59\r\n   Illegal parameter found in configuration file\r\n"
             "   Faulty line reads `INC 1:1'\r\n");
@@ -471,7 +489,9 @@ TEST(ReadConfiguration, RefusesTheLineAfterAFullList) {
   WriteFileBytes("ROSTA.CFG", CrLfLines(lines));
   TestRun test(text::EnglishCatalogue());
   ExpectRunEnd([&] { ReadConfiguration(test.run); });
-  EXPECT_EQ(test.screen.Rows(), RefusalRows(test.run.messages, "Exc 9:9"));
+  auto rows = RefusalRows(test.run.messages, "Exc 9:9");
+  rows.insert(rows.end() - 1, "ROSTA.CFG, line 129: not a setting");
+  EXPECT_EQ(test.screen.Rows(), rows);
 }
 
 }  // namespace

@@ -30,6 +30,18 @@ std::vector<std::string> Rows(std::initializer_list<const char*> rows) {
   return {rows.begin(), rows.end()};
 }
 
+// The rows with "<dir>" standing for the current directory, as the rows that
+// say where a file was looked for name it.
+std::vector<std::string> InCurrentDirectory(std::vector<std::string> rows) {
+  const std::string current = std::filesystem::current_path().string();
+  for (std::string& row : rows) {
+    if (const std::size_t at = row.find("<dir>"); at != std::string::npos) {
+      row.replace(at, 5, current);
+    }
+  }
+  return rows;
+}
+
 TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
   struct Case {
     Failure failure;
@@ -40,12 +52,14 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
   const Case cases[] = {
       {{53, 6000},
        TrapOutcome::EndRun,
-       Rows({"Processing line 12   Configuration file not found!"}),
+       Rows(
+           {"Processing line 12   Configuration file not found!", "<dir>/ROSTA.CFG: no such file"}),
        Rows({kHeader, "   Configuration file not found"})},
       // The configuration file's location decides before memory does.
       {{7, 6000},
        TrapOutcome::EndRun,
-       Rows({"Processing line 12   Configuration file not found!"}),
+       Rows({"Processing line 12   Configuration file not found!",
+             "<dir>/ROSTA.CFG: out of memory"}),
        Rows({kHeader, "   Configuration file not found"})},
       {{7, 8050},
        TrapOutcome::ShowProcessingTime,
@@ -54,15 +68,17 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
        Rows({kHeader, "   Out of memory"})},
       {{53, 1070},
        TrapOutcome::EndRun,
-       Rows({"Processing line 12   Type 53 error found at location 1070 "}),
+       Rows({"Processing line 12   Type 53 error found at location 1070 ", "no such file"}),
        Rows({kHeader, "Type 53 error found at location 1070 "})},
       {{5, 10040},
        TrapOutcome::EndRun,
-       Rows({"Processing line 12   Type 5 error found at location 10040 "}),
+       Rows({"Processing line 12   Type 5 error found at location 10040 ",
+             "a line too short for what is asked of it"}),
        Rows({kHeader, "Type 5 error found at location 10040 "})},
       {{82, 0},
        TrapOutcome::EndRun,
-       Rows({"Processing line 12   Type 82 error found at location 0 "}),
+       Rows({"Processing line 12   Type 82 error found at location 0 ",
+             "a fault of the program itself"}),
        Rows({kHeader, "Type 82 error found at location 0 "})},
   };
   for (const Case& c : cases) {
@@ -75,7 +91,7 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
     if (rows.size() > 1 && rows.back().empty()) {
       rows.pop_back();
     }
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(rows, InCurrentDirectory(c.rows));
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), c.logLines.empty() ? "" : CrLfLines(c.logLines));
   }
 }
@@ -167,17 +183,21 @@ TEST(HandleFailure, EndsAtOnceWhenTheLogCannotBeWritten) {
     const char* what;
     Failure failure;
     const char* row;
+    const char* diagnostic;
   };
   const Case cases[] = {
       {"the general path finds the log unwritable",
        {53, 1070},
-       "Type 75 error found at location 20100 "},
+       "Type 75 error found at location 20100 ",
+       "ERROR.WRK: permission denied"},
       {"the memory path finds the log unwritable",
        {7, 8050},
-       "Type 75 error found at location 20100 "},
+       "Type 75 error found at location 20100 ",
+       "ERROR.WRK: permission denied"},
       {"a refusal could not write its entry",
        {75, 20051},
-       "Type 75 error found at location 20051 "},
+       "Type 75 error found at location 20051 ",
+       "permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,13 +207,16 @@ TEST(HandleFailure, EndsAtOnceWhenTheLogCannotBeWritten) {
     EXPECT_EQ(HandleFailure(test.run, c.failure), TrapOutcome::EndRun);
     EXPECT_EQ(test.screen.Rows().back(), "");
     const std::vector<std::string>& rows = test.screen.Rows();
-    EXPECT_EQ(rows[rows.size() - 2], c.row);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 3], c.row);
+    EXPECT_EQ(rows[rows.size() - 2], c.diagnostic);
   }
 }
 
 // The log failing must not hide the failure or the refusal it was to record.
 TEST(HandleFailure, ShowsWhatStartedAnEntryBeforeTheLogsOwnFailure) {
   const std::string logFailure = "Type 75 error found at location 20100 ";
+  const std::string logDiagnostic = "ERROR.WRK: permission denied";
   struct Case {
     const char* what;
     std::function<std::optional<Failure>(model::RunContext&)> start;
@@ -204,11 +227,15 @@ TEST(HandleFailure, ShowsWhatStartedAnEntryBeforeTheLogsOwnFailure) {
        [](model::RunContext&) {
          return std::optional<Failure>({53, 1070});
        },
-       {"Type 53 error found at location 1070 ", logFailure, ""}},
+       {"Type 53 error found at location 1070 ", "no such file", logFailure, logDiagnostic, ""}},
       {"a refused report name",
-       [](model::RunContext& run) { return testing::FailureOf([&] { RefuseOutputName(run); }); },
-       {"Illegal output file name: ", "   *.WRK is used internally by the program!", logFailure,
-        ""}},
+       [](model::RunContext& run) {
+         run.options.outputName = "OUT.WRK";
+         return testing::FailureOf([&] { RefuseOutputName(run); });
+       },
+       {"Illegal output file name: ", "   *.WRK is used internally by the program!",
+        "OUT.WRK: a name ending in WRK is kept for the program's own files", logFailure,
+        logDiagnostic, ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,18 +260,33 @@ TEST(Refusals, ShowTheirRowsLogTheirEntryAndEndTheRun) {
   };
   const Case cases[] = {
       {"input not found", text::EnglishCatalogue(), RefuseInputNotFound,
-       Rows({"Input file not found!"}), Rows({kHeader, "   Input file not found"}), true},
+       Rows({"Input file not found!", "NODELIST: no nodelist of the series in <dir>"}),
+       Rows({kHeader, "   Input file not found"}), true},
       {"no second file", text::EnglishCatalogue(), RefuseNoSecondFile,
-       Rows({"No second file found to compare with!"}),
+       Rows({"No second file found to compare with!",
+             "NODELIST: only one nodelist of the series in <dir>"}),
        Rows({kHeader, "   No second file found to compare with"}), false},
+      {"no second file, French",
+       text::FrenchCatalogue(),
+       RefuseNoSecondFile,
+       {Cp850("Pas de second fichier pour faire la comparaison!"),
+        Cp850("NODELIST : une seule nodelist de la série dans <dir>")},
+       {"15 Mars 1996  14:03:59", "   Pas de second fichier pour comparer"},
+       false},
       {"output name, English", text::EnglishCatalogue(), RefuseOutputName,
-       Rows({"Illegal output file name: ", "   *.WRK is used internally by the program!"}),
+       Rows({"Illegal output file name: ", "   *.WRK is used internally by the program!",
+             "OUT.WRK: a name ending in WRK is kept for the program's own files"}),
+       Rows({kHeader, "Illegal output file name: ", "*.WRK used as an output file."}), false},
+      {"a file of the run as the report", text::EnglishCatalogue(), RefuseReportThatIsFileOfTheRun,
+       Rows({"Illegal output file name: ", "   *.WRK is used internally by the program!",
+             "OUT.WRK: a file this run reads or writes itself, not a report"}),
        Rows({kHeader, "Illegal output file name: ", "*.WRK used as an output file."}), false},
       {"output name, French",
        text::FrenchCatalogue(),
        RefuseOutputName,
        {Cp850("Nom de fichier de sortie illégal: "),
-        Cp850("   *.WRK est utilisé internement par le logiciel!")},
+        Cp850("   *.WRK est utilisé internement par le logiciel!"),
+        Cp850("OUT.WRK : un nom finissant par WRK est réservé aux fichiers du programme")},
        {"15 Mars 1996  14:03:59", Cp850("*.WRK utilisé comme fichier de sortie.")},
        false},
   };
@@ -252,12 +294,14 @@ TEST(Refusals, ShowTheirRowsLogTheirEntryAndEndTheRun) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     TestRun test(c.messages);
+    test.run.options.inputBase = "NODELIST";
+    test.run.options.outputName = "OUT.WRK";
     test.screen.QueueKey(platform::Key::Escape);
     EXPECT_EQ(ExpectRunEnd([&] { c.refuse(test.run); }).exitStatus, kExitRefusedOrFailed);
     const std::vector<std::string>& rows = test.screen.Rows();
     ASSERT_GE(rows.size(), c.firstRows.size());
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + c.firstRows.size()),
-              c.firstRows);
+              InCurrentDirectory(c.firstRows));
     EXPECT_EQ(test.screen.KeysWaitedFor(), c.usageFollows ? 1 : 0);
     if (!c.usageFollows) {
       EXPECT_EQ(rows.size(), c.firstRows.size() + 1);  // and the cursor's empty row

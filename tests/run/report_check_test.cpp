@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_names.h"
+
 #include "settings_fixture.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
@@ -89,8 +91,11 @@ TEST(CheckReportIsNoOtherFile, RefusesEveryOtherFileOfTheRunUnderAnyNameOrLink) 
     EXPECT_EQ(ExpectRunEnd([&] { CheckReportIsNoOtherFile(files.test.run); }).exitStatus,
               kExitRefusedOrFailed);
     EXPECT_EQ(files.test.screen.Rows(),
-              (std::vector<std::string>{"Illegal output file name: ",
-                                        "   *.WRK is used internally by the program!", ""}));
+              (std::vector<std::string>{
+                  "Illegal output file name: ", "   *.WRK is used internally by the program!",
+                  platform::NameAsShown(c.report) +
+                      ": a file this run reads or writes itself, not a report",
+                  ""}));
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
               CrLfLines({kHeader, "Illegal output file name: ", "*.WRK used as an output file."}));
   }
@@ -106,7 +111,8 @@ TEST(CheckReportIsNoOtherFile, AHardLinkToTheErrorLogIsRefusedAndTheLogIsNotWrit
   EXPECT_EQ(failure->type, failure_type::kTooManyLinks);
   EXPECT_EQ(files.test.screen.Rows(),
             (std::vector<std::string>{
-                "Illegal output file name: ", "   *.WRK is used internally by the program!", ""}));
+                "Illegal output file name: ", "   *.WRK is used internally by the program!",
+                "OUT.TXT: a file this run reads or writes itself, not a report", ""}));
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"), "");
 }
 

@@ -98,6 +98,7 @@ TEST(RunProgram, MemoryRunningOutWhileTheProcessingTimeIsShownEndsTheRun) {
 
 TEST(RunProgram, AnyOtherStandardExceptionIsAFaultOfItsOwnTypeAndEndsTheRun) {
   const std::string faultLine = "Type 82 error found at location 0 ";
+  const std::string faultReason = "a fault of the program itself";
   const struct {
     const char* what;
     std::vector<WatchedScreen::Fault> faults;
@@ -106,15 +107,15 @@ TEST(RunProgram, AnyOtherStandardExceptionIsAFaultOfItsOwnTypeAndEndsTheRun) {
   } cases[] = {
       {"in a phase",
        {{"Missing command line!", 1, RejectAnArgument}},
-       {faultLine, ""},
+       {faultLine, faultReason, ""},
        {kHeader, faultLine}},
       {"while the trap is busy with one",
        {{"Missing command line!", 1, RejectAnArgument}, {faultLine, 1, ExceedALength}},
-       {faultLine, ""},
+       {faultLine, faultReason, ""},
        {kHeader}},
       {"while the processing time is shown",
        {{"Missing command line!", 1}, {"Processing time", 1, ExceedALength}},
-       Joined(kMemoryRows, {faultLine, ""}),
+       Joined(kMemoryRows, {faultLine, faultReason, ""}),
        {kHeader, "   Out of memory", kHeader, faultLine}},
   };
   for (const auto& c : cases) {
@@ -185,7 +186,7 @@ TEST(RunProgram, ComparesASeriesAndLeavesOnlyTheReport) {
   EXPECT_EQ(rows[first + 1], "Processing line 4   ");
   EXPECT_EQ(rows[second + 1], "Processing line 4   ");
   EXPECT_EQ(rows[rows.size() - 2], "Processing time:  0:0");
-  const std::string report = ReadFileBytes("OUT.TXT");
+  const std::string report = ReadFileBytes("out.txt");
   EXPECT_NE(report.find("Brand New BBS"), std::string::npos);
   EXPECT_NE(report.find("Going Away BBS"), std::string::npos);
   EXPECT_EQ(report.find("Old Timer BBS"), std::string::npos);
@@ -202,10 +203,12 @@ TEST(RunProgram, AFailingConversionIsReportedBehindItsProgressRowAndEndsTheRun) 
   EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
             kExitRefusedOrFailed);
   const std::vector<std::string>& rows = console.screen.Rows();
-  EXPECT_EQ(rows[rows.size() - 2], "Processing line 2   Type 5 error found at location 10040 ");
+  EXPECT_EQ(rows[rows.size() - 3], "Processing line 2   Type 5 error found at location 10040 ");
+  EXPECT_EQ(rows[rows.size() - 2],
+            "NODELIST.075, line 2: a line too short for what is asked of it");
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "Type 5 error found at location 10040 "}));
-  EXPECT_FALSE(FileExists("OUT.TXT"));
+  EXPECT_FALSE(FileExists("out.txt"));
 }
 
 TEST(RunProgram, AFailedRunLeavesNoWorkFileAndTheReportAsItWas) {
@@ -216,11 +219,14 @@ TEST(RunProgram, AFailedRunLeavesNoWorkFileAndTheReportAsItWas) {
   struct Case {
     const char* what;
     const char* failureLine;
+    const char* diagnostic;
     rlim_t room;  // for each file written
   };
   const Case cases[] = {
-      {"the previous nodelist is faulty", "Type 5 error found at location 10040 ", RLIM_INFINITY},
-      {"the disk fills under the report", "Type 61 error found at location 7502 ", earlier.size()},
+      {"the previous nodelist is faulty", "Type 5 error found at location 10040 ",
+       "NODELIST.068, line 2: a line too short for what is asked of it", RLIM_INFINITY},
+      {"the disk fills under the report", "Type 61 error found at location 7502 ",
+       "OUT.TXT: no space left on the disk", earlier.size()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,7 +244,8 @@ TEST(RunProgram, AFailedRunLeavesNoWorkFileAndTheReportAsItWas) {
           kExitRefusedOrFailed);
     }
     const std::vector<std::string>& rows = console.screen.Rows();
-    EXPECT_TRUE(rows[rows.size() - 2].ends_with(c.failureLine)) << rows[rows.size() - 2];
+    EXPECT_TRUE(rows[rows.size() - 3].ends_with(c.failureLine)) << rows[rows.size() - 3];
+    EXPECT_EQ(rows[rows.size() - 2], c.diagnostic);
     EXPECT_FALSE(AnyWorkFileLeft());
     EXPECT_EQ(ReadFileBytes("OUT.TXT"), earlier);
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({kHeader, c.failureLine}));
@@ -257,7 +264,7 @@ TEST(RunProgram, ALineBeyondTheBoundEndsTheRunNamingItsNodelistAndLine) {
   EXPECT_EQ(rows[rows.size() - 2], "Processing line 2   Line too long in NODELIST.068, line 2 ");
   EXPECT_EQ(ReadFileBytes("ERROR.WRK"),
             CrLfLines({kHeader, "   Line too long in NODELIST.068, line 2 "}));
-  EXPECT_FALSE(FileExists("OUT.TXT"));
+  EXPECT_FALSE(FileExists("out.txt"));
 }
 
 TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConversion) {
@@ -266,11 +273,13 @@ TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConv
     const char* arguments;
     std::string damagedList;  // written as NODELIST.075 when not empty
     std::string row;
+    std::string diagnostic = {};  // none where the row says it all
   };
   const Case cases[] = {
-      {"a missing directory", "nodelist nodir/out.txt", "",
-       "Type 76 error found at location 7500 "},
-      {"a directory of that name", "nodelist sub", "", "Type 75 error found at location 7500 "},
+      {"a missing directory", "nodelist nodir/out.txt", "", "Type 76 error found at location 7500 ",
+       "nodir/out.txt: no such directory"},
+      {"a directory of that name", "nodelist sub", "", "Type 75 error found at location 7500 ",
+       "SUB: permission denied"},
       {"a damaged nodelist", "nodelist out.txt",
        CrLfLines({";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1",
                   "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}),
@@ -287,9 +296,13 @@ TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConv
     WatchedScreen console;
     EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments(c.arguments)),
               kExitRefusedOrFailed);
-    EXPECT_EQ(console.screen.Rows(), (std::vector<std::string>{c.row, ""}));
+    std::vector<std::string> rows{c.row, ""};
+    if (!c.diagnostic.empty()) {
+      rows.insert(rows.end() - 1, c.diagnostic);
+    }
+    EXPECT_EQ(console.screen.Rows(), rows);
     EXPECT_FALSE(AnyWorkFileLeft());
-    EXPECT_FALSE(FileExists("OUT.TXT"));
+    EXPECT_FALSE(FileExists("out.txt"));
   }
 }
 
@@ -303,7 +316,7 @@ TEST(RunProgram, NocrcInTheConfigurationFileComparesADamagedList) {
   WatchedScreen console;
   EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
             kExitReportWritten);
-  EXPECT_NE(ReadFileBytes("OUT.TXT").find("Old Timer BBS"), std::string::npos);
+  EXPECT_NE(ReadFileBytes("out.txt").find("Old Timer BBS"), std::string::npos);
   EXPECT_FALSE(FileExists("ERROR.WRK"));
 }
 
