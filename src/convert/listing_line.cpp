@@ -10,6 +10,7 @@
 #include "convert/fields.h"
 #include "convert/internet_address.h"
 #include "convert/modem_speed.h"
+#include "model/carried_address.h"
 #include "model/columns.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
@@ -129,6 +130,18 @@ class ListingLayout {
 
   std::size_t Length() const { return length_; }
 
+  // The first address column of the line, which the plan holds.
+  model::AddressSpan Address() const {
+    std::size_t begin = 0;
+    for (const PlannedColumn& column : plan_.columns) {
+      if (column.text == &ListedTexts::address) {
+        break;
+      }
+      begin += Span(column);
+    }
+    return {begin, fields_.texts.address.size()};
+  }
+
   // The line is first made of blanks at its full length, so the padding and
   // the blank after each column are already in place; only the texts are
   // copied in, as their columns list them.
@@ -176,6 +189,7 @@ ColumnPlan PlanColumns(const model::RunOptions& options) {
     plan.showsSpeed = plan.showsSpeed || column->field == model::ColumnField::kSpeed;
     plan.showsInternet = plan.showsInternet || column->field == model::ColumnField::kInternet;
   }
+  plan.carriesAddress = model::CarriesAddresses(options);
   return plan;
 }
 
@@ -189,8 +203,16 @@ void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
   const ListingLayout layout(entry, conversion.options, conversion.columnPlan, conversion.scanUnit);
-  layout.WriteInto(conversion.workFile.LineRoom(layout.Length(), loc::kWriteListingLine),
-                   conversion.scanUnit);
+  if (!conversion.columnPlan.carriesAddress) {
+    layout.WriteInto(conversion.workFile.LineRoom(layout.Length(), loc::kWriteListingLine),
+                     conversion.scanUnit);
+    return;
+  }
+  const model::CarriedAddress address(layout.Address());
+  char* const line =
+      conversion.workFile.LineRoom(layout.Length() + address.View().size(), loc::kWriteListingLine);
+  layout.WriteInto(line, conversion.scanUnit);
+  std::copy(address.View().begin(), address.View().end(), line + layout.Length());
 }
 
 }  // namespace rosta::convert

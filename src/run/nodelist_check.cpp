@@ -16,7 +16,7 @@ namespace rosta::run {
 namespace {
 
 struct ListCrcs {
-  std::uint16_t stated;
+  std::uint32_t stated;
   std::uint16_t found;
 };
 
@@ -77,7 +77,7 @@ void CheckListCrc(model::RunContext& run, const std::string& name,
   }
 }
 
-void RefuseDamagedNodelist(model::RunContext& run, const std::string& name, std::uint16_t stated,
+void RefuseDamagedNodelist(model::RunContext& run, const std::string& name, std::uint32_t stated,
                            std::uint16_t found) {
   const text::MessageCatalogue& messages = run.messages;
   const std::string crcs = messages.Text(text::MsgCrcStated) + util::ConsoleNumber(stated) +

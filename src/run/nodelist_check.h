@@ -29,8 +29,9 @@ void CheckListCrc(model::RunContext& run, const std::string& name,
 // Whether a list's first line states no CRC or the CRC of the rest of it.
 bool ListCrcHolds(const platform::TextSource& source);
 
-// The console row and the log entry naming the list and the two CRCs.
+// The console row and the log entry naming the list and the two CRCs; the
+// stated one as the first line has it, even one no list can have.
 [[noreturn]] void RefuseDamagedNodelist(model::RunContext& run, const std::string& name,
-                                        std::uint16_t stated, std::uint16_t found);
+                                        std::uint32_t stated, std::uint16_t found);
 
 }  // namespace rosta::run

@@ -8,8 +8,8 @@
 
 #include "conversion_fixture.h"
 #include "platform/failure.h"
-#include "platform/screen_model.h"
 #include "support/fixed_clock.h"
+#include "support/screen_model.h"
 #include "support/screen_with_writes.h"
 #include "support/temp_dir.h"
 #include "util/failure_locations.h"
