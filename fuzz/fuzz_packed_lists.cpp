@@ -2,8 +2,9 @@
 // nodediff. As an archive (ARC and ARJ ones through their unpacking
 // programs), every member named is read through the text reader to its end;
 // as a listing, the names are taken from it as from a program's output; as a
-// diff, the bytes are applied to a small list. Each outcome must be an answer or a
-// Failure of the reader's own kind (a damaged archive, a member that is not
+// diff, whose first line is a list's first line, that line is read for what
+// it says of its list and the bytes are applied to a small list. Each outcome
+// must be an answer or a Failure of the reader's own kind (a damaged archive, a member that is not
 // there, a bad nodediff); anything else, or a crash, stops the fuzzer.
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "platform/unpacker.h"
 #include "scratch_file.h"
 #include "util/nodediff.h"
+#include "util/nodelist_header.h"
 
 namespace {
 
@@ -72,11 +74,22 @@ void ReadAsListing(std::string_view listing) {
   }
 }
 
+// A first line says at most a day number of three digits and a CRC of five.
+void ReadFirstLine(std::string_view firstLine) {
+  const rosta::util::NodelistHeader header = rosta::util::ReadNodelistHeader(firstLine);
+  if ((header.dayNumber && (*header.dayNumber < 0 || *header.dayNumber > 999)) ||
+      (header.crc && *header.crc > 99999)) {
+    std::fprintf(stderr, "first line fault: a number beyond its digits\n");
+    std::abort();
+  }
+}
+
 void ApplyAsNodediff(const std::string& diffName, const std::string& oldName) {
   try {
     rosta::platform::TextReader diff(diffName, kLocation);
     std::string firstLine;
     diff.ReadLineWithin(firstLine, kMaxLine, kLocation);
+    ReadFirstLine(firstLine);
     rosta::util::FirstLineMade(diff, firstLine, kMaxLine, kLocation);
     rosta::platform::TextReader again(diffName, kLocation);
     again.ReadLineWithin(firstLine, kMaxLine, kLocation);

@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang and runs each for the given number of
 # seconds (default 60) with a fixed seed, starting from its committed seed
 # corpus: fuzz_conversion (the nodelist reader and the classification) from
-# fuzz/corpus, fuzz_packed_lists (archives and nodediffs) from
+# fuzz/corpus, fuzz_packed_lists (archives, nodediffs and a list's first line) from
 # fuzz/corpus_packed. New inputs go to a scratch corpus in the build directory, so the
 # committed corpus never changes and every run starts from the same place.
 # ROSTA_FUZZ_BUILD names another build directory than build-fuzz.

@@ -6,12 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "compare/line_columns.h"
-#include "compare/work_files.h"
-#include "model/columns.h"
+#include "compare/line_blocks.h"
+#include "model/carried_address.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
-#include "util/text_ops.h"
 
 namespace rosta::compare {
 
@@ -30,12 +28,12 @@ class AddressIndex {
 
   // The addresses are views into the block, which must stay as it is while
   // the index is used.
-  void Build(const model::BlockTable& block, int count, const model::RunOptions& options) {
+  void Build(const model::BlockTable& block, int count) {
     addresses_.assign(static_cast<std::size_t>(count) + 1, {});
     taken_.assign(static_cast<std::size_t>(count) + 1, false);
     order_.clear();
     for (int entry = 1; entry <= count; ++entry) {
-      addresses_[entry] = LineAddress(block[entry], options);
+      addresses_[entry] = model::SplitCarriedAddress(block[entry]).address;
       if (!addresses_[entry].empty()) {
         order_.push_back(entry);
       }
@@ -88,19 +86,27 @@ struct Pairing {
   std::string line;  // a line of the previous listing being read
 };
 
+// A line as the report shows it, or as the next block must read it.
+enum class Kept { Carrying, Shown };
+
+void WriteLineAs(platform::TextWriter& file, std::string_view line, Kept kept,
+                 FailureLocation location) {
+  file.WriteLine(kept == Kept::Shown ? model::SplitCarriedAddress(line).text : line, location);
+}
+
 // Reads what is left of the previous listing past the block: a line whose
 // address a line of the block still waits for becomes that line's partner in
 // BlockB; the others go on to TEMP05.WRK, which then takes TEMP02.WRK's
-// place.
-void TakePartners(Pairing& p) {
+// place, as the report shows them after the last block.
+void TakePartners(Pairing& p, Kept kept) {
   platform::TextReader gone(kSecondWorkFile, loc::kOpenSecondForPairing, platform::Links::Refused);
   platform::TextWriter goneLeft(kSecondScratchFile, platform::WriteMode::CreateNew,
                                 loc::kCreateSecondPairingScratch);
   while (gone.ReadLine(p.line, loc::kReadSecondForPairing)) {
-    if (const int entry = p.index.Take(LineAddress(p.line, p.run.options)); entry != 0) {
+    if (const int entry = p.index.Take(model::SplitCarriedAddress(p.line).address); entry != 0) {
       std::swap(p.run.blockB[entry], p.line);
     } else {
-      goneLeft.WriteLine(p.line, loc::kWriteSecondAfterPairing);
+      WriteLineAs(goneLeft, p.line, kept, loc::kWriteSecondAfterPairing);
     }
   }
   goneLeft.Close(loc::kReplaceSecondAfterPairing);
@@ -115,11 +121,11 @@ void WriteBlockResults(Pairing& p, int count, platform::TextWriter& changed,
                        platform::TextWriter& newLeft) {
   for (int entry = 1; entry <= count; ++entry) {
     if (p.index.IsTaken(entry)) {
-      changed.WriteLine(p.run.blockB[entry], loc::kWriteChangedLine);
-      changed.WriteLine(p.run.blockA[entry], loc::kWriteChangedLine);
+      WriteLineAs(changed, p.run.blockB[entry], Kept::Shown, loc::kWriteChangedLine);
+      WriteLineAs(changed, p.run.blockA[entry], Kept::Shown, loc::kWriteChangedLine);
       p.run.state.counts.Pair();
     } else {
-      newLeft.WriteLine(p.run.blockA[entry], loc::kWriteFirstAfterPairing);
+      WriteLineAs(newLeft, p.run.blockA[entry], Kept::Shown, loc::kWriteFirstAfterPairing);
     }
   }
   ClearBlock(p.run.blockA);
@@ -129,21 +135,7 @@ void WriteBlockResults(Pairing& p, int count, platform::TextWriter& changed,
 }  // namespace
 
 bool ListsChangedSystems(const model::RunOptions& options) {
-  return options.pairChangedSystems &&
-         model::ShowsField(options.columnOrder, model::ColumnField::kAddress);
-}
-
-std::string_view LineAddress(std::string_view line, const model::RunOptions& options) {
-  for (LineColumns columns(line, options); columns.Next();) {
-    if (!columns.Whole()) {
-      return {};
-    }
-    if (columns.Column().field == model::ColumnField::kAddress) {
-      const ColumnSpan span = columns.Span();
-      return util::WithoutTrailingBlanks(line.substr(span.begin, span.end - span.begin));
-    }
-  }
-  return {};
+  return model::CarriesAddresses(options);
 }
 
 void PairChangedSystems(model::RunContext& run) {
@@ -156,15 +148,15 @@ void PairChangedSystems(model::RunContext& run) {
                                loc::kCreateChangedWorkFile);
   platform::TextWriter newLeft(kFirstScratchFile, platform::WriteMode::CreateNew,
                                loc::kCreateFirstPairingScratch);
+  // The last block, even an empty one, writes what is left of the previous
+  // listing as the report shows it.
   for (bool lastBlock = false; !lastBlock;) {
     const int count =
         FillBlock(newLines, run.blockA, model::BlockCapacity, loc::kReadFirstForPairing);
     lastBlock = count < model::BlockCapacity;
-    if (count > 0) {
-      pairing.index.Build(run.blockA, count, run.options);
-      TakePartners(pairing);
-      WriteBlockResults(pairing, count, changed, newLeft);
-    }
+    pairing.index.Build(run.blockA, count);
+    TakePartners(pairing, lastBlock ? Kept::Shown : Kept::Carrying);
+    WriteBlockResults(pairing, count, changed, newLeft);
   }
   changed.Close(loc::kReplaceFirstAfterPairing);
   newLeft.Close(loc::kReplaceFirstAfterPairing);

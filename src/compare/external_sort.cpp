@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"

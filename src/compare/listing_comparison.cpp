@@ -24,11 +24,11 @@
 #include <vector>
 
 #include "compare/block_index.h"
+#include "compare/line_blocks.h"
 #include "compare/line_records.h"
 #include "compare/match_bits.h"
 #include "compare/number_sort.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
 #include "util/spinner.h"

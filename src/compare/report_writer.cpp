@@ -8,8 +8,8 @@
 
 #include "compare/change_marks.h"
 #include "compare/change_pairs.h"
+#include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "model/pass_over.h"
 #include "platform/console.h"
 #include "platform/cp850.h"

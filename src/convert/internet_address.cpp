@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/columns.h"
+#include "util/number.h"
 #include "util/text_ops.h"
 
 namespace rosta::convert {
@@ -37,19 +38,23 @@ std::size_t ServiceRank(std::string_view name) {
   return static_cast<std::size_t>(std::ranges::find(kServiceFlags, name) - kServiceFlags.begin());
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+// A service's value is a port alone (IBN:24555), or a host with a port or
+// without one (IBN:bbs.example.org:24555).
+InternetAddress SplitServiceValue(std::string_view value) {
+  if (util::IsDigitsOnly(value)) {
+    return {{}, value};
+  }
+  const Flag hostAndPort = SplitFlag(value);
+  return {hostAndPort.name, hostAndPort.value};
 }
 
-bool IsAllDigits(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, IsDigit);
-}
-
-// What an entry's flags say, each the first of its kind.
+// What an entry's flags say: the first INA host, and of each service its
+// first flag that names a host and its first flag that gives a port.
 struct InternetFlags {
   std::string_view host;  // of INA
-  std::size_t serviceRank = kNoService;
-  std::string_view serviceValue;
+  std::size_t firstService = kNoService;
+  std::array<InternetAddress, kNoService> firstWithHost{};
+  std::array<std::string_view, kNoService> firstPort{};
 };
 
 InternetFlags ReadInternetFlags(std::string_view flags) {
@@ -61,9 +66,15 @@ InternetFlags ReadInternetFlags(std::string_view flags) {
       if (found.host.empty()) {
         found.host = flag.value;
       }
-    } else if (const std::size_t rank = ServiceRank(flag.name); rank < found.serviceRank) {
-      found.serviceRank = rank;
-      found.serviceValue = flag.value;
+    } else if (const std::size_t rank = ServiceRank(flag.name); rank < kNoService) {
+      found.firstService = std::min(found.firstService, rank);
+      const InternetAddress value = SplitServiceValue(flag.value);
+      if (found.firstWithHost[rank].host.empty()) {
+        found.firstWithHost[rank] = value;
+      }
+      if (found.firstPort[rank].empty()) {
+        found.firstPort[rank] = value.port;
+      }
     }
     if (comma == std::string_view::npos) {
       return found;
@@ -72,20 +83,11 @@ InternetFlags ReadInternetFlags(std::string_view flags) {
   }
 }
 
-// A service's value is a port alone (IBN:24555), or a host with a port or
-// without one (IBN:bbs.example.org:24555).
-InternetAddress SplitServiceValue(std::string_view value) {
-  if (IsAllDigits(value)) {
-    return {{}, value};
-  }
-  const Flag hostAndPort = SplitFlag(value);
-  return {hostAndPort.name, hostAndPort.value};
-}
-
 // Letters, digits, hyphens and dots, with at least one dot.
 bool IsHostName(std::string_view text) {
   const auto hostCharacter = [](char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.';
+    return util::IsDecimalDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           c == '-' || c == '.';
   };
   return text.find('.') != std::string_view::npos && std::ranges::all_of(text, hostCharacter);
 }
@@ -94,18 +96,25 @@ bool IsHostName(std::string_view text) {
 
 InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName) {
   const InternetFlags found = ReadInternetFlags(flags);
-  if (found.serviceRank == kNoService) {
+  if (found.firstService == kNoService) {
     return {found.host, {}};
   }
-  InternetAddress address = SplitServiceValue(found.serviceValue);
-  if (address.host.empty()) {
-    address.host = found.host;
+  // The host of the first service that names one, and its port, else the
+  // port of the first of that service's flags to give one.
+  for (std::size_t rank = found.firstService; rank < kNoService; ++rank) {
+    if (const InternetAddress& named = found.firstWithHost[rank]; !named.host.empty()) {
+      return {named.host, named.port.empty() ? found.firstPort[rank] : named.port};
+    }
   }
-  if (address.host.empty() && IsHostName(systemName)) {
-    address.host = systemName;
+  // No service names a host: the first service's port on the INA host, else
+  // on the system name when that is a host name.
+  std::string_view host = found.host;
+  if (host.empty() && IsHostName(systemName)) {
+    host = systemName;
   }
   // A port is no address without a host to go with it.
-  return address.host.empty() ? InternetAddress{} : address;
+  return host.empty() ? InternetAddress{}
+                      : InternetAddress{host, found.firstPort[found.firstService]};
 }
 
 InternetText::InternetText(const InternetAddress& address, int width, FailureLocation location) {

@@ -19,11 +19,14 @@ struct InternetAddress {
 };
 
 // `flags` is what follows the telephone (the speed field, then the flags),
-// `systemName` the name field as the nodelist has it. The service is binkp
-// (IBN) first, then telnet (ITN), then IFC, IVM and IP, each the first of its
-// flags; its host is the one the flag names, else the INA host, else the
-// system name when that is a host name. INA alone gives its host; an entry
-// with neither an internet flag nor a host gives no address.
+// `systemName` the name field as the nodelist has it. The services are taken
+// in the order binkp (IBN), telnet (ITN), IFC, IVM, IP: the host is the one
+// the first flag in that order to name a host names, its port that flag's,
+// else the first port a flag of the same service gives (IBN:24555 beside
+// IBN:bbs.example.org). When no service flag names a host, the host is the
+// INA host, else the system name when that is a host name, with the first
+// port of the first service the entry has. INA alone gives its host; an
+// entry with neither an internet flag nor a host gives no address.
 InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName);
 
 // The column's text: the host, then ":" and the port when there is one,

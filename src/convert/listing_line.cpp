@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "convert/fields.h"
 #include "convert/internet_address.h"
 #include "convert/modem_speed.h"
+#include "model/carried_address.h"
 #include "model/columns.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
@@ -129,6 +131,18 @@ class ListingLayout {
 
   std::size_t Length() const { return length_; }
 
+  // The first address column of the line, which the plan holds.
+  model::AddressSpan Address() const {
+    std::size_t begin = 0;
+    for (const PlannedColumn& column : plan_.columns) {
+      if (column.text == &ListedTexts::address) {
+        break;
+      }
+      begin += Span(column);
+    }
+    return {begin, fields_.texts.address.size()};
+  }
+
   // The line is first made of blanks at its full length, so the padding and
   // the blank after each column are already in place; only the texts are
   // copied in, as their columns list them.
@@ -176,6 +190,7 @@ ColumnPlan PlanColumns(const model::RunOptions& options) {
     plan.showsSpeed = plan.showsSpeed || column->field == model::ColumnField::kSpeed;
     plan.showsInternet = plan.showsInternet || column->field == model::ColumnField::kInternet;
   }
+  plan.carriesAddress = model::CarriesAddresses(options);
   return plan;
 }
 
@@ -189,10 +204,18 @@ void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
   const ListingLayout layout(entry, conversion.options, conversion.columnPlan, conversion.scanUnit);
-  char* const line = conversion.workFile.LineRoom(layout.Length(), loc::kWriteListingLine);
+  // While the changed systems are to be paired, the line carries its address.
+  std::optional<model::CarriedAddress> address;
+  std::string_view carried;
+  if (conversion.columnPlan.carriesAddress) {
+    carried = address.emplace(layout.Address()).View();
+  }
+  const std::size_t length = layout.Length() + carried.size();
+  char* const line = conversion.workFile.LineRoom(length, loc::kWriteListingLine);
   layout.WriteInto(line, conversion.scanUnit);
+  std::copy(carried.begin(), carried.end(), line + layout.Length());
   if (conversion.records != nullptr) {
-    conversion.records->Add({line, layout.Length()});
+    conversion.records->Add({line, length});
   }
 }
 

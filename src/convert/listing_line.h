@@ -43,12 +43,14 @@ struct PlannedColumn {
 };
 
 // What the column order asks of every line, worked out once for the lines of
-// a conversion: its columns, in order, and whether one shows the speed or the
-// internet address.
+// a conversion: its columns, in order, whether one shows the speed or the
+// internet address, and whether the work file's lines carry where their
+// address lies (model/carried_address.h).
 struct ColumnPlan {
   std::vector<PlannedColumn> columns;
   bool showsSpeed = false;
   bool showsInternet = false;
+  bool carriesAddress = false;
 };
 
 ColumnPlan PlanColumns(const model::RunOptions& options);
@@ -60,7 +62,8 @@ ColumnPlan PlanColumns(const model::RunOptions& options);
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line);
 
-// The same, composed where the conversion's work file will write it.
+// The same, composed where the conversion's work file will write it, with
+// where its address lies when the plan says so.
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion);
 
 }  // namespace rosta::convert

@@ -13,9 +13,9 @@ namespace rosta::model {
 
 // A line of a file the user gives (a nodelist, the configuration file) is
 // refused beyond this length, before it is held whole.
-inline constexpr std::size_t kMaxInputLine = 4 * 1024;
+inline constexpr std::size_t kMaxInputLine = std::size_t{4} * 1024;
 // A listing line is refused beyond this length, before it is written.
-inline constexpr std::size_t kMaxListingLine = 64 * 1024;
+inline constexpr std::size_t kMaxListingLine = std::size_t{64} * 1024;
 
 // The longest speed text ("14.4", "9600").
 inline constexpr std::size_t kLongestSpeed = 4;

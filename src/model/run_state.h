@@ -48,7 +48,7 @@ inline BlockTable MakeBlockTable() {
 
 // The CRC a list's first line states and the one the rest of its bytes has.
 struct ListCrcs {
-  std::uint16_t stated;
+  std::uint32_t stated;  // as the first line has it, even one no list can have
   std::uint16_t found;
 };
 

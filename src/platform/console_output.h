@@ -57,7 +57,7 @@ class PendingOutput {
   bool RedrawDue(Clock::time_point now);
 
  private:
-  static constexpr std::size_t kBlock = 64 * 1024;
+  static constexpr std::size_t kBlock = std::size_t{64} * 1024;
 
   int fd_;
   std::string bytes_;

@@ -115,6 +115,34 @@ int OpenHost(const std::string& hostPath, int flags, FailureLocation location) {
   return fd;
 }
 
+int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation location,
+                       bool linksRefused, Pipes pipes) {
+  int fd;
+  do {
+    fd = open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // A FIFO that nobody reads, or a socket.
+    RaiseHostError(errno == ENXIO ? EACCES : errno, hostPath, location);
+  }
+  struct stat info {};
+  int refusal = fstat(fd, &info) != 0 ? errno : 0;
+  const bool written = S_ISREG(info.st_mode) || S_ISCHR(info.st_mode) ||
+                       (pipes == Pipes::ThatAreRead && S_ISFIFO(info.st_mode));
+  if (refusal == 0 && !written) {
+    refusal = EACCES;
+  } else if (refusal == 0 && linksRefused && S_ISREG(info.st_mode) && info.st_nlink > 1) {
+    refusal = ELOOP;
+  } else if (refusal == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    refusal = errno;
+  }
+  if (refusal != 0) {
+    close(fd);
+    RaiseHostError(refusal, hostPath, location);
+  }
+  return fd;
+}
+
 namespace {
 
 int LinkFlags(Links links) {
@@ -353,7 +381,8 @@ TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation 
   AtStep(openLocation, [&] {
     ReserveBuffers();
     hostPath_ = ResolveHostPath(name);
-    fd_ = OpenHost(hostPath_, O_WRONLY | WriteModeFlags(mode) | LinkFlags(links), openLocation);
+    fd_ = OpenHostForWriting(hostPath_, O_WRONLY | WriteModeFlags(mode) | LinkFlags(links),
+                             openLocation, links == Links::Refused);
   });
 }
 
@@ -508,12 +537,9 @@ void TextWriter::Abandon() {
 void CheckWritable(const std::string& name, FailureLocation location) {
   AtStep(location, [&] {
     const std::string hostPath = ResolveHostPath(name);
-    int fd;
-    do {
-      fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-      close(fd);
+    struct stat info {};
+    if (stat(hostPath.c_str(), &info) == 0) {
+      close(OpenHostForWriting(hostPath, O_WRONLY | O_APPEND, location, false, Pipes::ThatAreRead));
       return;
     }
     if (errno != ENOENT) {

@@ -22,7 +22,7 @@ namespace rosta::platform {
 
 // Files are read and written in blocks of this size: few system calls for a
 // run, and a handful of blocks is all the memory the files take.
-inline constexpr std::size_t kTextBlockSize = 256 * 1024;
+inline constexpr std::size_t kTextBlockSize = std::size_t{256} * 1024;
 
 // A file's buffer: left uninitialised, since every byte is written before it
 // is read, so that opening a file does not clear a whole block first.

@@ -1,6 +1,7 @@
 #include "platform/guarded_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,24 @@ void TakeOverOwnerAndPermissions(int fd, const struct stat& replaced) {
   [[maybe_unused]] const int permissionsGiven = fchmod(fd, replaced.st_mode & 07777);
 }
 
+bool SameFile(const struct stat& left, const struct stat& right) {
+  return left.st_dev == right.st_dev && left.st_ino == right.st_ino;
+}
+
+// Waits for the lock of the file the descriptor is open on, through
+// interruptions.
+void Lock(int fd, const std::string& path, FailureLocation openLocation) {
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int error = errno;
+    close(fd);
+    RaiseHostError(error, path, openLocation);
+  }
+}
+
 }  // namespace
 
 GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
@@ -41,6 +60,9 @@ GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
     if (putBack_) {
       putBack_->DoNow();
     }
+    if (heldFd_ >= 0) {
+      close(heldFd_);
+    }
     throw;
   }
 }
@@ -52,12 +74,22 @@ int GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
   // lead to as names: /dev/stdout leads to a "pipe:[...]" that is no path.
   if (stat(hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     path_ = hostPath;
-    return OpenInPlace(info, mode, openLocation);
+    return OpenInPlace(mode, openLocation, info);
   }
-  const bool exists = stat(path_.c_str(), &info) == 0;
-  return exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))
-             ? OpenInPlace(info, mode, openLocation)
-             : OpenBeside(exists ? &info : nullptr, openLocation);
+  // Another run may hold the report (by this name, another or a hard link)
+  // and replace it before letting go: the lock taken is that of the file the
+  // name leads to once it is had, and the length to cut back to is taken
+  // under it.
+  for (;;) {
+    const bool exists = stat(path_.c_str(), &info) == 0;
+    if (exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))) {
+      if (const int fd = OpenInPlace(mode, openLocation, info); fd >= 0) {
+        return fd;
+      }
+    } else if (!exists || LockReplaced(openLocation, info)) {
+      return OpenBeside(exists ? &info : nullptr, openLocation);
+    }
+  }
 }
 
 // What is written to the output cannot be taken back: it is written in place.
@@ -76,28 +108,57 @@ GuardedTextWriter::~GuardedTextWriter() {
       putBack_->DoNow();
     }
   }
-  if (cutBackFd_ >= 0) {
-    close(cutBackFd_);
+  // The lock goes with the last descriptor of the file, after any cutting back.
+  if (heldFd_ >= 0) {
+    close(heldFd_);
   }
 }
 
-int GuardedTextWriter::OpenInPlace(const struct stat& info, WriteMode mode,
-                                   FailureLocation openLocation) {
+// -1 when the name led to another file once the lock was had.
+int GuardedTextWriter::OpenInPlace(WriteMode mode, FailureLocation openLocation,
+                                   struct stat& info) {
   const int fd =
-      OpenHost(path_, O_WRONLY | (mode == WriteMode::Append ? O_APPEND : O_TRUNC), openLocation);
-  if (S_ISREG(info.st_mode)) {
-    // A descriptor of its own: the writer's may be closed, and its number
-    // given to another file, before the text is kept.
-    cutBackFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    struct stat opened {};
-    if (cutBackFd_ < 0 || fstat(fd, &opened) != 0) {
-      const int error = errno;
-      close(fd);
-      RaiseHostError(error, path_, openLocation);
-    }
-    putBack_.emplace(SignalUndo::CutBack(cutBackFd_, opened.st_size));
+      OpenHostForWriting(path_, O_WRONLY | (mode == WriteMode::Append ? O_APPEND : O_TRUNC),
+                         openLocation, false, Pipes::ThatAreRead);
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    RaiseHostError(error, path_, openLocation);
   }
+  if (!S_ISREG(info.st_mode)) {
+    return fd;  // a device: nothing to lock or put back
+  }
+  Lock(fd, path_, openLocation);
+  struct stat named {};
+  if (stat(path_.c_str(), &named) != 0 || !SameFile(named, info) || fstat(fd, &info) != 0) {
+    close(fd);
+    return -1;
+  }
+  // A descriptor of its own, holding the lock: the writer's may be closed,
+  // and its number given to another file, before the text is kept.
+  heldFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (heldFd_ < 0) {
+    const int error = errno;
+    close(fd);
+    RaiseHostError(error, path_, openLocation);
+  }
+  putBack_.emplace(SignalUndo::CutBack(heldFd_, info.st_size));
   return fd;
+}
+
+// The report written anew replaces a file that others may be appending to:
+// its lock is held until this writer is done. False when the name led to
+// another file once the lock was had.
+bool GuardedTextWriter::LockReplaced(FailureLocation openLocation, struct stat& info) {
+  const int fd = OpenHostForWriting(path_, O_WRONLY | O_APPEND, openLocation);
+  Lock(fd, path_, openLocation);
+  struct stat named {};
+  if (stat(path_.c_str(), &named) != 0 || fstat(fd, &info) != 0 || !SameFile(named, info)) {
+    close(fd);
+    return false;
+  }
+  heldFd_ = fd;
+  return true;
 }
 
 int GuardedTextWriter::OpenBeside(const struct stat* replaced, FailureLocation openLocation) {

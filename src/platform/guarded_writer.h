@@ -8,6 +8,12 @@
 // followed, so the new file is made beside the file they lead to. A file
 // that is no regular file (a device) is written in place, as nothing can be
 // put back there; so is the standard output, named "-".
+//
+// Runs in other directories may write the same report, under the same name,
+// another or a hard link: from its opening to the end of the writer, the
+// report that exists is held under an exclusive lock (flock) of its own, so
+// that their sections follow one another whole and a run cuts back only what
+// it wrote itself.
 #pragma once
 
 #include <sys/stat.h>
@@ -42,12 +48,13 @@ class GuardedTextWriter {
  private:
   int OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
   int OpenStandardOutput(FailureLocation openLocation);
-  int OpenInPlace(const struct stat& info, WriteMode mode, FailureLocation openLocation);
+  int OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);
+  bool LockReplaced(FailureLocation openLocation, struct stat& info);
   int OpenBeside(const struct stat* replaced, FailureLocation openLocation);
 
   std::string path_;        // the host path of the file itself, behind its links
   std::string besidePath_;  // the new file beside it; empty when written in place
-  int cutBackFd_ = -1;      // the appended file, for cutting it back
+  int heldFd_ = -1;         // the report that exists, locked; cut back through it
   std::optional<SignalUndo> putBack_;
   std::optional<TextWriter> text_;
   bool kept_ = false;

@@ -19,6 +19,18 @@ void NameTheFile(Failure& failure, std::string_view hostPath);
 // Opens a host path (close-on-exec, through interruptions), or raises.
 int OpenHost(const std::string& hostPath, int flags, FailureLocation location);
 
+// Opens a host path to be written (close-on-exec, through interruptions)
+// without waiting in the open: a FIFO or a socket would hold the run there
+// until something read it. What is neither a regular file nor a character
+// device (a terminal, /dev/null) is refused as a file that may not be
+// written; with `Pipes::ThatAreRead`, a pipe or FIFO that a reader holds
+// open already (the standard output named /dev/stdout, say) is written to.
+// A regular file of more than one name is refused, as a symbolic link is,
+// when links are refused.
+enum class Pipes { Refused, ThatAreRead };
+int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation location,
+                       bool linksRefused = false, Pipes pipes = Pipes::Refused);
+
 // The host path a path leads to once the links of its last component are
 // followed, whether or not the file they lead to exists.
 std::string HostPathBehindLinks(const std::string& hostPath);

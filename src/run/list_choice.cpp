@@ -1,5 +1,7 @@
 #include "run/list_choice.h"
 
+#include "util/number.h"
+
 #include "run/nodelist_discovery.h"
 #include "util/nodelist_header.h"
 
@@ -10,14 +12,15 @@ namespace {
 constexpr int kLastDayNumber = 366;
 constexpr int kDecimal = 10;
 
+// No digits is the ending of every day.
 bool EndsIn(int day, std::string_view digits) {
   int modulus = 1;
-  int ending = 0;
-  for (const char digit : digits) {
+  for (std::size_t count = 0; count < digits.size(); ++count) {
     modulus *= kDecimal;
-    ending = ending * kDecimal + (digit - '0');
   }
-  return day % modulus == ending;
+  const std::uint64_t ending =
+      digits.empty() ? 0 : util::DigitsValue(digits, util::kMaxRunDigits).value_or(modulus);
+  return static_cast<std::uint64_t>(day % modulus) == ending;
 }
 
 bool Usable(const SeriesFile& file, SeriesKind kind) {

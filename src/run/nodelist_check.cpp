@@ -1,5 +1,6 @@
 #include "run/nodelist_check.h"
 
+#include <optional>
 #include <string_view>
 
 #include "model/line_bounds.h"
@@ -83,7 +84,7 @@ void CheckAppliedLists(model::RunContext& run, const std::optional<std::string>&
   RefuseWhenDamaged(run, madeName, CrcsOf(lists.madeFirstLine, lists.madeRest.Value()));
 }
 
-void RefuseDamagedNodelist(model::RunContext& run, const std::string& name, std::uint16_t stated,
+void RefuseDamagedNodelist(model::RunContext& run, const std::string& name, std::uint32_t stated,
                            std::uint16_t found) {
   const text::MessageCatalogue& messages = run.messages;
   const std::string crcs = messages.Text(text::MsgCrcStated) + util::ConsoleNumber(stated) +

@@ -39,8 +39,9 @@ bool ListCrcHolds(const platform::TextSource& source);
 // its disk.
 bool ListCrcHolds(const platform::TextSource& source);
 
-// The console row and the log entry naming the list and the two CRCs.
+// The console row and the log entry naming the list and the two CRCs; the
+// stated one as the first line has it, even one no list can have.
 [[noreturn]] void RefuseDamagedNodelist(model::RunContext& run, const std::string& name,
-                                        std::uint16_t stated, std::uint16_t found);
+                                        std::uint32_t stated, std::uint16_t found);
 
 }  // namespace rosta::run

@@ -15,6 +15,7 @@
 #include "run/run_end.h"
 #include "run/series_catalogue.h"
 #include "util/failure_locations.h"
+#include "util/number.h"
 #include "util/text_ops.h"
 
 namespace rosta::run {
@@ -31,15 +32,6 @@ constexpr std::size_t kExtensionDigits = 3;
 constexpr std::size_t kPackedExtensionSize = 3;
 constexpr std::string_view kDefaultSeriesName = "NODELIST";
 constexpr std::string_view kDefaultDiffName = "NODEDIFF";
-
-bool AllDigits(std::string_view text) {
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  return true;
-}
 
 // The text after the name's last dot; nothing for a name without one.
 std::optional<std::string_view> Extension(std::string_view name) {
@@ -58,7 +50,7 @@ bool IsPackerMark(char c) {
 
 bool IsOwnStemDiffExtension(std::string_view extension) {
   return extension.size() == kPackedExtensionSize && (extension[0] == 'D' || extension[0] == 'd') &&
-         AllDigits(extension.substr(1));
+         util::IsDigitsOnly(extension.substr(1));
 }
 
 bool NamesSeriesList(std::string_view bareName, std::string_view seriesName) {
@@ -182,18 +174,12 @@ int DayOfYear(const platform::LocalTime& today) {
 
 std::optional<int> ExtensionNumber(const std::string& fileName) {
   const std::optional<std::string_view> extension = Extension(fileName);
-  if (!extension || extension->empty() || extension->size() > kExtensionDigits ||
-      !AllDigits(*extension)) {
+  const std::optional<std::uint64_t> day =
+      extension ? util::DigitsValue(*extension, kExtensionDigits) : std::nullopt;
+  if (!day || *day < 1 || *day > kLastDayNumber) {
     return std::nullopt;
   }
-  int day = 0;
-  for (const char digit : *extension) {
-    day = day * 10 + (digit - '0');
-  }
-  if (day < 1 || day > kLastDayNumber) {
-    return std::nullopt;
-  }
-  return day;
+  return static_cast<int>(*day);
 }
 
 int DayKey(int extensionNumber, int dayOfYear) {
@@ -214,7 +200,7 @@ std::vector<NodelistPick> SeriesCandidates(const std::vector<std::string>& names
 
 bool IsPackedExtension(std::string_view extension) {
   return extension.size() == kPackedExtensionSize && IsPackerMark(extension[0]) &&
-         AllDigits(extension.substr(1));
+         util::IsDigitsOnly(extension.substr(1));
 }
 
 std::optional<std::string> SeriesMember(const std::vector<std::string>& memberNames,

@@ -1,11 +1,21 @@
 // The report is none of the run's other files: not either nodelist, the
-// configuration file, the error log or a work file, under whatever name,
-// letter case or link it is reached by.
+// configuration file, the error log or a work file, nor any file of the
+// series or of its nodediffs, under whatever name, letter case or link it is
+// reached by.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "model/run_context.h"
 
 namespace rosta::run {
+
+// The files named as the series `inputBase` and the nodediffs of `diffBase`
+// (empty for none) name their lists, packed lists and difference files
+// (NODELIST.345, NODELIST.Z45, NODEDIFF.352), whether a run reads them or
+// not.
+std::vector<std::string> SeriesFileNames(const std::string& inputBase, const std::string& diffBase);
 
 // Refuses the report as a report named like a work file is refused.
 void CheckReportIsNoOtherFile(model::RunContext& run);

@@ -8,7 +8,7 @@
 #include "compare/report_place.h"
 #include "convert/convert_nodelist.h"
 #include "model/complete_settings.h"
-#include "model/work_files.h"
+#include "model/work_file_cleaning.h"
 #include "platform/quiet_console.h"
 #include "run/command_line.h"
 #include "run/config_file.h"

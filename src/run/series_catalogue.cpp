@@ -1,5 +1,7 @@
 #include "run/series_catalogue.h"
 
+#include "util/number.h"
+
 #include <algorithm>
 
 #include "model/line_bounds.h"
@@ -21,10 +23,6 @@ constexpr std::size_t kMarkedExtensionSize = 3;
 
 bool SameStem(std::string_view a, std::string_view b) {
   return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 bool IsDiffMark(char c) {
@@ -60,10 +58,12 @@ std::optional<NamedKind> KindOfOwnStem(std::string_view extension) {
   if (extension.size() != kMarkedExtensionSize) {
     return std::nullopt;
   }
-  if (IsDiffMark(extension[0]) && IsDigit(extension[1]) && IsDigit(extension[2])) {
+  if (IsDiffMark(extension[0]) && util::IsDecimalDigit(extension[1]) &&
+      util::IsDecimalDigit(extension[2])) {
     return NamedKind{SeriesKind::Diff, false, std::string(extension.substr(1))};
   }
-  if (IsPackerMark(extension[0]) && IsDiffMark(extension[1]) && IsDigit(extension[2])) {
+  if (IsPackerMark(extension[0]) && IsDiffMark(extension[1]) &&
+      util::IsDecimalDigit(extension[2])) {
     return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(2))};
   }
   if (IsPackedExtension(extension)) {
@@ -95,7 +95,8 @@ bool IsWantedMember(std::string_view name, std::string_view stem, SeriesKind kin
   }
   const std::string_view extension = parts->extension;
   return kind == SeriesKind::Diff && extension.size() == kMarkedExtensionSize &&
-         IsDiffMark(extension[0]) && IsDigit(extension[1]) && IsDigit(extension[2]);
+         IsDiffMark(extension[0]) && util::IsDecimalDigit(extension[1]) &&
+         util::IsDecimalDigit(extension[2]);
 }
 
 // The member a packed file stands for, or why it stands for none that can be

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "util/number.h"
+
 namespace rosta::util {
 
 namespace {
@@ -15,18 +17,14 @@ struct Command {
 };
 
 std::optional<Command> ParseCommand(std::string_view line) {
-  if (line.size() < 2 || line.size() > 1 + kMaxCountDigits ||
-      (line[0] != 'A' && line[0] != 'C' && line[0] != 'D')) {
+  if (line.empty() || (line[0] != 'A' && line[0] != 'C' && line[0] != 'D')) {
     return std::nullopt;
   }
-  std::uint32_t count = 0;
-  for (const char digit : line.substr(1)) {
-    if (digit < '0' || digit > '9') {
-      return std::nullopt;
-    }
-    count = count * 10 + static_cast<std::uint32_t>(digit - '0');
+  const std::optional<std::uint64_t> count = DigitsValue(line.substr(1), kMaxCountDigits);
+  if (!count) {
+    return std::nullopt;
   }
-  return Command{line[0], count};
+  return Command{line[0], static_cast<std::uint32_t>(*count)};  // nine digits fit
 }
 
 [[noreturn]] void RaiseBadNodediff(FailureLocation location) {

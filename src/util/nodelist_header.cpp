@@ -1,8 +1,9 @@
 #include "util/nodelist_header.h"
 
 #include <array>
-#include <limits>
 #include <string_view>
+
+#include "util/number.h"
 
 namespace rosta::util {
 
@@ -20,24 +21,15 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The number of 1 to maxDigits digits at `pos`, which moves past them; nothing
 // when no digit stands there or more follow.
 std::optional<int> TakeNumber(std::string_view text, std::size_t& pos, std::size_t maxDigits) {
-  std::size_t end = pos;
-  int value = 0;
-  while (end < text.size() && IsDigit(text[end])) {
-    value = value * 10 + (text[end] - '0');
-    ++end;
-  }
-  if (end == pos || end - pos > maxDigits) {
+  const std::optional<DigitRun> run = LeadingDigits(text.substr(pos), maxDigits);
+  if (!run) {
     return std::nullopt;
   }
-  pos = end;
-  return value;
+  pos += run->length;
+  return static_cast<int>(run->value);  // at most five digits
 }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
@@ -82,19 +74,19 @@ std::optional<ListDate> FindDate(std::string_view line) {
 }
 
 // The CRC: blanks, at most five digits and blanks after the last colon, which
-// stands behind the day number.
-std::optional<std::uint16_t> FindCrc(std::string_view line, std::size_t afterDayNumber) {
+// stands behind the day number. A number above 65535 is kept as it stands:
+// no list has that CRC.
+std::optional<std::uint32_t> FindCrc(std::string_view line, std::size_t afterDayNumber) {
   const std::size_t colon = line.rfind(':');
   if (colon == std::string_view::npos || colon < afterDayNumber) {
     return std::nullopt;
   }
   std::size_t pos = SkipBlanks(line, colon + 1);
   const std::optional<int> crc = TakeNumber(line, pos, kCrcDigits);
-  if (!crc || *crc > std::numeric_limits<std::uint16_t>::max() ||
-      SkipBlanks(line, pos) != line.size()) {
+  if (!crc || SkipBlanks(line, pos) != line.size()) {
     return std::nullopt;
   }
-  return static_cast<std::uint16_t>(*crc);
+  return static_cast<std::uint32_t>(*crc);
 }
 
 }  // namespace

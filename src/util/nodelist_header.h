@@ -41,9 +41,11 @@ struct ListDate {
 };
 
 struct NodelistHeader {
-  std::optional<ListDate> date;      // "Friday, May 2, 2014"
-  std::optional<int> dayNumber;      // "Day number 122"
-  std::optional<std::uint16_t> crc;  // the number after the colon behind the day number
+  std::optional<ListDate> date;  // "Friday, May 2, 2014"
+  std::optional<int> dayNumber;  // "Day number 122"
+  // The number after the colon behind the day number, up to five digits;
+  // one above 65535 is a CRC no list has.
+  std::optional<std::uint32_t> crc;
 };
 
 // What a first line says of its list. A line that is no comment says

@@ -1,33 +1,34 @@
 #include "util/number.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
+#include <system_error>
 
 namespace rosta::util {
 
 namespace {
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+std::size_t DigitCount(std::string_view text) {
+  return static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), IsDecimalDigit) -
+                                  text.begin());
 }
 
 // The run of decimal digits at `pos`, which moves past it.
 std::string_view TakeDigits(std::string_view text, std::size_t& pos) {
-  const std::size_t start = pos;
-  while (pos < text.size() && IsDigit(text[pos])) {
-    ++pos;
-  }
-  return text.substr(start, pos - start);
+  const std::string_view digits = text.substr(pos, DigitCount(text.substr(pos)));
+  pos += digits.size();
+  return digits;
 }
 
 // The whole part, clamped so that a huge number stays huge.
 long long WholeValue(std::string_view digits) {
-  constexpr long long kMax = std::numeric_limits<long long>::max();
   long long whole = 0;
-  for (const char digit : digits) {
-    const int value = digit - '0';
-    whole = whole > (kMax - value) / 10 ? kMax : whole * 10 + value;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+  if (error == std::errc::result_out_of_range) {
+    return std::numeric_limits<long long>::max();
   }
-  return whole;
+  return whole;  // no digits read leave it 0
 }
 
 // How a fraction, read as decimal digits, compares with one half: above,
@@ -43,6 +44,28 @@ int CompareWithHalf(std::string_view fractionDigits) {
 }
 
 }  // namespace
+
+bool IsDigitsOnly(std::string_view text) {
+  return !text.empty() && DigitCount(text) == text.size();
+}
+
+std::optional<DigitRun> LeadingDigits(std::string_view text, std::size_t maxDigits) {
+  const std::size_t length = DigitCount(text);
+  if (length == 0 || length > std::min(maxDigits, kMaxRunDigits)) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  std::from_chars(text.data(), text.data() + length, value);  // 19 digits always fit
+  return DigitRun{value, length};
+}
+
+std::optional<std::uint64_t> DigitsValue(std::string_view text, std::size_t maxDigits) {
+  const std::optional<DigitRun> run = LeadingDigits(text, maxDigits);
+  if (!run || run->length != text.size()) {
+    return std::nullopt;
+  }
+  return run->value;
+}
 
 std::optional<long long> LeadingWholeNumber(std::string_view text) {
   std::size_t pos = 0;

@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "compare/work_files.h"
+#include "compare/line_blocks.h"
 #include "compare_fixture.h"
+#include "model/carried_address.h"
 
 namespace rosta::compare {
 namespace {
@@ -27,35 +28,50 @@ TEST(ListsChangedSystems, WhenAskedForAndTheAddressIsAColumn) {
   }
 }
 
-TEST(LineAddress, IsTheFirstAddressColumnWithoutItsPadding) {
+// A line carries where its address lies; a line that carries nothing it
+// holds has no address, and pairs with none.
+TEST(SplitCarriedAddress, TakesTheTextAndTheAddressItCarries) {
+  using namespace std::string_literals;
   const struct {
     const char* what;
-    const char* columnOrder;
-    int addressWidth;
     std::string line;
+    const char* text;
     const char* address;
   } cases[] = {
-      {"the default order", "/ABL", 12, "2:240/2      Seagull Point          Harbourtown     ",
-       "2:240/2"},
-      {"an address longer than its width", "/ABL", 12, "2:241/123.456 N    ", "2:241/123.456"},
-      {"an address as long as its width", "/AB", 7, "2:240/2 N", "2:240/2"},
-      {"after a name column", "/BAL", 12,
-       "Seagull Point" + std::string(11, ' ') + " 2:240/2      L", "2:240/2"},
-      {"after a speed", "/VA", 12, "9600 2:240/2      ", "2:240/2"},
-      {"after no speed", "/VA", 12, " 2:240/2      ", "2:240/2"},
-      {"after a telephone and an internet address", "/TIA", 12,
-       "49-40-555    bbs.example.org:24555" + std::string(9, ' ') + " 2:240/2      ", "2:240/2"},
-      {"other characters add nothing", "/XAB", 12, "2:240/2      N", "2:240/2"},
-      {"the first of two", "/AA", 0, "2:1/1 2:1/1 ", "2:1/1"},
-      {"a negative width pads nothing", "/AB", -3, "2:1/1 N", "2:1/1"},
-      {"no address column", "/BL", 12, "N L ", ""},
-      {"a line too short for its columns", "/BA", 12, "N", ""},
+      {"an address at the start",
+       "2:1/1 N \0"
+       "0 5"s,
+       "2:1/1 N ", "2:1/1"},
+      {"an address with a blank",
+       "2:1 2/0 N \0"
+       "0 7"s,
+       "2:1 2/0 N ", "2:1 2/0"},
+      {"an address after a column",
+       "N 2:1/1 \0"
+       "2 5"s,
+       "N 2:1/1 ", "2:1/1"},
+      {"nothing carried", "2:1/1 N ", "2:1/1 N ", ""},
+      {"an address beyond the text",
+       "2:1/1 \0"
+       "3 5"s,
+       "2:1/1 ", ""},
+      {"a length alone",
+       "2:1/1 \0"
+       "5"s,
+       "2:1/1 ", ""},
+      {"numbers that are none",
+       "2:1/1 \0"
+       "0 x"s,
+       "2:1/1 ", ""},
+      {"a number beyond any line",
+       "2:1/1 \0"
+       "0 99999999999999999999"s,
+       "2:1/1 ", ""},
   };
   for (const auto& c : cases) {
-    model::RunOptions options;
-    options.columnOrder = c.columnOrder;
-    options.addressWidth = static_cast<std::int16_t>(c.addressWidth);
-    EXPECT_EQ(LineAddress(c.line, options), c.address) << c.what;
+    const model::CarryingLine carrying = model::SplitCarriedAddress(c.line);
+    EXPECT_EQ(carrying.text, c.text) << c.what;
+    EXPECT_EQ(carrying.address, c.address) << c.what;
   }
 }
 
@@ -69,15 +85,23 @@ struct PairingCase {
 };
 
 // Lines of a bare address, one blank and a name, as the order /AB with no
-// width lays them out.
+// width lays them out, each carrying its address as the conversion writes it.
+Lines Carrying(const Lines& lines) {
+  Lines carrying;
+  for (const std::string& line : lines) {
+    carrying.push_back(line + std::string(model::CarriedAddress({0, line.find(' ')}).View()));
+  }
+  return carrying;
+}
+
 void ExpectPairs(const PairingCase& c, const text::MessageCatalogue& messages) {
   SCOPED_TRACE(c.what);
   CompareRun test(messages);
   test.run.options.columnOrder = "/AB";
   test.run.options.addressWidth = 0;
   test.run.options.pairChangedSystems = true;
-  WriteLines(kFirstWorkFile, c.newLines);
-  WriteLines(kSecondWorkFile, c.goneLines);
+  WriteLines(kFirstWorkFile, Carrying(c.newLines));
+  WriteLines(kSecondWorkFile, Carrying(c.goneLines));
   model::SystemCounts& counts = test.run.state.counts;
   counts.newSystems = static_cast<std::int64_t>(c.newLines.size());
   counts.goneSystems = static_cast<std::int64_t>(c.goneLines.size());

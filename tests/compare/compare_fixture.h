@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "model/run_context.h"
-#include "platform/screen_model.h"
 #include "support/fixed_clock.h"
+#include "support/screen_model.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/texts.h"

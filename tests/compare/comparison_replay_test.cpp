@@ -15,8 +15,8 @@
 #include "compare/phases.h"
 #include "compare_fixture.h"
 #include "model/line_records.h"
-#include "platform/screen_model.h"
 #include "reference_comparison.h"
+#include "support/screen_model.h"
 #include "support/temp_dir.h"
 
 namespace rosta::compare {

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
+#include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "compare_fixture.h"
 #include "support/texts.h"
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "compare_fixture.h"
 #include "platform/failure.h"
 #include "support/file_size_limit.h"

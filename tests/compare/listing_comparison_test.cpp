@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "compare_fixture.h"
 #include "support/temp_dir.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "compare/work_files.h"
+#include "compare/line_blocks.h"
 #include "model/run_context.h"
 #include "platform/console.h"
 #include "platform/files.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "compare/work_files.h"
 #include "compare_fixture.h"
 #include "platform/cp850.h"
 #include "platform/failure.h"

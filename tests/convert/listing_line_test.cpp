@@ -6,6 +6,8 @@
 #include <string>
 
 #include "conversion_fixture.h"
+#include "model/carried_address.h"
+#include "model/net_position.h"
 #include "support/temp_dir.h"
 #include "util/failure_locations.h"
 
@@ -264,6 +266,70 @@ TEST(BuildListingLine, WritesOneCrLfLineToTheWorkFile) {
   EXPECT_EQ(testing::ReadFileBytes(kTestWorkFile),
             "2:320/1      28.8 \r\n"
             "2:320/2       \r\n");
+}
+
+// With the changed systems to pair, every line of the work file carries
+// its first address column, found where the conversion put it, whatever the
+// columns before it and whatever blanks the address holds.
+TEST(BuildListingLine, CarriesTheAddressWhenTheChangedSystemsArePaired) {
+  const struct {
+    const char* what;
+    const char* columnOrder;
+    int addressWidth;
+    const char* entry;
+    const char* address;
+  } cases[] = {
+      {"the default order", "/ABL", 12, ",2,Seagull_Point,Town,Op,49-1,9600", "2:240/2"},
+      {"an address longer than its width", "/ABL", 3, ",2,Seagull_Point,Town,Op,49-1,9600",
+       "2:240/2"},
+      {"a blank in the node beyond the width", "/AB", 3, ",1_2,N,T,O,1,9600", "2:240/1 2"},
+      {"a blank in the node within the width", "/AB", 12, ",1_2,N,T,O,1,9600", "2:240/1 2"},
+      {"after a name column", "/BAL", 3, ",1_2,Seagull_Point,Town,Op,49-1,9600", "2:240/1 2"},
+      {"after a speed", "/VA", 3, ",1_2,N,T,O,1,9600", "2:240/1 2"},
+      {"after no speed", "/VA", 3, ",1_2,N,T,O,1,", "2:240/1 2"},
+      {"after a telephone and an internet address", "/TIA", 3,
+       ",1_2,N,T,O,49-40-555,300,IBN:bbs.example.org:24555", "2:240/1 2"},
+      {"other characters add nothing", "/XAB", 3, ",1_2,N,T,O,1,9600", "2:240/1 2"},
+      {"the first of two", "/AA", 0, ",1_2,N,T,O,1,9600", "2:240/1 2"},
+      {"a negative width pads nothing", "/AB", -3, ",1_2,N,T,O,1,9600", "2:240/1 2"},
+      {"with the service markers", "/BA", 3, ",1_2,N,T,O,1,9600,V32,UFAX", "2:240/1 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const testing::TempDir dir;
+    model::RunOptions options;
+    options.columnOrder = c.columnOrder;
+    options.addressWidth = static_cast<std::int16_t>(c.addressWidth);
+    options.pairChangedSystems = true;
+    model::NetPosition position;
+    const std::vector<std::string> lines =
+        ConvertLines({"Zone,2,Z,T,O,1,9600", "Host,240,H,T,O,1,9600", c.entry}, options, position);
+    ASSERT_EQ(lines.size(), 3U);
+    const model::CarryingLine carrying = model::SplitCarriedAddress(lines.back());
+    EXPECT_EQ(carrying.address, c.address);
+    // What the report shows is the line composed without it.
+    options.pairChangedSystems = false;
+    EXPECT_EQ(carrying.text, ConvertLines({"Zone,2,Z,T,O,1,9600", "Host,240,H,T,O,1,9600", c.entry},
+                                          options, position)
+                                 .back());
+  }
+}
+
+TEST(BuildListingLine, CarriesNothingUnlessTheChangedSystemsArePaired) {
+  const struct {
+    bool paired;
+    const char* columnOrder;
+  } cases[] = {{false, "/ABL"}, {true, "/BL"}};
+  for (const auto& c : cases) {
+    const testing::TempDir dir;
+    model::RunOptions options;
+    options.columnOrder = c.columnOrder;
+    options.pairChangedSystems = c.paired;
+    model::NetPosition position;
+    for (const std::string& line : ConvertLines({"Zone,2,Z,T,O,1,9600"}, options, position)) {
+      EXPECT_EQ(line.find(model::kAddressMark), std::string::npos) << c.columnOrder;
+    }
+  }
 }
 
 }  // namespace

@@ -119,6 +119,50 @@ TEST(ChangedSystems, ArePairedInAThirdSectionInTheNewListsOrderOrSorted) {
   }
 }
 
+// An address holding a blank (a '_' in its net) and longer than its column
+// is paired by the whole address: 2:1 2/0 and 2:1 3/0 are two systems, and
+// 2:9 9/5 is one whose name changed. Days 1 and 8 are this year's on any day.
+TEST(ChangedSystems, AnAddressWithABlankBeyondItsWidthIsPairedWhole) {
+  const Lines zone = {"Zone,2,Z,L,O,T,"};
+  for (const char* sort : {"NOSPL", "SORT"}) {
+    SCOPED_TRACE(sort);
+    TempDir dir;
+    WriteFileBytes(
+        "NODELIST.008",
+        CrLfLines(Joined(zone, {"Host,1_2,H,L,O,T,", "Host,9_9,H,L,O,T,", ",5,New,L,O,T,"})));
+    WriteFileBytes(
+        "NODELIST.001",
+        CrLfLines(Joined(zone, {"Host,1_3,H,L,O,T,", "Host,9_9,H,L,O,T,", ",5,Old,L,O,T,"})));
+    WriteFileBytes("ROSTA.CFG", CrLfLines({"ADR 3", "BBS 4"}));
+    const ProgramResult result =
+        RunRedirected(kEnglishProgram, {"NODELIST", "out.txt", "/AB", "CHANGES", "NODATE", sort});
+    EXPECT_EQ(result.exitStatus, 0) << result.output;
+    const Lines expected = {"     New systems in the net:",
+                            " ",
+                            "2:1 2/0 H    ",
+                            " ",
+                            "     Systems no longer in the net:",
+                            " ",
+                            "2:1 3/0 H    ",
+                            " ",
+                            "     Systems changed in the net:",
+                            " ",
+                            "2:9 9/5 Old  ",
+                            "2:9 9/5 New  ",
+                            " ",
+                            "<End of file>"};
+    // The pairs alone: the marks under a pair's changed columns are no part
+    // of the pairing.
+    Lines sections = ReportSections("     New systems in the net:");
+    std::erase_if(sections, [](const std::string& line) {
+      return line.find('^') != std::string::npos &&
+             line.find_first_not_of(" ^") == std::string::npos;
+    });
+    EXPECT_EQ(sections, expected);
+    EXPECT_FALSE(AnyWorkFileLeft());
+  }
+}
+
 // Each edition refuses the other's word, on the command line as in the file.
 TEST(ChangedSystems, TheOtherEditionsWordIsRefused) {
   const struct {

@@ -208,6 +208,39 @@ TEST(InputChecks, ARealListCutShortIsRefusedInBothEditions) {
   }
 }
 
+// A CRC-16 is at most 65535: a list stating more is damaged, whatever its
+// bytes, and the refusal names the number as the list states it.
+TEST(InputChecks, AStatedCrcNoListCanHaveIsRefusedAsDamaged) {
+  const struct {
+    const char* program;
+    const char* stated;
+    const char* row;
+    const char* found;
+  } cases[] = {
+      {kEnglishProgram, "65536", "Damaged nodelist NODELIST.008: CRC 65536 expected, ", " found"},
+      {kEnglishProgram, "99999", "Damaged nodelist NODELIST.008: CRC 99999 expected, ", " found"},
+      {kFrenchProgram, "65536", "Nodelist endommag\u00e9e NODELIST.008: CRC 65536 attendu, ",
+       " trouv\u00e9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.stated);
+    TempDir dir;
+    WriteSmallSeries(kPrevious, kNewest);
+    const std::string list = ";A Test nodelist -- Day number 008 : " + std::string(c.stated) +
+                             "\r\n" +
+                             CrLfLines({"Zone,2,Zone_Two,Town,Zed,49-1-555,9600,XA",
+                                        ",1,Old_Timer_BBS,Town,Ann_Alt,49-2-555,9600,XA"});
+    WriteFileBytes(kNewest, list);
+    const ProgramResult result = RunRedirected(c.program, {"nodelist", "out.txt"});
+    EXPECT_EQ(result.exitStatus, 1);
+    const std::string row = c.row + std::to_string(CrcOfRest(list)) + c.found + "\n";
+    EXPECT_NE(result.output.find(row), std::string::npos) << result.output;
+    EXPECT_NE(ReadFileBytes("ERROR.WRK").find(std::string("CRC ") + c.stated), std::string::npos);
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_FALSE(FileExists("OUT.TXT"));
+  }
+}
+
 TEST(InputChecks, NocrcComparesTheListCutShort) {
   TempDir dir;
   // At a line end, so that no entry is left without its fields.

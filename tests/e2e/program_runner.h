@@ -10,13 +10,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/child_wait.h"
 
 extern char** environ;
 
@@ -24,7 +28,7 @@ namespace rosta::testing {
 
 inline constexpr const char* kEnglishProgram = ROSTA_EN_PROGRAM;
 inline constexpr const char* kFrenchProgram = ROSTA_FR_PROGRAM;
-inline constexpr std::chrono::seconds kProgramTimeLimit{60};
+inline constexpr std::chrono::seconds kProgramTimeLimit{30};
 // The type of terminal a session is, unless a test says otherwise: one that
 // takes escape sequences, whatever terminal the tests themselves run on.
 inline constexpr const char* kAnsiTerminal = "xterm";
@@ -49,26 +53,53 @@ inline std::vector<std::string> ChildEnvironment(const std::string& locale,
   return environment;
 }
 
-// Replaces the child with the program; never returns. SIGPIPE is at its
-// default, as a shell starts a program, whatever the test runner set.
+// The machine's faketime, which runs a program with its clock set to a date
+// of the test's choosing: the runs whose outcome hangs on today's day number
+// give the same outcome on every day of the year.
+inline constexpr const char* kFaketime = "/usr/bin/faketime";
+
+// Replaces the child with the program, on the real clock or, given a date
+// ("2014-05-23 12:00:00"), on a clock that starts there; never returns.
+// SIGPIPE is at its default, as a shell starts a program, whatever the test
+// runner set.
 [[noreturn]] inline void ExecProgram(const std::string& program,
                                      const std::vector<std::string>& args,
-                                     const std::string& locale, const char* terminalType) {
+                                     const std::string& locale, const char* terminalType,
+                                     const char* fakeDate = nullptr) {
   signal(SIGPIPE, SIG_DFL);
-  std::vector<std::string> argStore{program};
+  std::vector<std::string> argStore;
+  if (fakeDate != nullptr) {
+    argStore = {kFaketime, fakeDate};
+  }
+  argStore.push_back(program);
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argStore.size() + 1);
   for (std::string& arg : argStore) {
     argv.push_back(arg.data());
   }
   argv.push_back(nullptr);
   std::vector<std::string> envStore = ChildEnvironment(locale, terminalType);
+  if (fakeDate != nullptr) {
+    // faketime's library comes before the sanitizers' runtime, which would
+    // otherwise refuse to start.
+    const std::string check = "verify_asan_link_order=0";
+    auto options = std::find_if(envStore.begin(), envStore.end(), [](const std::string& v) {
+      return v.starts_with("ASAN_OPTIONS=");
+    });
+    if (options == envStore.end()) {
+      envStore.push_back("ASAN_OPTIONS=" + check);
+    } else {
+      *options += ":" + check;
+    }
+  }
   std::vector<char*> envp;
+  envp.reserve(envStore.size() + 1);
   for (std::string& variable : envStore) {
     envp.push_back(variable.data());
   }
   envp.push_back(nullptr);
-  execve(program.c_str(), argv.data(), envp.data());
+  execve(argStore.front().c_str(), argv.data(), envp.data());
   _exit(127);
 }
 
@@ -97,10 +128,13 @@ inline bool ReadSome(int fd, std::string& into, std::chrono::steady_clock::time_
   return AppendRead(fd, into);
 }
 
+// A child that outlives its output by seconds is killed, and fails.
 inline int ExitStatusOf(pid_t child) {
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const std::optional<int> status = WaitForChild(child);
+  if (!status) {
+    throw std::runtime_error("the program did not end");
+  }
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
 }
 
 struct ProgramResult {
@@ -150,7 +184,7 @@ class RedirectedRun {
  public:
   RedirectedRun(const std::string& program, const std::vector<std::string>& args,
                 const std::string& locale = "C.UTF-8", const StartGate* gate = nullptr,
-                int outputFd = -1) {
+                int outputFd = -1, const char* fakeDate = nullptr) {
     int pipeFds[2];
     OpenPipe(pipeFds);
     child_ = fork();
@@ -163,7 +197,7 @@ class RedirectedRun {
       dup2(outputFd < 0 ? pipeFds[1] : outputFd, STDOUT_FILENO);
       dup2(pipeFds[1], STDERR_FILENO);
       close(pipeFds[0]);
-      ExecProgram(program, args, locale, nullptr);
+      ExecProgram(program, args, locale, nullptr, fakeDate);
     }
     close(pipeFds[1]);
     output_ = pipeFds[0];
@@ -172,7 +206,7 @@ class RedirectedRun {
   ~RedirectedRun() {
     if (output_ >= 0) {
       kill(child_, SIGKILL);
-      ExitStatusOf(child_);
+      WaitForChild(child_);
       close(output_);
     }
   }
@@ -216,6 +250,12 @@ inline ProgramResult RunRedirected(const std::string& program, const std::vector
   return RedirectedRun(program, args, locale).Finish();
 }
 
+// The same on a clock set to the date given ("2014-05-23 12:00:00").
+inline ProgramResult RunRedirectedOn(const char* date, const std::string& program,
+                                     const std::vector<std::string>& args) {
+  return RedirectedRun(program, args, "C.UTF-8", nullptr, -1, date).Finish();
+}
+
 // Standard output into a pipe whose reader is gone before the program
 // writes, as behind `| head -c10` once head has its bytes: every write to
 // it fails. The result holds standard error only.
@@ -235,11 +275,13 @@ inline std::vector<ProgramResult> RunTogether(const std::string& program,
                                               const std::vector<std::vector<std::string>>& lines) {
   StartGate gate;
   std::vector<std::unique_ptr<RedirectedRun>> runs;
+  runs.reserve(lines.size());
   for (const std::vector<std::string>& args : lines) {
     runs.push_back(std::make_unique<RedirectedRun>(program, args, "C.UTF-8", &gate));
   }
   gate.Open();
   std::vector<ProgramResult> results;
+  results.reserve(runs.size());
   for (const auto& run : runs) {
     results.push_back(run->Finish());
   }
@@ -399,7 +441,7 @@ class TerminalSession {
   ~TerminalSession() {
     if (!ended_) {
       kill(child_, SIGKILL);
-      ExitStatusOf(child_);
+      WaitForChild(child_);
     }
     close(observer_);
     close(master_);

@@ -173,6 +173,45 @@ TEST(OwnFiles, ALinkWhereTheLogIsFailsItsOpeningOnTheConsoleAndIsNeverWrittenThr
   }
 }
 
+// A hard link is a second name like a symbolic one: the log that has one is
+// refused and what it shares its bytes with is left alone.
+TEST(OwnFiles, ALogWithASecondNameIsNeverWrittenThrough) {
+  TempDir dir;
+  WriteSmallSeries();
+  fs::create_directory("elsewhere");
+  WriteFileBytes("elsewhere/victim.txt", kVictimText);
+  fs::create_hard_link("elsewhere/victim.txt", "ERROR.WRK");
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.output.find("Type 81 error found at location 20001 \n"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(ReadFileBytes("elsewhere/victim.txt"), kVictimText);
+}
+
+// Nothing reads a FIFO named as the report or the log: the run neither
+// waits in its opening nor writes to it, and ends refused.
+TEST(OwnFiles, AFifoAsTheReportOrTheLogEndsTheRunAtOnce) {
+  const struct {
+    const char* what;
+    const char* fifo;
+    std::vector<std::string> args;
+    const char* row;
+  } cases[] = {
+      {"the report", "OUT.TXT", {"nodelist", "out.txt"}, "Type 75 error found at location 7500 \n"},
+      {"the log", "ERROR.WRK", {"nodelist"}, "Type 75 error found at location 20001 \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteSmallSeries();
+    ASSERT_EQ(mkfifo(c.fifo, 0600), 0);
+    const ProgramResult result = RunRedirected(kEnglishProgram, c.args);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find(c.row), std::string::npos) << result.output;
+    EXPECT_FALSE(AnyWorkFileLeft());
+  }
+}
+
 TEST(ReportName, AReportThatIsAnotherFileOfTheRunIsRefused) {
   struct Case {
     const char* what;
@@ -183,6 +222,17 @@ TEST(ReportName, AReportThatIsAnotherFileOfTheRunIsRefused) {
       {"a link to a work file", "out.txt", [] { fs::create_symlink("TEMP01.WRK", "OUT.TXT"); }},
       {"the configuration file", "rosta.cfg", [] {}},
       {"the newest nodelist", "nodelist.075", [] {}},
+      // Files of the series the run does not read are no reports either.
+      {"a link to an older list of the series", "out.txt",
+       [] {
+         WriteFileBytes("NODELIST.045", ";A an older list\r\n");
+         fs::create_symlink("NODELIST.045", "OUT.TXT");
+       }},
+      {"a hard link to a nodediff of the series", "out.txt",
+       [] {
+         WriteFileBytes("NODEDIFF.082", ";A a later diff\r\n");
+         fs::create_hard_link("NODEDIFF.082", "OUT.TXT");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

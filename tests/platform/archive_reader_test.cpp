@@ -4,6 +4,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -110,7 +112,7 @@ TEST(ArchiveMember, AMissingMemberDamagedDataOrAMemberOverTheBoundFails) {
   damaged[30 + lengthAt(26) + lengthAt(28) + 2] ^= 0x55;
   WriteFileBytes("DAMAGED.ZIP", damaged);
   // Zeros pack to almost nothing: a bomb whose header states its size, and
-  // one streamed in, whose size only the reading finds.
+  // one streamed in, whose size the archive's directory at its end states.
   WriteFileBytes("BIG", std::string(kMaxMemberSize + 1, '\0'));
   Zip("BOMB.ZIP", "BIG");
   ASSERT_EQ(std::system("head -c 67108865 /dev/zero | zip -q STREAMED.ZIP -"), 0);
@@ -130,6 +132,95 @@ TEST(ArchiveMember, AMissingMemberDamagedDataOrAMemberOverTheBoundFails) {
     ASSERT_TRUE(failure.has_value()) << c.archive;
     EXPECT_EQ(failure->type, c.type) << c.archive;
     EXPECT_EQ(failure->location, kLocation) << c.archive;
+  }
+}
+
+// Each place of a ZIP that states a member's unpacked size: its local header
+// and its entry in the directory at the end.
+void StateUnpackedSize(std::string& zip, std::uint32_t size) {
+  const auto put = [&](std::size_t at) {
+    for (int byte = 0; byte < 4; ++byte) {
+      zip[at + byte] = static_cast<char>((size >> (8 * byte)) & 0xFF);
+    }
+  };
+  for (std::size_t at = zip.find("PK\x03\x04"); at != std::string::npos;
+       at = zip.find("PK\x03\x04", at + 4)) {
+    put(at + 22);
+  }
+  for (std::size_t at = zip.find("PK\x01\x02"); at != std::string::npos;
+       at = zip.find("PK\x01\x02", at + 4)) {
+    put(at + 24);
+  }
+}
+
+// The bound holds whatever a header says: a size stated beyond it refuses
+// the member as it is opened, before a byte is unpacked, and the bytes
+// unpacked count while it is read, where no size is stated or the one stated
+// lies.
+TEST(ArchiveMember, TheBoundHoldsAtTheOpeningAndWhileReadingWhateverTheHeaderStates) {
+  TempDir dir;
+  // A quarter more than the bound, in lines of a kilobyte, which pack to
+  // almost nothing.
+  std::string line(1022, 'x');
+  line += "\r\n";
+  std::string big;
+  for (std::size_t size = 0; size < kMaxMemberSize / 4 * 5; size += line.size()) {
+    big += line;
+  }
+  WriteFileBytes("BIG", big);
+  big.clear();
+  Zip("BOMB.ZIP", "BIG");
+  const std::string bomb = ReadFileBytes("BOMB.ZIP");
+  std::filesystem::remove("BIG");
+  std::string understated = bomb;
+  StateUnpackedSize(understated, 1000);
+  WriteFileBytes("UNDER.ZIP", understated);
+  // Written as a stream is: the local header's flag 8 says that the sizes
+  // follow the data, and the directory at the end, which would state them
+  // too, is not there.
+  std::string unstated = bomb.substr(0, bomb.find("PK\x01\x02"));
+  unstated[6] = static_cast<char>(unstated[6] | 0x08);
+  std::fill_n(unstated.begin() + 14, 12, '\0');  // the CRC and both sizes
+  WriteFileBytes("UNSTATED.ZIP", unstated);
+  ASSERT_EQ(std::system("head -c 67108865 /dev/zero | zip -q STREAMED.ZIP -"), 0);
+  // Stored as it is, a short list whose header says it is over the bound.
+  WriteFileBytes("NODELIST.075", "a short list\r\n");
+  ASSERT_EQ(std::system("zip -q -0 STORED.ZIP NODELIST.075"), 0);
+  std::string overstated = ReadFileBytes("STORED.ZIP");
+  StateUnpackedSize(overstated, static_cast<std::uint32_t>(kMaxMemberSize + 1));
+  WriteFileBytes("OVER.ZIP", overstated);
+  const struct {
+    const char* what;
+    TextSource member;
+    bool atTheOpening;
+  } cases[] = {
+      {"a size stated over the bound", {"BOMB.ZIP", "BIG"}, true},
+      {"a size stated at the end, over the bound", {"STREAMED.ZIP", "-"}, true},
+      {"a size stated over the bound for a short member", {"OVER.ZIP", "NODELIST.075"}, true},
+      {"no size stated", {"UNSTATED.ZIP", "BIG"}, false},
+      {"a size stated below what is unpacked", {"UNDER.ZIP", "BIG"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<TextReader> reader;
+    const auto opening = FailureOf([&] { reader.emplace(c.member, kLocation); });
+    EXPECT_EQ(opening.has_value(), c.atTheOpening);
+    if (reader) {
+      std::uint64_t delivered = 0;
+      const auto reading = FailureOf([&] {
+        std::string read;
+        while (reader->ReadLine(read, kLocation)) {
+          delivered += read.size() + 2;
+        }
+      });
+      EXPECT_LE(delivered, kMaxMemberSize) << "read past the bound";
+      ASSERT_TRUE(reading.has_value());
+      EXPECT_EQ(reading->type, failure_type::kDamagedArchive);
+      EXPECT_EQ(reading->location, kLocation);
+    } else if (opening) {
+      EXPECT_EQ(opening->type, failure_type::kDamagedArchive);
+      EXPECT_EQ(opening->location, kLocation);
+    }
   }
 }
 

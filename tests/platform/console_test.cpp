@@ -17,9 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/screen_model.h"
 #include "platform/terminal_console.h"
 #include "platform_test_support.h"
+#include "support/child_wait.h"
+#include "support/screen_model.h"
 #include "support/texts.h"
 
 namespace rosta::platform {
@@ -609,8 +610,9 @@ TEST(TerminalConsole, RestoresTheTerminalWhenStoppedWhileWaiting) {
     }
     WaitUntilRaw(pty);
     kill(child, signalNumber);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::optional<int> ended = testing::WaitForChild(child);
+    ASSERT_TRUE(ended.has_value()) << "the child did not end";
+    const int status = *ended;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
     EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag) << signalNumber;
   }
@@ -629,15 +631,16 @@ TEST(TerminalConsole, GivesTheTerminalBackWhileStoppedAndTakesRawModeAgainWhenCo
   }
   WaitUntilRaw(pty);
   kill(child, SIGTSTP);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-  ASSERT_TRUE(WIFSTOPPED(status));
+  const std::optional<int> stopped = testing::WaitForChild(child, WUNTRACED);
+  ASSERT_TRUE(stopped.has_value()) << "the child did not stop";
+  ASSERT_TRUE(WIFSTOPPED(*stopped));
   EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag) << "the terminal is given back while stopped";
   std::thread typist = pty.TypeWhenRaw("x");
   kill(child, SIGCONT);
   typist.join();
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the key is read raw";
+  const std::optional<int> ended = testing::WaitForChild(child);
+  ASSERT_TRUE(ended.has_value()) << "the child did not end";
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "the key is read raw";
   EXPECT_EQ(pty.Mode().c_lflag, before.c_lflag);
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_wait.h"
+
 #include "support/temp_dir.h"
 
 namespace rosta::platform {
@@ -34,9 +36,12 @@ int SignalThatEnded(const std::function<void()>& part) {
     part();
     _exit(0);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  const std::optional<int> status = testing::WaitForChild(child);
+  if (!status) {
+    ADD_FAILURE() << "the child did not end";
+    return 0;
+  }
+  return WIFSIGNALED(*status) ? WTERMSIG(*status) : 0;
 }
 
 TEST(EndingSignals, PutRightWhatIsRegisteredThenEndTheProcessAsTheyWould) {

@@ -1,6 +1,8 @@
 // The run's own files are never reached through a link, and those it makes
 // are new; the cleaning sees every entry that is no directory.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -68,6 +70,66 @@ TEST(OwnFiles, ALinkInTheirPlaceFailsTheOpeningAndLeavesWhereItLeadsAlone) {
       EXPECT_EQ(ReadFileBytes(kTarget), targetExists ? kTargetText : "");
     }
   }
+}
+
+// A hard link is a link too: a file of the run's own with a second name is
+// one the run may be led to write through, and is refused like a symbolic
+// link, what it shares its bytes with left alone.
+TEST(OwnFiles, AFileOfMoreThanOneNameIsRefusedWhenLinksAre) {
+  const TempDir dir;
+  WriteFileBytes(kTarget, kTargetText);
+  fs::create_hard_link(kTarget, "ERROR.WRK");
+  const auto refused = FailureOf([] {
+    TextWriter writer("ERROR.WRK", WriteMode::Append, 20100, Links::Refused);
+    writer.WriteLine("lost", 20100);
+  });
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->type, ft::kTooManyLinks);
+  EXPECT_EQ(refused->location, 20100);
+  EXPECT_EQ(ReadFileBytes(kTarget), kTargetText);
+  // Where links are followed, a second name is as good as the first.
+  {
+    TextWriter writer("ERROR.WRK", WriteMode::Append, 20100);
+    writer.WriteLine("kept", 20100);
+    writer.Close(20100);
+  }
+  EXPECT_EQ(ReadFileBytes(kTarget), std::string(kTargetText) + "kept\r\n");
+}
+
+// A FIFO would hold the opening until something read it: every opening to
+// write the run's own files refuses it at once, as a file that may not be
+// written; the check of the report's place refuses one that nothing reads.
+TEST(OwnFiles, AFifoIsRefusedAtOnceByEveryOpeningToWrite) {
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"appended to", [] { TextWriter writer("ERROR.WRK", WriteMode::Append, 20100); }},
+      {"appended to, links refused",
+       [] { TextWriter writer("ERROR.WRK", WriteMode::Append, 20100, Links::Refused); }},
+      {"written anew", [] { TextWriter writer("ERROR.WRK", WriteMode::Create, 20100); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool read : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (read ? ", with a reader" : ", with none"));
+      const TempDir dir;
+      ASSERT_EQ(mkfifo("ERROR.WRK", 0600), 0);
+      const int reader = read ? open("ERROR.WRK", O_RDONLY | O_NONBLOCK) : -1;
+      const auto failure = FailureOf(c.open);
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_EQ(failure->type, ft::kAccessDenied);
+      EXPECT_EQ(failure->location, 20100);
+      if (reader >= 0) {
+        close(reader);
+      }
+    }
+  }
+  const TempDir dir;
+  ASSERT_EQ(mkfifo("OUT.TXT", 0600), 0);
+  const auto unread = FailureOf([] { CheckWritable("OUT.TXT", 7500); });
+  ASSERT_TRUE(unread.has_value());
+  EXPECT_EQ(unread->type, ft::kAccessDenied);
 }
 
 TEST(OwnFiles, AFileMadeNewIsMadeByTheRunOrNotAtAll) {

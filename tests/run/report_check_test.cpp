@@ -9,6 +9,7 @@
 #include "platform/dos_names.h"
 
 #include "settings_fixture.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
 
 namespace rosta::run {
@@ -40,6 +41,7 @@ struct RunFiles {
     fs::create_directory("sub");
     c.make();
     model::RunOptions& options = test.run.options;
+    options.inputBase = "NODELIST";
     test.run.lists.newest.name = "NODELIST.075";
     test.run.lists.previous.name = "NODELIST.068";
     options.configName = "ROSTA.CFG";
@@ -58,14 +60,30 @@ TEST(CheckReportIsNoOtherFile, RefusesEveryOtherFileOfTheRunUnderAnyNameOrLink) 
       {"the configuration file", "rosta.cfg", [] {}},
       {"a hard link to the configuration file", "OUT.TXT",
        [] { fs::create_hard_link("ROSTA.CFG", "OUT.TXT"); }},
-      {"a hard link to the error log", "OUT.TXT",
-       [] { fs::create_hard_link("ERROR.WRK", "OUT.TXT"); }},
       {"a hard link to a work file left behind", "OUT.TXT",
        [] { fs::create_hard_link("TEMP02.WRK", "OUT.TXT"); }},
       {"a link to a work file not made yet", "OUT.TXT",
        [] { fs::create_symlink("TEMP01.WRK", "OUT.TXT"); }},
       {"a link to the error log from another directory", "SUB/OUT.TXT",
        [] { fs::create_symlink("../ERROR.WRK", "sub/OUT.TXT"); }},
+      // Files of the series and of its nodediffs that the run does not read.
+      {"an older list of the series", "nodelist.045",
+       [] { WriteFileBytes("NODELIST.045", ";A older\r\n"); }},
+      {"a link to an older list", "OUT.TXT",
+       [] {
+         WriteFileBytes("NODELIST.045", ";A older\r\n");
+         fs::create_symlink("NODELIST.045", "OUT.TXT");
+       }},
+      {"a hard link to a packed list", "OUT.TXT",
+       [] {
+         WriteFileBytes("NODELIST.Z45", "not even an archive");
+         fs::create_hard_link("NODELIST.Z45", "OUT.TXT");
+       }},
+      {"a nodediff of the series", "OUT.TXT",
+       [] {
+         WriteFileBytes("NODEDIFF.082", ";A diff\r\n");
+         fs::create_symlink("NODEDIFF.082", "OUT.TXT");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -83,6 +101,21 @@ TEST(CheckReportIsNoOtherFile, RefusesEveryOtherFileOfTheRunUnderAnyNameOrLink) 
   }
 }
 
+// The log has more than one name then, and is not written through.
+TEST(CheckReportIsNoOtherFile, AHardLinkToTheErrorLogIsRefusedAndTheLogIsNotWritten) {
+  const Case c{"a hard link to the error log", "OUT.TXT",
+               [] { fs::create_hard_link("ERROR.WRK", "OUT.TXT"); }};
+  RunFiles files(c);
+  const auto failure = testing::FailureOf([&] { CheckReportIsNoOtherFile(files.test.run); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->type, failure_type::kTooManyLinks);
+  EXPECT_EQ(files.test.screen.Rows(),
+            (std::vector<std::string>{
+                "Illegal output file name: ", "   *.WRK is used internally by the program!",
+                "OUT.TXT: a file this run reads or writes itself, not a report", ""}));
+  EXPECT_EQ(ReadFileBytes("ERROR.WRK"), "");
+}
+
 TEST(CheckReportIsNoOtherFile, TakesAReportOfItsOwnWhereverItsLinksLead) {
   const Case cases[] = {
       {"a new report", "OUT.TXT", [] {}},
@@ -90,6 +123,16 @@ TEST(CheckReportIsNoOtherFile, TakesAReportOfItsOwnWhereverItsLinksLead) {
       {"a link to a report elsewhere", "OUT.TXT",
        [] { fs::create_symlink("sub/news.txt", "OUT.TXT"); }},
       {"a report in a missing directory", "NOWHERE/OUT.TXT", [] {}},
+      {"a file named like the series but of none of its days", "OUT.TXT",
+       [] {
+         WriteFileBytes("NODELIST.ZIP", "");
+         fs::create_symlink("NODELIST.ZIP", "OUT.TXT");
+       }},
+      {"a list of another series", "OUT.TXT",
+       [] {
+         WriteFileBytes("REGION10.045", "");
+         fs::create_hard_link("REGION10.045", "OUT.TXT");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,9 +10,9 @@
 
 #include "model/run_context.h"
 #include "platform/command_tail.h"
-#include "platform/screen_model.h"
 #include "run/run_end.h"
 #include "support/fixed_clock.h"
+#include "support/screen_model.h"
 #include "support/texts.h"
 #include "text/messages.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/screen_model.h"
+#include "support/screen_model.h"
 
 namespace rosta::testing {
 

@@ -35,7 +35,7 @@ TEST(ReadNodelistHeader, TakesTheDateTheDayNumberAndTheCrcOfAFirstLine) {
     const char* line;
     std::optional<ListDate> date;
     std::optional<int> dayNumber;
-    std::optional<std::uint16_t> crc;
+    std::optional<std::uint32_t> crc;
   };
   const Case cases[] = {
       {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374",
@@ -46,8 +46,20 @@ TEST(ReadNodelistHeader, TakesTheDateTheDayNumberAndTheCrcOfAFirstLine) {
        ListDate{1996, 3, 8}, 68, 406},
       {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 65535  ",
        ListDate{2014, 5, 2}, 122, 65535},
+      // A number no CRC-16 can be is kept, so that the list is refused.
       {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 65536",
+       ListDate{2014, 5, 2}, 122, 65536},
+      {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 99999",
+       ListDate{2014, 5, 2}, 122, 99999},
+      // Numbers of any length are counted before they are read.
+      {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 99999999999999999999",
        ListDate{2014, 5, 2}, 122, std::nullopt},
+      {";A Nodelist -- Day number 99999999999999999999999 : 1", std::nullopt, std::nullopt,
+       std::nullopt},
+      {";A Nodelist for Friday, May 99999999999999999999, 2014", std::nullopt, std::nullopt,
+       std::nullopt},
+      {";A Nodelist for Friday, May 2, 99999999999999999999", std::nullopt, std::nullopt,
+       std::nullopt},
       {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 123456",
        ListDate{2014, 5, 2}, 122, std::nullopt},
       {";A FidoNet Nodelist for Friday, May 2, 2014 -- Day number 122 : 22374x",

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp850.h"
-#include "platform/screen_model.h"
+#include "support/screen_model.h"
 #include "text/messages.h"
 #include "util/dates.h"
 #include "util/spinner.h"

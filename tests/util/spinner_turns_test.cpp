@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/screen_model.h"
+#include "support/screen_model.h"
 #include "util/spinner.h"
 
 namespace rosta::util {

@@ -1,4 +1,4 @@
-#include "model/work_files.h"
+#include "model/work_file_cleaning.h"
 
 #include <sys/stat.h>
 

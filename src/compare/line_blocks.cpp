@@ -1,4 +1,4 @@
-#include "compare/work_files.h"
+#include "compare/line_blocks.h"
 
 namespace rosta::compare {
 
