@@ -53,13 +53,46 @@ inline std::vector<std::string> ChildEnvironment(const std::string& locale,
   return environment;
 }
 
-// The machine's faketime, which runs a program with its clock set to a date
-// of the test's choosing: the runs whose outcome hangs on today's day number
-// give the same outcome on every day of the year.
-inline constexpr const char* kFaketime = "/usr/bin/faketime";
+// Every program runs on a clock that starts at a date of the test's choosing,
+// through libfaketime preloaded (its faketime wrapper would fork, and the
+// tests need the program's own process id): runs whose outcome hangs on
+// today's day number give the same outcome on every day of the year. Unless a
+// test names another date, runs are on the last day of a year, when every day
+// number from 1 to 366 is this year's. Only the wall clock is set; timeouts
+// measured on the monotonic clock stay real.
+inline constexpr const char* kFakeClockLibrary =
+    "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1";
+inline constexpr const char* kUsualTestDate = "2026-12-31 12:00:00";
 
-// Replaces the child with the program, on the real clock or, given a date
-// ("2014-05-23 12:00:00"), on a clock that starts there; never returns.
+// Throws unless libfaketime is installed: without it no run could be held to
+// its date, and a test that cannot run fails rather than passing on the
+// real clock.
+inline void RequireFakeClock() {
+  if (access(kFakeClockLibrary, R_OK) != 0) {
+    throw std::runtime_error(std::string("libfaketime is not installed (") + kFakeClockLibrary +
+                             "): install the faketime package");
+  }
+}
+
+// Puts the variables that set the child's clock into its environment.
+inline void SetFakeClock(std::vector<std::string>& environment, const char* date) {
+  environment.push_back(std::string("LD_PRELOAD=") + kFakeClockLibrary);
+  environment.push_back(std::string("FAKETIME=@") + date);
+  environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+  // libfaketime comes before the sanitizers' runtime, which would otherwise
+  // refuse to start.
+  const std::string check = "verify_asan_link_order=0";
+  auto options = std::find_if(environment.begin(), environment.end(),
+                              [](const std::string& v) { return v.starts_with("ASAN_OPTIONS="); });
+  if (options == environment.end()) {
+    environment.push_back("ASAN_OPTIONS=" + check);
+  } else {
+    *options += ":" + check;
+  }
+}
+
+// Replaces the child with the program, on a clock that starts at the date
+// given ("2014-05-23 12:00:00") or at the usual test date; never returns.
 // SIGPIPE is at its default, as a shell starts a program, whatever the test
 // runner set.
 [[noreturn]] inline void ExecProgram(const std::string& program,
@@ -67,11 +100,7 @@ inline constexpr const char* kFaketime = "/usr/bin/faketime";
                                      const std::string& locale, const char* terminalType,
                                      const char* fakeDate = nullptr) {
   signal(SIGPIPE, SIG_DFL);
-  std::vector<std::string> argStore;
-  if (fakeDate != nullptr) {
-    argStore = {kFaketime, fakeDate};
-  }
-  argStore.push_back(program);
+  std::vector<std::string> argStore{program};
   argStore.insert(argStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   argv.reserve(argStore.size() + 1);
@@ -80,19 +109,7 @@ inline constexpr const char* kFaketime = "/usr/bin/faketime";
   }
   argv.push_back(nullptr);
   std::vector<std::string> envStore = ChildEnvironment(locale, terminalType);
-  if (fakeDate != nullptr) {
-    // faketime's library comes before the sanitizers' runtime, which would
-    // otherwise refuse to start.
-    const std::string check = "verify_asan_link_order=0";
-    auto options = std::find_if(envStore.begin(), envStore.end(), [](const std::string& v) {
-      return v.starts_with("ASAN_OPTIONS=");
-    });
-    if (options == envStore.end()) {
-      envStore.push_back("ASAN_OPTIONS=" + check);
-    } else {
-      *options += ":" + check;
-    }
-  }
+  SetFakeClock(envStore, fakeDate != nullptr ? fakeDate : kUsualTestDate);
   std::vector<char*> envp;
   envp.reserve(envStore.size() + 1);
   for (std::string& variable : envStore) {
@@ -187,6 +204,7 @@ class RedirectedRun {
                 int outputFd = -1, const char* fakeDate = nullptr) {
     int pipeFds[2];
     OpenPipe(pipeFds);
+    RequireFakeClock();
     child_ = fork();
     if (child_ == 0) {
       if (gate != nullptr) {
@@ -327,6 +345,7 @@ inline StreamsResult RunWithStreams(const std::string& program,
   int errorFds[2];
   OpenPipe(outputFds);
   OpenPipe(errorFds);
+  RequireFakeClock();
   const pid_t child = fork();
   if (child == 0) {
     const int input = inputFd < 0 ? open("/dev/null", O_RDONLY) : inputFd;
@@ -421,6 +440,7 @@ class TerminalSession {
     const std::string slaveName = ptsname(master_);
     observer_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
     initialModes_ = Modes();
+    RequireFakeClock();
     child_ = fork();
     if (child_ == 0) {
       setsid();

@@ -45,6 +45,24 @@ TEST(WholeRun, ComparesTheSeriesAndLeavesOnlyTheReport) {
   }
 }
 
+// The tests' runs are held to one date, whatever day they run on: the
+// header is dated by it, and so is the day-number rule of the series (on
+// 5 March, day 64, a list of day 75 is last year's).
+TEST(WholeRun, RunsOnTheTestsOwnDate) {
+  TempDir dir;
+  WriteSmallSeries();
+  ASSERT_EQ(RunRedirected(kEnglishProgram, {"nodelist", "out.txt"}).exitStatus, 0);
+  EXPECT_NE(ReadFileBytes("out.txt").find("on December 31 2026 at 12:00"), std::string::npos)
+      << ReadFileBytes("out.txt");
+  ASSERT_EQ(
+      RunRedirectedOn("2026-03-05 12:00:00", kEnglishProgram, {"nodelist", "old.txt"}).exitStatus,
+      0);
+  EXPECT_NE(ReadFileBytes("old.txt").find(
+                "Compiled from NODELIST.068 and NODELIST.075 on March 05 2026 at 12:00"),
+            std::string::npos)
+      << ReadFileBytes("old.txt");
+}
+
 TEST(WholeRun, RedirectedOutputHoldsEachRowOnceWithoutEscapes) {
   TempDir dir;
   WriteSmallSeries();

@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
 # The README's examples of making and reading a report run as written: each
 # shell block after a line that marks it, in turn, in one copy of examples/,
-# with the built programs as rosta and rosta-fr and cat as the pager. A block
-# must end with status 0 and write nothing on the standard error (where every
-# refusal and failure is told when the output is no terminal).
+# with the built programs as rosta and rosta-fr (on the tests' own date) and
+# cat as the pager. A block must end with status 0 and write nothing on the
+# standard error (where every refusal and failure is told when the output is
+# no terminal).
 set -euo pipefail
 source_dir=$1
 english=$(realpath "$2")
 french=$(realpath "$3")
 
+source "$(dirname "$0")/test_date.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/run"
-ln -s "$english" "$work/bin/rosta"
-ln -s "$french" "$work/bin/rosta-fr"
+# The programs, each run on the tests' own date.
+for program in rosta rosta-fr; do
+  built=$english
+  [ "$program" = rosta ] || built=$french
+  {
+    printf '#!/usr/bin/env bash\n'
+    declare -f on_test_date
+    printf 'fake_clock_library=%q\n' "$fake_clock_library"
+    printf 'on_test_date %q "$@"\n' "$built"
+  } >"$work/bin/$program"
+  chmod +x "$work/bin/$program"
+done
 printf '#!/bin/sh\nexec cat "$@"\n' >"$work/bin/less"
 chmod +x "$work/bin/less"
 cp "$source_dir"/examples/* "$work/run/"

@@ -7,6 +7,8 @@ set -euo pipefail
 source_dir=$1
 program=$2
 
+source "$(dirname "$0")/test_date.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 demo_report() {
   rm -rf "$work"/*
   cp "$source_dir"/examples/* "$work"/
-  (cd "$work" && "$program" NODELIST REPORT.TXT "$@" </dev/null >/dev/null)
+  (cd "$work" && on_test_date "$program" NODELIST REPORT.TXT "$@" </dev/null >/dev/null)
   if [[ " $* " == *" UTF8 "* ]]; then
     cat "$work/REPORT.TXT"
   else
