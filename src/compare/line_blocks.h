@@ -10,10 +10,13 @@
 
 namespace rosta::compare {
 
+using model::kCandidateFile;
 using model::kChangedWorkFile;
 using model::kFirstRecordFile;
 using model::kFirstScratchFile;
 using model::kFirstWorkFile;
+using model::kJoinFile;
+using model::kJoinRunsFile;
 using model::kSecondRecordFile;
 using model::kSecondScratchFile;
 using model::kSecondWorkFile;

@@ -1,65 +1,24 @@
 #include "compare/line_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rosta::compare {
 
 namespace {
 
-static_assert(sizeof(LineRecord) == 16, "records are written as they lie in memory");
-
-constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-
 // A window of records or texts: small enough to stay in the caches, large
 // enough that a stream of them costs few reads.
-constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
+constexpr std::size_t kWindowBytes = ReadPace::kWindowBytes;
+// How far after the last line asked for a line still starts a window: a
+// window over a wider gap would read mostly lines nobody asked for.
+constexpr std::uint64_t kNearBytes = 2048;
 
-std::uint64_t LoadWord(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) {
-  hash = (hash ^ word) * kMultiplier;
-  return hash ^ (hash >> 32);
+bool Near(std::uint64_t at, std::uint64_t askedEnd) {
+  return at >= askedEnd && at - askedEnd <= kNearBytes;
 }
 
 }  // namespace
-
-// Eight bytes at a time; the last word overlaps the one before it rather
-// than being assembled byte by byte.
-std::uint64_t HashLine(std::string_view text) {
-  const char* at = text.data();
-  const std::size_t size = text.size();
-  std::uint64_t hash = size * kMultiplier;
-  if (size < sizeof(std::uint64_t)) {
-    std::uint64_t word = 0;
-    for (std::size_t offset = 0; offset < size; ++offset) {
-      word |= std::uint64_t{static_cast<unsigned char>(at[offset])} << (8 * offset);
-    }
-    return MixWord(hash, word);
-  }
-  for (std::size_t offset = 0; offset + sizeof(std::uint64_t) < size;
-       offset += sizeof(std::uint64_t)) {
-    hash = MixWord(hash, LoadWord(at + offset));
-  }
-  return MixWord(hash, LoadWord(at + size - sizeof(std::uint64_t)));
-}
-
-LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation openLocation)
-    : file_(name, platform::WriteMode::CreateNew, openLocation) {}
-
-void LineRecordWriter::Add(std::string_view line, std::uint64_t offset, FailureLocation location) {
-  const LineRecord record{.key = RecordKey(HashLine(line)),
-                          .length = static_cast<std::uint32_t>(line.size()),
-                          .offset = offset};
-  file_.WriteBytes({reinterpret_cast<const char*>(&record), sizeof record}, location);
-}
-
-void LineRecordWriter::Close(FailureLocation location) {
-  file_.Close(location);
-}
 
 std::int64_t RecordListing(const std::string& listing, const std::string& records,
                            const RecordSteps& steps) {
@@ -79,17 +38,31 @@ std::int64_t RecordListing(const std::string& listing, const std::string& record
 
 LineRecordReader::LineRecordReader(const std::string& name, FailureLocation openLocation)
     : file_(name, openLocation, platform::Links::Refused),
-      window_(kWindowBytes / sizeof(LineRecord)) {}
+      window_(kWindowBytes / sizeof(LineRecord)),
+      aside_(kNearBytes / sizeof(LineRecord)) {}
 
-void LineRecordReader::ReadWindowAt(std::int64_t line, FailureLocation location) {
+std::span<const LineRecord> LineRecordReader::ReadAt(std::int64_t line, std::int64_t most,
+                                                     std::int64_t askedEnd,
+                                                     FailureLocation location) {
+  const auto at = static_cast<std::uint64_t>(line) * sizeof(LineRecord);
+  const bool near = Near(at, static_cast<std::uint64_t>(askedEnd) * sizeof(LineRecord));
+  std::vector<LineRecord>& into = near ? window_ : aside_;
+  const std::size_t wanted = near ? std::max<std::size_t>(1, pace_.Next() / sizeof(LineRecord))
+                                  : static_cast<std::size_t>(std::min<std::int64_t>(
+                                        most, static_cast<std::int64_t>(aside_.size())));
   const std::size_t bytes =
-      file_.ReadAt(static_cast<std::uint64_t>(line) * sizeof(LineRecord),
-                   reinterpret_cast<char*>(window_.data()), kWindowBytes, location);
-  first_ = line;
-  count_ = static_cast<std::int64_t>(bytes / sizeof(LineRecord));
-  if (count_ == 0) {
+      file_.ReadAt(at, reinterpret_cast<char*>(into.data()), wanted * sizeof(LineRecord), location);
+  const auto count = static_cast<std::int64_t>(bytes / sizeof(LineRecord));
+  if (count == 0) {
     Raise(failure_type::kReadPastEnd, location);
   }
+  const std::int64_t given = std::min(most, count);
+  if (near) {
+    first_ = line;
+    count_ = count;
+    pace_.Used(static_cast<std::size_t>(given) * sizeof(LineRecord));
+  }
+  return {into.data(), static_cast<std::size_t>(given)};
 }
 
 void LineRecordReader::Close(FailureLocation location) {
@@ -103,11 +76,15 @@ LineTextReader::LineTextReader(const std::string& name, FailureLocation openLoca
 
 void LineTextReader::Read(const LineRecord& record, std::string& text, FailureLocation location) {
   const std::uint64_t end = record.offset + record.length;
+  const bool near = Near(record.offset, askedEnd_);
+  askedEnd_ = end;
   if (record.offset >= first_ && end <= first_ + count_) {
     text.assign(window_.data() + (record.offset - first_), record.length);
+    pace_.Used(record.length);
     return;
   }
-  if (record.length > kWindowBytes) {  // a line longer than a window is read on its own
+  // A line longer than a window, or far from the last, is read on its own.
+  if (record.length > kWindowBytes || !near) {
     text.resize(record.length);
     if (file_.ReadAt(record.offset, text.data(), record.length, location) < record.length) {
       Raise(failure_type::kReadPastEnd, location);
@@ -115,11 +92,13 @@ void LineTextReader::Read(const LineRecord& record, std::string& text, FailureLo
     return;
   }
   first_ = record.offset;
-  count_ = file_.ReadAt(first_, window_.data(), kWindowBytes, location);
+  count_ = file_.ReadAt(first_, window_.data(), std::max<std::size_t>(record.length, pace_.Next()),
+                        location);
   if (count_ < record.length) {
     Raise(failure_type::kReadPastEnd, location);
   }
   text.assign(window_.data(), record.length);
+  pace_.Used(record.length);
 }
 
 void LineTextReader::Close(FailureLocation location) {

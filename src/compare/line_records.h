@@ -1,11 +1,6 @@
-// The record of every line of a listing, which the comparison finds lines
-// by instead of reading their texts again: a key from the line's hash and
-// where the line lies in its work file. One fixed-size record a line, in the
-// listing's order, so the record of line n lies at n records from the start.
-//
-// The writer needs nothing but each line and its offset, so whatever writes
-// a listing can write its records as it goes; RecordListing writes them from
-// a listing already written.
+// Reading a listing through the records of its lines (model/line_records.h),
+// which the conversion writes as it writes the lines; RecordListing writes
+// them from a listing already written.
 #pragma once
 
 #include <algorithm>
@@ -13,39 +8,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "model/line_records.h"
 #include "platform/files.h"
 
 namespace rosta::compare {
 
-// The hash the comparison files a line under, in its index and its records.
-std::uint64_t HashLine(std::string_view text);
-
-struct LineRecord {
-  std::uint32_t key;     // RecordKey of the line's hash
-  std::uint32_t length;  // of the text, without its line end
-  std::uint64_t offset;  // of the text in its work file
-};
-
-// Part of a line's hash, never 0, so that 0 can mark a free slot in a set of
-// keys. Equal lines have equal keys; lines with equal keys are only likely
-// to be equal.
-inline std::uint32_t RecordKey(std::uint64_t hash) {
-  return static_cast<std::uint32_t>(hash >> 32) | 1U;
-}
-
-class LineRecordWriter {
- public:
-  LineRecordWriter(const std::string& name, FailureLocation openLocation);
-
-  // Records the next line of the listing, which begins at `offset` in it.
-  void Add(std::string_view line, std::uint64_t offset, FailureLocation location);
-  void Close(FailureLocation location);
-
- private:
-  platform::TextWriter file_;
-};
+using model::HashLine;
+using model::LineRecord;
+using model::LineRecordWriter;
+using model::RecordKey;
 
 // The steps of recording a listing, for their failure locations.
 struct RecordSteps {
@@ -61,8 +35,35 @@ struct RecordSteps {
 std::int64_t RecordListing(const std::string& listing, const std::string& records,
                            const RecordSteps& steps);
 
+// How much a reader takes at a miss near what it was asked for before: as
+// much as a window while its reads are used, half as much each time most of
+// a read went unused, twice as much again once one is used well, so that
+// lines asked for here and there cost little more than their own bytes.
+class ReadPace {
+ public:
+  static constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
+
+  std::size_t Next() {
+    if (used_ * 4 < size_) {
+      size_ = std::max(kLeastBytes, size_ / 2);
+    } else if (used_ * 2 >= size_) {
+      size_ = std::min(kWindowBytes, size_ * 2);
+    }
+    used_ = 0;
+    return size_;
+  }
+  void Used(std::size_t bytes) { used_ += bytes; }
+
+ private:
+  static constexpr std::size_t kLeastBytes = 256;
+  std::size_t size_ = kWindowBytes;
+  std::size_t used_ = kWindowBytes;
+};
+
 // The records of a listing, read in windows: lines asked for in ascending
-// order cost a read a window, whatever lines between them are passed over.
+// order cost a read a window, whatever lines between them are passed over. A
+// line far from the one asked for before it is read aside, with no more than
+// was asked, and the window stays.
 class LineRecordReader {
  public:
   LineRecordReader(const std::string& name, FailureLocation openLocation);
@@ -74,25 +75,37 @@ class LineRecordReader {
   // The records of up to `most` lines from a line the listing has on, as
   // many as one window holds (at least one).
   std::span<const LineRecord> From(std::int64_t line, std::int64_t most, FailureLocation location) {
-    if (line < first_ || line >= first_ + count_) {
-      ReadWindowAt(line, location);
+    const std::int64_t askedEnd = std::exchange(askedEnd_, line + 1);
+    if (line >= first_ && line < first_ + count_) {
+      const std::int64_t held = std::min(most, first_ + count_ - line);
+      askedEnd_ = line + held;
+      pace_.Used(static_cast<std::size_t>(held) * sizeof(LineRecord));
+      return {window_.data() + (line - first_), static_cast<std::size_t>(held)};
     }
-    const std::int64_t held = std::min(most, first_ + count_ - line);
-    return {window_.data() + (line - first_), static_cast<std::size_t>(held)};
+    const std::span<const LineRecord> read = ReadAt(line, most, askedEnd, location);
+    askedEnd_ = line + static_cast<std::int64_t>(read.size());
+    return read;
   }
   void Close(FailureLocation location);
 
  private:
-  void ReadWindowAt(std::int64_t line, FailureLocation location);
+  // A window from the line on, or only the lines asked for, read aside so
+  // that the window stays, when the line is far from those asked for before.
+  std::span<const LineRecord> ReadAt(std::int64_t line, std::int64_t most, std::int64_t askedEnd,
+                                     FailureLocation location);
 
   platform::ByteReader file_;
   std::vector<LineRecord> window_;
-  std::int64_t first_ = 0;  // the line of window_[0]
-  std::int64_t count_ = 0;  // records held
+  std::vector<LineRecord> aside_;
+  ReadPace pace_;
+  std::int64_t first_ = 0;     // the line of window_[0]
+  std::int64_t count_ = 0;     // records held
+  std::int64_t askedEnd_ = 0;  // the line after the last one asked for
 };
 
 // The texts of a listing's lines, read back by their records. Lines asked
-// for in ascending order are read a window at a time.
+// for in ascending order are read a window at a time; a line far from the
+// one asked for before it is read on its own.
 class LineTextReader {
  public:
   LineTextReader(const std::string& name, FailureLocation openLocation);
@@ -103,8 +116,10 @@ class LineTextReader {
  private:
   platform::ByteReader file_;
   platform::ByteBlock window_;
-  std::uint64_t first_ = 0;  // the offset of window_[0]
-  std::size_t count_ = 0;    // bytes held
+  ReadPace pace_;
+  std::uint64_t first_ = 0;     // the offset of window_[0]
+  std::size_t count_ = 0;       // bytes held
+  std::uint64_t askedEnd_ = 0;  // the end of the last line asked for
 };
 
 }  // namespace rosta::compare

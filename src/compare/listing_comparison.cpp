@@ -7,12 +7,18 @@
 // says which lines have found their partner, and each block is taken from the
 // lines whose bit is clear. Both listings are read through the records of
 // their lines (a key from the hash and where the line lies), which the
-// comparison writes before its first pass. The second listing's records are
-// streamed once a sequence, and only the texts of lines whose key a line of
-// the first block has are read back; the index over them confirms a match by
-// the text. The two result files are written once, when the passes are over.
+// conversion writes beside them. A pass of more than one sequence first
+// finds, by a join of the keys outside memory, which lines of the second
+// listing each sequence may match; a sequence then reads the records and
+// texts of those lines only, so that the work files are read in proportion
+// to the listings whatever their size. Only the texts of lines whose key a
+// line of the first block has are read back; the index over them confirms a
+// match by the text. The two result files are written once, when the passes
+// are over.
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +27,7 @@
 #include "compare/line_blocks.h"
 #include "compare/line_records.h"
 #include "compare/match_bits.h"
+#include "compare/number_sort.h"
 #include "compare/phases.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
@@ -114,9 +121,10 @@ const ListingFiles kSecondListing{.listing = kSecondWorkFile,
 // A listing read through the records of its lines, with a bit for each line
 // once it has found its partner (or was dropped as the marker).
 struct RecordedListing {
-  explicit RecordedListing(const ListingFiles& listingFiles)
+  RecordedListing(const ListingFiles& listingFiles, std::optional<std::int64_t> recordedLines)
       : files(listingFiles),
-        lines(RecordListing(files.listing, files.records, files.recordSteps)),
+        lines(recordedLines ? *recordedLines
+                            : RecordListing(files.listing, files.records, files.recordSteps)),
         unmatched(lines),
         records(files.records, files.openRecords),
         texts(files.listing, loc::kOpenComparisonFiles) {}
@@ -138,16 +146,261 @@ struct RecordedListing {
   LineTextReader texts;
 };
 
+// Calls visit(line, record) for every line of a listing that is neither
+// matched nor dropped, in order; its records are read once, run by run.
+template <class Visit>
+void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
+  const MatchBits& matched = listing.matched;
+  for (std::int64_t line = matched.NextUnmatched(0); line < listing.lines;
+       line = matched.NextUnmatched(line)) {
+    const std::int64_t end = std::min(matched.NextMatched(line), listing.lines);
+    while (line < end) {
+      for (const LineRecord& record :
+           listing.records.From(line, end - line, listing.files.readRecord)) {
+        visit(line++, record);
+      }
+    }
+  }
+}
+
+// The sequences whose blocks hold a key, for a pass whose first listing
+// is small enough to hold them in memory: an open-addressed table of key and
+// sequence, a key's entries in ascending order of sequence along its probes.
+class KeySequences {
+ public:
+  void Reset(std::size_t entries) {
+    std::size_t slots = kLeastSlots;
+    while (slots * 3 < entries * 4) {
+      slots *= 2;
+    }
+    slots_.assign(slots, kFree);
+  }
+
+  void Add(std::uint32_t key, std::uint32_t sequence) {
+    std::size_t slot = FirstSlot(key);
+    while (slots_[slot] != kFree) {
+      slot = (slot + 1) & (slots_.size() - 1);
+    }
+    slots_[slot] = std::uint64_t{key} << 32 | sequence;
+  }
+
+  // Calls use(sequence) once for each sequence that has the key, in
+  // ascending order.
+  template <class Use>
+  void ForEachSequence(std::uint32_t key, Use&& use) const {
+    std::optional<std::uint32_t> last;
+    for (std::size_t slot = FirstSlot(key); slots_[slot] != kFree;
+         slot = (slot + 1) & (slots_.size() - 1)) {
+      const auto sequence = static_cast<std::uint32_t>(slots_[slot]);
+      if (slots_[slot] >> 32 == key && sequence != last) {
+        use(sequence);
+        last = sequence;
+      }
+    }
+  }
+
+  void Release() { std::vector<std::uint64_t>().swap(slots_); }
+
+ private:
+  static constexpr std::uint64_t kFree = 0;  // no record key is 0
+  static constexpr std::size_t kLeastSlots = 1024;
+
+  std::size_t FirstSlot(std::uint32_t key) const {
+    return static_cast<std::size_t>(key * std::uint64_t{0x9E3779B1} >> 7) & (slots_.size() - 1);
+  }
+
+  std::vector<std::uint64_t> slots_;
+};
+
+// Which lines of the second listing each sequence of a pass may match,
+// found once at the start of the pass, so that a sequence reads the records
+// of those lines only rather than those of the whole second listing. The
+// blocks of the first listing are known when the pass starts: the lines left
+// unmatched, BlockCapacity a block. The keys of both listings are joined by
+// sorting them together (a key's sequences before its lines); every line of
+// the second listing whose key a block has is a candidate of that block's
+// sequence. The candidates of the pass are then sorted by sequence and line,
+// and each sequence streams its own.
+class PassCandidates {
+ public:
+  explicit PassCandidates(const CandidateBounds& bounds) : bounds_(bounds) {}
+
+  // The join needs 31 bits for a line of the second listing.
+  static bool Joinable(const RecordedListing& second) {
+    return second.lines <= std::int64_t{kSide};
+  }
+
+  void Find(RecordedListing& first, RecordedListing& second,
+            std::optional<std::uint32_t> everywhereKey) {
+    const std::uint64_t sequences = static_cast<std::uint64_t>(first.unmatched) / kBlock + 1;
+    const std::uint64_t firstKeys =
+        static_cast<std::uint64_t>(first.unmatched) + (everywhereKey ? sequences : 0);
+    if (firstKeys > bounds_.keys || !FindInMemory(first, second, everywhereKey, sequences)) {
+      FindOnDisk(first, second, everywhereKey, sequences);
+    }
+  }
+
+  // The next candidate of a sequence below a line, in ascending order of
+  // line; those of earlier sequences are passed over.
+  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
+    while (!AtEnd() && Peek() >> 32 < sequence) {
+      Pop();
+    }
+    if (AtEnd() || Peek() >> 32 != sequence || static_cast<std::int64_t>(Peek() & kLow) >= below) {
+      return std::nullopt;
+    }
+    const auto line = static_cast<std::int64_t>(Peek() & kLow);
+    Pop();
+    return line;
+  }
+
+  bool Found() const { return candidates_.has_value() || inMemory_; }
+
+  void Done() {
+    if (candidates_) {
+      candidates_->Close();
+      candidates_.reset();
+      platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
+    }
+    inMemory_ = false;
+    std::vector<std::uint64_t>().swap(pairs_);
+  }
+
+ private:
+  static constexpr std::uint64_t kBlock = model::BlockCapacity;
+  static constexpr std::uint64_t kSide = std::uint64_t{1} << 31;  // set for the second listing
+  static constexpr std::uint64_t kLow = 0xFFFFFFFF;
+
+  static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
+    return std::uint64_t{key} << 32 | value;
+  }
+
+  bool AtEnd() { return candidates_ ? candidates_->Numbers().AtEnd() : next_ == pairs_.size(); }
+  std::uint64_t Peek() { return candidates_ ? candidates_->Numbers().Peek() : pairs_[next_]; }
+  void Pop() {
+    if (candidates_) {
+      candidates_->Numbers().Pop();
+    } else {
+      ++next_;
+    }
+  }
+
+  // The keys of the first listing's blocks in a table, the second listing's
+  // lines counted by sequence, then placed by sequence in line order; false
+  // when the candidates are too many for memory.
+  bool FindInMemory(RecordedListing& first, RecordedListing& second,
+                    std::optional<std::uint32_t> everywhereKey, std::uint64_t sequences) {
+    keys_.Reset(static_cast<std::size_t>(first.unmatched) + static_cast<std::size_t>(sequences));
+    std::uint64_t index = 0;
+    ForEachUnmatched(first, [&](std::int64_t, const LineRecord& record) {
+      keys_.Add(record.key, static_cast<std::uint32_t>(index++ / kBlock));
+    });
+    if (everywhereKey) {
+      for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
+        keys_.Add(*everywhereKey, static_cast<std::uint32_t>(sequence));
+      }
+    }
+    std::vector<std::uint64_t> starts(sequences + 1, 0);
+    std::uint64_t pairs = 0;
+    ForEachUnmatched(second, [&](std::int64_t, const LineRecord& record) {
+      keys_.ForEachSequence(record.key, [&](std::uint32_t sequence) {
+        ++starts[sequence + 1];
+        ++pairs;
+      });
+    });
+    if (pairs > bounds_.pairs) {
+      keys_.Release();
+      return false;
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    pairs_.resize(pairs);
+    ForEachUnmatched(second, [&](std::int64_t line, const LineRecord& record) {
+      keys_.ForEachSequence(record.key, [&](std::uint32_t sequence) {
+        pairs_[starts[sequence]++] =
+            std::uint64_t{sequence} << 32 | static_cast<std::uint64_t>(line);
+      });
+    });
+    keys_.Release();
+    next_ = 0;
+    inMemory_ = true;
+    return true;
+  }
+
+  void FindOnDisk(RecordedListing& first, RecordedListing& second,
+                  std::optional<std::uint32_t> everywhereKey, std::uint64_t sequences) {
+    NumberWriter join(kJoinFile, loc::kFindCandidates);
+    std::uint64_t index = 0;
+    ForEachUnmatched(first, [&](std::int64_t, const LineRecord& record) {
+      join.Add(Entry(record.key, index++ / kBlock));
+    });
+    if (everywhereKey) {  // lines that every sequence must see
+      for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
+        join.Add(Entry(*everywhereKey, sequence));
+      }
+    }
+    ForEachUnmatched(second, [&](std::int64_t line, const LineRecord& record) {
+      join.Add(Entry(record.key, kSide | static_cast<std::uint64_t>(line)));
+    });
+    join.Close();
+    SortNumberFile(kJoinFile, join.Count(), kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
+    const std::uint64_t pairs = PairSequencesWithLines(join.Count());
+    SortNumberFile(kJoinFile, pairs, kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
+    candidates_.emplace(kCandidateFile, pairs, loc::kReadCandidates);
+  }
+
+  // From the sorted join into kJoinFile: for every line of the second
+  // listing, one pair for each distinct sequence whose block has its key.
+  std::uint64_t PairSequencesWithLines(std::uint64_t entries) {
+    NumberReader joined(kCandidateFile, entries, loc::kFindCandidates);
+    NumberWriter pairs(kJoinFile, loc::kFindCandidates);
+    NumberStream& stream = joined.Numbers();
+    std::uint64_t key = 0;
+    sequences_.clear();
+    while (!stream.AtEnd()) {
+      const std::uint64_t entry = stream.Peek();
+      stream.Pop();
+      if (entry >> 32 != key) {
+        key = entry >> 32;
+        sequences_.clear();
+      }
+      const std::uint64_t value = entry & kLow;
+      if ((value & kSide) == 0) {
+        if (sequences_.empty() || sequences_.back() != value) {
+          sequences_.push_back(value);
+        }
+        continue;
+      }
+      for (const std::uint64_t sequence : sequences_) {
+        pairs.Add(sequence << 32 | (value & ~kSide));
+      }
+    }
+    pairs.Close();
+    joined.Close();
+    platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
+    return pairs.Count();
+  }
+
+  CandidateBounds bounds_;
+  std::optional<NumberReader> candidates_;
+  std::vector<std::uint64_t> sequences_;  // those of the key being joined, at most one per block
+  KeySequences keys_;
+  bool inMemory_ = false;
+  std::vector<std::uint64_t> pairs_;  // the candidates found in memory, by sequence and line
+  std::size_t next_ = 0;
+};
+
 struct Comparison {
-  explicit Comparison(model::RunContext& context)
+  Comparison(model::RunContext& context, const CandidateBounds& bounds)
       : run(context),
-        first(kFirstListing),
-        second(kSecondListing),
+        first(kFirstListing, context.state.recordedLines[0]),
+        second(kSecondListing, context.state.recordedLines[1]),
         firstLineOf(model::BlockCapacity + 1),
         firstHashes(model::BlockCapacity + 1),
         firstGroups(model::BlockCapacity + 1),
-        secondLineOf(model::BlockCapacity + 1) {
+        secondLineOf(model::BlockCapacity + 1),
+        passCandidates(bounds) {
     candidates.reserve(model::BlockCapacity);
+    blockLines.reserve(model::BlockCapacity);
   }
 
   model::RunContext& run;
@@ -176,6 +429,15 @@ struct Comparison {
   // lines, and the line it goes on from.
   std::int64_t secondLeft = 0;
   std::int64_t secondNext = 0;
+  // The candidates of the pass's sequences, when it has more than one.
+  PassCandidates passCandidates;
+  // The lines of a second block that may match, with their entries.
+  struct BlockLine {
+    int entry;
+    std::int64_t line;
+    LineRecord record;
+  };
+  std::vector<BlockLine> blockLines;
 
   int pass = 0;
   int sequence = 0;
@@ -252,10 +514,43 @@ void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord
   }
 }
 
-// Takes the next block of what is left of the second listing, run by run of
-// unmatched lines, and reads the texts of those a line of the first block
-// may match. Once no line of the first block is left to look for, only the
-// block's size matters, and the lines that are the marker.
+// The lines of the next second block, every one of them, from their records.
+void ScanSecondBlock(Comparison& c, std::int64_t end) {
+  const MatchBits& matched = c.second.matched;
+  int entry = 0;
+  for (std::int64_t line = matched.NextUnmatched(c.secondNext); line < end;
+       line = matched.NextUnmatched(line)) {
+    const std::int64_t runEnd = std::min(matched.NextMatched(line), end);
+    while (line < runEnd) {
+      for (const LineRecord& record :
+           c.second.records.From(line, runEnd - line, c.second.files.readRecord)) {
+        c.blockLines.push_back({++entry, line++, record});
+      }
+    }
+  }
+}
+
+// The lines of the next second block that the pass found for this
+// sequence, each with its entry: its place among the block's lines.
+void FoundSecondBlock(Comparison& c, std::int64_t end) {
+  const MatchBits& matched = c.second.matched;
+  const auto sequence = static_cast<std::uint64_t>(c.sequence - 1);
+  std::int64_t countedTo = c.secondNext;
+  std::int64_t before = 0;  // unmatched lines of the block before countedTo
+  while (const std::optional<std::int64_t> line = c.passCandidates.Next(sequence, end)) {
+    if (*line < c.secondNext || matched.Matched(*line)) {
+      continue;
+    }
+    before += matched.CountUnmatched(countedTo, *line);
+    countedTo = *line;
+    c.blockLines.push_back({static_cast<int>(before) + 1, *line, c.second.Record(*line)});
+  }
+}
+
+// Takes the next block of what is left of the second listing and reads the
+// texts of those lines a line of the first block may match. Once no line of
+// the first block is left to look for, only the block's size matters, and
+// the lines that are the marker.
 void TakeSecondBlock(Comparison& c) {
   c.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, c.secondLeft));
   c.secondLeft -= c.secondCount;
@@ -266,22 +561,20 @@ void TakeSecondBlock(Comparison& c) {
   if (!c.lookedForKnown) {
     LearnLookedFor(c);
   }
-  const MatchBits& matched = c.second.matched;
-  std::int64_t line = c.secondNext;
-  for (int entry = 0; entry < c.secondCount;) {
-    line = matched.NextUnmatched(line);
-    const std::int64_t run =
-        std::min<std::int64_t>(matched.NextMatched(line) - line, c.secondCount - entry);
-    for (const LineRecord& record : c.second.records.From(line, run, c.second.files.readRecord)) {
-      ++entry;
-      const bool mayMatch = c.lookedFor.Holds(record.key);
-      if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, record))) {
-        ReadCandidate(c, entry, line, record, mayMatch);
-      }
-      ++line;
+  const std::int64_t end = c.second.matched.AfterUnmatched(c.secondNext, c.secondCount);
+  c.blockLines.clear();
+  if (c.passCandidates.Found()) {
+    FoundSecondBlock(c, end);
+  } else {
+    ScanSecondBlock(c, end);
+  }
+  for (const Comparison::BlockLine& taken : c.blockLines) {
+    const bool mayMatch = c.lookedFor.Holds(taken.record.key);
+    if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
+      ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
     }
   }
-  c.secondNext = line;
+  c.secondNext = end;
 }
 
 void MarkMatched(Comparison& c, int firstEntry, int secondEntry) {
@@ -382,10 +675,15 @@ bool RunSequence(Comparison& c) {
 bool RunPass(Comparison& c) {
   c.passMatched = false;
   c.firstNext = 0;
+  if (c.first.unmatched >= model::BlockCapacity && PassCandidates::Joinable(c.second)) {
+    c.passCandidates.Find(c.first, c.second,
+                          c.secondMarkers > 0 ? std::optional(c.markerKey) : std::nullopt);
+  }
   c.sequence = 1;
   while (RunSequence(c)) {
     ++c.sequence;
   }
+  c.passCandidates.Done();
   return c.passMatched;
 }
 
@@ -453,7 +751,11 @@ void KeepResults(Comparison& c) {
 }  // namespace
 
 void CompareListings(model::RunContext& run) {
-  Comparison comparison(run);
+  CompareListingsWithin(run, {});
+}
+
+void CompareListingsWithin(model::RunContext& run, const CandidateBounds& bounds) {
+  Comparison comparison(run, bounds);
   CountSecondMarkers(comparison);
   do {
     ++comparison.pass;

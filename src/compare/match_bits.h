@@ -3,6 +3,7 @@
 // writing the lines left anew.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -33,8 +34,48 @@ class MatchBits {
 
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 
+  // How many lines of [from, to) are not matched.
+  std::int64_t CountUnmatched(std::int64_t from, std::int64_t to) const {
+    std::int64_t count = 0;
+    while (from < to) {
+      const std::size_t word = WordOf(from);
+      const int bit = static_cast<int>(from & 63);
+      const std::int64_t span = std::min<std::int64_t>(64 - bit, to - from);
+      const std::uint64_t inSpan = (span == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1)
+                                   << bit;
+      count += std::popcount(~WordAt(word) & inSpan);
+      from += span;
+    }
+    return count;
+  }
+
+  // The line after the `count`-th unmatched line at or after `from`
+  // (`from` itself when `count` is 0).
+  std::int64_t AfterUnmatched(std::int64_t from, std::int64_t count) const {
+    while (count > 0) {
+      const std::size_t word = WordOf(from);
+      if (word >= words_.size()) {
+        return from + count;
+      }
+      const std::uint64_t unmatched = ~words_[word] & (~std::uint64_t{0} << (from & 63));
+      const std::int64_t inWord = std::popcount(unmatched);
+      if (inWord < count) {
+        count -= inWord;
+        from = static_cast<std::int64_t>(word + 1) * 64;
+        continue;
+      }
+      std::uint64_t left = unmatched;
+      for (std::int64_t skipped = 1; skipped < count; ++skipped) {
+        left &= left - 1;  // drops the lowest unmatched line
+      }
+      return static_cast<std::int64_t>(word) * 64 + std::countr_zero(left) + 1;
+    }
+    return from;
+  }
+
  private:
   static std::size_t WordOf(std::int64_t line) { return static_cast<std::size_t>(line >> 6); }
+  std::uint64_t WordAt(std::size_t word) const { return word < words_.size() ? words_[word] : 0; }
 
   // The first line at or after `line` whose bit is set in its word xor'ed
   // with `flip`; lines beyond the words are unmatched.

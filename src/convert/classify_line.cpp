@@ -235,6 +235,17 @@ Conversion::~Conversion() {
   position.node = address.Node();
 }
 
+LineStart StartOf(std::string_view line) {
+  if (line.starts_with(';')) {
+    return LineStart::kListsNothing;
+  }
+  const KindRule* rule = FindKindRule(line);
+  if (rule == nullptr) {
+    return LineStart::kListsNothing;
+  }
+  return rule->role == NumberRole::kZone ? LineStart::kZone : LineStart::kOtherEntry;
+}
+
 bool ClassifyLine(std::string_view line, Conversion& conversion) {
   if (line.starts_with(';')) {
     return true;

@@ -9,6 +9,7 @@
 #include "convert/fields.h"
 #include "convert/line_scan.h"
 #include "convert/listing_line.h"
+#include "model/line_records.h"
 #include "model/net_position.h"
 #include "model/run_options.h"
 #include "platform/files.h"
@@ -28,12 +29,21 @@ struct Conversion {
   const model::RunOptions& options;
   model::NetPosition& position;
   platform::TextWriter& workFile;
+  // Where each listing line's record goes as it is written, if anywhere.
+  model::ListingRecorder* records = nullptr;
   const ColumnPlan columnPlan;
   // The fastest the processor offers; a test may ask for another.
   ScanUnit scanUnit = FastestScanUnit();
   EntryAddress address;
   std::string name;  // a marked name: the name and its marker
 };
+
+// What a line is before it is classified in full: one that lists nothing
+// (empty, a comment, of no known kind), a Zone line, which sets the zone,
+// the net and the node alike, or another entry, whose address may hang on
+// the lines before it.
+enum class LineStart { kListsNothing, kZone, kOtherEntry };
+LineStart StartOf(std::string_view line);
 
 // True when the line is a comment or an entry of a known kind, listed or not;
 // false for a line of no known kind. Writes at most one listing line.

@@ -1,17 +1,31 @@
 // The conversion of the two nodelists of a run: each is streamed line by line
 // through the classification into its work file, under a progress row that
-// is rewritten for every line read.
+// counts the lines read.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/run_context.h"
 
 namespace rosta::convert {
 
+// The progress row is drawn every this many lines (and for every line not
+// understood, and for the last line).
+inline constexpr std::int32_t kProgressPace = 1024;
+
+// Called once nodelist 1 (the newest) or 2 is converted, before anything
+// else of the run goes on.
+using ListConverted = std::function<void(int fileNumber)>;
+
 // The newest nodelist into TEMP01.WRK, then the previous one into
-// TEMP02.WRK, and the row that says both are done.
-void ConvertBothNodelists(model::RunContext& run);
+// TEMP02.WRK, and the row that says both are done. The previous one is
+// converted on a thread of its own at the same time; what the console shows
+// and the failures met are those of a run that converts one after the
+// other.
+void ConvertBothNodelists(
+    model::RunContext& run, const ListConverted& converted = [](int) {});
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& nodelist);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -203,16 +204,19 @@ void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
   const ListingLayout layout(entry, conversion.options, conversion.columnPlan, conversion.scanUnit);
-  if (!conversion.columnPlan.carriesAddress) {
-    layout.WriteInto(conversion.workFile.LineRoom(layout.Length(), loc::kWriteListingLine),
-                     conversion.scanUnit);
-    return;
+  // While the changed systems are to be paired, the line carries its address.
+  std::optional<model::CarriedAddress> address;
+  std::string_view carried;
+  if (conversion.columnPlan.carriesAddress) {
+    carried = address.emplace(layout.Address()).View();
   }
-  const model::CarriedAddress address(layout.Address());
-  char* const line =
-      conversion.workFile.LineRoom(layout.Length() + address.View().size(), loc::kWriteListingLine);
+  const std::size_t length = layout.Length() + carried.size();
+  char* const line = conversion.workFile.LineRoom(length, loc::kWriteListingLine);
   layout.WriteInto(line, conversion.scanUnit);
-  std::copy(address.View().begin(), address.View().end(), line + layout.Length());
+  std::copy(carried.begin(), carried.end(), line + layout.Length());
+  if (conversion.records != nullptr) {
+    conversion.records->Add({line, length});
+  }
 }
 
 }  // namespace rosta::convert

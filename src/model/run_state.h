@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,26 @@ inline const std::string kFirstRecordFile = "TEMP06.WRK";
 inline const std::array<std::string, 2> kMadeListFiles = {"TEMP07.WRK", "TEMP08.WRK"};
 // The changed systems, paired after the comparison and the sort.
 inline const std::string kChangedWorkFile = "TEMP09.WRK";
+// The keys of both listings joined, the runs of their sort, and the lines
+// of the second listing each sequence of a comparison pass may match.
+inline const std::string kJoinFile = "TEMP10.WRK";
+inline const std::string kJoinRunsFile = "TEMP11.WRK";
+inline const std::string kCandidateFile = "TEMP12.WRK";
 // Every work file a run makes.
-inline const std::array<std::string, 9> kEveryWorkFile = {
-    kFirstWorkFile,   kSecondWorkFile,   kSecondRecordFile, kFirstScratchFile, kSecondScratchFile,
-    kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1], kChangedWorkFile};
+inline const std::array<std::string, 12> kEveryWorkFile = {
+    kFirstWorkFile,     kSecondWorkFile,  kSecondRecordFile, kFirstScratchFile,
+    kSecondScratchFile, kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1],
+    kChangedWorkFile,   kJoinFile,        kJoinRunsFile,     kCandidateFile};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
 }
+
+// The CRC a list's first line states and the one the rest of its bytes has.
+struct ListCrcs {
+  std::uint32_t stated;  // as the first line has it, even one no list can have
+  std::uint16_t found;
+};
 
 // What the run found, counted by the phases as they go: the lines each
 // listing holds after the filters, and those each section of the report
@@ -62,6 +75,12 @@ struct RunState {
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
   std::int32_t lineCounter = 0;
   std::string nodediffApplied;  // while a nodediff is applied, its name
+  // The lines of TEMP01.WRK and TEMP02.WRK, once their conversion has written
+  // the records of their lines beside them.
+  std::array<std::optional<std::int64_t>, 2> recordedLines;
+  // The CRCs of the newest and the previous nodelist, taken as they were
+  // converted, when their first line states one and the check is on.
+  std::array<std::optional<ListCrcs>, 2> convertedCrcs;
   SystemCounts counts;
 };
 

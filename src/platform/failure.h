@@ -53,6 +53,8 @@ inline constexpr FailureType kOtherHostError = 51;  // any errno not named above
 inline constexpr FailureType kDamagedArchive = 83;
 // A nodediff whose commands are malformed or do not fit the list it applies to.
 inline constexpr FailureType kBadNodediff = 84;
+// libarchive, which reads packed lists, cannot be loaded.
+inline constexpr FailureType kArchiveLibraryMissing = 85;
 // An unexpected fault of the program: a standard exception other than memory
 // running out (std::invalid_argument, std::length_error, ...).
 inline constexpr FailureType kProgramFault = 82;

@@ -223,10 +223,11 @@ auto OfFile(const std::string& hostPath, Operation operation) {
 TextReader::TextReader(const std::string& name, FailureLocation openLocation, Links links)
     : TextReader(TextSource{name, {}, links}, openLocation) {}
 
-TextReader::TextReader(const TextSource& source, FailureLocation openLocation) {
+TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
+                       std::size_t blockSize) {
   AtStep(openLocation, [&] {
     hostPath_ = ResolveHostPath(source.file);
-    buffer_.Reserve(kTextBlockSize);
+    buffer_.Reserve(blockSize);
     if (source.member.empty()) {
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
@@ -270,7 +271,25 @@ bool TextReader::Fill(FailureLocation location) {
   nextCr_ = FindFromBegin('\r');
   nextLf_ = FindFromBegin('\n');
   nextMark_ = FindFromBegin(kEndOfFileMark);
+  ShowWatcher(0);
   return end_ > 0;
+}
+
+void TextReader::WatchFromHere(ByteWatcher& watcher) {
+  watcher_ = &watcher;
+  ShowWatcher(begin_);
+}
+
+// The mark is never passed, so the watcher has seen everything once the
+// buffer holds it.
+void TextReader::ShowWatcher(std::size_t from) {
+  if (watcher_ == nullptr || markSeen_) {
+    return;
+  }
+  watcher_->See({buffer_.data() + from, nextMark_ - from});
+  if (nextMark_ < end_) {
+    watcher_ = nullptr;
+  }
 }
 
 std::size_t TextReader::FindFromBegin(char byte) const {

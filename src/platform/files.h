@@ -63,10 +63,27 @@ struct TextSource {
   Links links = Links::Followed;
 };
 
+// Something that sees every byte a reader takes from its source from a
+// point on, up to the end-of-file mark: a CRC taken as the text is read,
+// rather than by reading it again.
+class ByteWatcher {
+ public:
+  virtual void See(std::string_view bytes) = 0;
+
+ protected:
+  ByteWatcher() = default;
+  ~ByteWatcher() = default;
+  ByteWatcher(const ByteWatcher&) = default;
+  ByteWatcher& operator=(const ByteWatcher&) = default;
+};
+
 class TextReader {
  public:
   TextReader(const std::string& name, FailureLocation openLocation, Links links = Links::Followed);
-  TextReader(const TextSource& source, FailureLocation openLocation);
+  // A reader that wants only the first lines of a text reads it in smaller
+  // blocks, so that it takes little more of the text than those lines.
+  TextReader(const TextSource& source, FailureLocation openLocation,
+             std::size_t blockSize = kTextBlockSize);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -85,10 +102,15 @@ class TextReader {
   // up to the end of a block or the end-of-file mark; empty at the end. The
   // view holds until the next read.
   std::string_view ReadBytes(FailureLocation location);
+  // Shows the watcher every byte after what was read, as the reader takes
+  // it, up to the end-of-file mark.
+  void WatchFromHere(ByteWatcher& watcher);
   void Close(FailureLocation location);
 
  private:
   bool Fill(FailureLocation location);
+  // Shows the watcher the buffer's bytes from `from` up to the mark.
+  void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd();
   std::size_t FindFromBegin(char byte) const;
 
@@ -98,6 +120,7 @@ class TextReader {
   std::string hostPath_;  // of the file read, for naming it when it fails
   int fd_ = -1;
   std::unique_ptr<ArchiveMember> member_;  // set when the source is a member
+  ByteWatcher* watcher_ = nullptr;
   ByteBlock buffer_;
   std::uint64_t bufferOffset_ = 0;  // where in the file buffer_ begins
   std::size_t begin_ = 0;

@@ -1,6 +1,7 @@
 #include "run/nodediffs.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,13 +45,17 @@ void MakeListsFromNodediffs(model::RunContext& run) {
     diff.ReadLineWithin(diffFirstLine, model::kMaxInputLine, loc::kApplyNodediff);
     platform::TextWriter madeList(made.file, platform::WriteMode::CreateNew,
                                   loc::kOpenNodediffFiles, platform::Links::Refused);
+    util::AppliedLists applied;
     util::ApplyNodediff(oldList, diff, madeList, model::kMaxInputLine, platform::kMaxMemberSize,
-                        loc::kApplyNodediff);
+                        loc::kApplyNodediff, &applied);
     madeList.Close(loc::kCloseNodediffFiles);
     diff.Close(loc::kCloseNodediffFiles);
     oldList.Close(loc::kCloseNodediffFiles);
     run.state.nodediffApplied.clear();
-    CheckListCrc(run, diffStep.listName, made);
+    // The lists made were checked as they were written; the one the chain
+    // starts from is checked as the first diff reads it.
+    CheckAppliedLists(run, step == 0 ? std::optional(lists.base.name) : std::nullopt,
+                      diffStep.listName, applied);
     old = made;
   }
 }

@@ -15,10 +15,25 @@ namespace rosta::run {
 
 namespace {
 
-struct ListCrcs {
-  std::uint32_t stated;
-  std::uint16_t found;
-};
+// A refusal row of its own, after the row the read left.
+void RefuseWhenDamaged(model::RunContext& run, const std::string& name,
+                       const std::optional<model::ListCrcs>& crcs) {
+  if (!run.options.skipCrcCheck && crcs && crcs->stated != crcs->found) {
+    if (run.console.Column() > 1) {
+      run.console.EndRow();
+    }
+    RefuseDamagedNodelist(run, name, crcs->stated, crcs->found);
+  }
+}
+
+// The CRCs of a list read or made after its first line; nothing when that
+// line states none.
+std::optional<model::ListCrcs> CrcsOf(std::string_view firstLine, std::uint16_t found) {
+  if (const auto stated = util::ReadNodelistHeader(firstLine).crc) {
+    return model::ListCrcs{*stated, found};
+  }
+  return std::nullopt;
+}
 
 // The CRC of what is left of a list after the reader, to its end mark.
 std::uint16_t CrcOfRest(platform::TextReader& list) {
@@ -30,13 +45,12 @@ std::uint16_t CrcOfRest(platform::TextReader& list) {
   return crc.Value();
 }
 
-// The CRC a list's first line states and the one the rest of it has; nothing
-// when the line states none. The list is streamed, a block at a time.
-std::optional<ListCrcs> CrcsOf(const platform::TextSource& source) {
+// The CRCs of a list file read for them alone.
+std::optional<model::ListCrcs> CrcsOfFile(const platform::TextSource& source) {
   platform::TextReader list(source, loc::kOpenNodelistForCheck);
-  std::optional<ListCrcs> crcs;
+  std::optional<model::ListCrcs> crcs;
   if (const auto stated = ReadListHeader(list, loc::kReadNodelistForCheck).crc) {
-    crcs = ListCrcs{*stated, CrcOfRest(list)};
+    crcs = model::ListCrcs{*stated, CrcOfRest(list)};
   }
   list.Close(loc::kReadNodelistForCheck);
   return crcs;
@@ -52,29 +66,22 @@ util::NodelistHeader ReadListHeader(platform::TextReader& list, FailureLocation 
   return util::ReadNodelistHeader(firstLine);
 }
 
-void CheckNodelistCrcs(model::RunContext& run) {
-  const model::ChosenLists& lists = run.lists;
-  if (!lists.chain.empty()) {
-    CheckListCrc(run, lists.base.name, lists.base.source);
-    return;
-  }
-  CheckListCrc(run, lists.newest.name, lists.newest.source);
-  CheckListCrc(run, lists.previous.name, lists.previous.source);
+void CheckConvertedList(model::RunContext& run, int fileNumber) {
+  const model::ChosenList& list = fileNumber == 1 ? run.lists.newest : run.lists.previous;
+  RefuseWhenDamaged(run, list.name, run.state.convertedCrcs[fileNumber - 1]);
 }
 
 bool ListCrcHolds(const platform::TextSource& source) {
-  const std::optional<ListCrcs> crcs = CrcsOf(source);
+  const std::optional<model::ListCrcs> crcs = CrcsOfFile(source);
   return !crcs || crcs->stated == crcs->found;
 }
 
-void CheckListCrc(model::RunContext& run, const std::string& name,
-                  const platform::TextSource& source) {
-  if (run.options.skipCrcCheck) {
-    return;
+void CheckAppliedLists(model::RunContext& run, const std::optional<std::string>& oldName,
+                       const std::string& madeName, const util::AppliedLists& lists) {
+  if (oldName) {
+    RefuseWhenDamaged(run, *oldName, CrcsOf(lists.oldFirstLine, lists.oldRest.Value()));
   }
-  if (const std::optional<ListCrcs> crcs = CrcsOf(source); crcs && crcs->stated != crcs->found) {
-    RefuseDamagedNodelist(run, name, crcs->stated, crcs->found);
-  }
+  RefuseWhenDamaged(run, madeName, CrcsOf(lists.madeFirstLine, lists.madeRest.Value()));
 }
 
 void RefuseDamagedNodelist(model::RunContext& run, const std::string& name, std::uint32_t stated,

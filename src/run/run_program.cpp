@@ -41,7 +41,7 @@ void StartRun(model::RunContext& run) {
 
 // The settings, from the command line, the nodelists found and
 // the configuration file; any of them may refuse the run, and so
-// may a report that cannot be written or a damaged nodelist.
+// may a report that cannot be written.
 void TakeSettings(model::RunContext& run, const platform::CommandWords& arguments) {
   const std::string commandTail = platform::CommandTail(arguments);
   if (commandTail.empty()) {
@@ -65,7 +65,6 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   model::CompleteSettings(run.options);
   compare::CheckReportPlace(run.options);
   CheckReportEncoding(run);
-  CheckNodelistCrcs(run);
 }
 
 // Everything up to the processing time. The working directory is the run's
@@ -82,7 +81,8 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   WorkFilesOfTheRun workFiles;
   MakeListsFromNodediffs(run);
   KeepNewestMadeList(run);
-  convert::ConvertBothNodelists(run);
+  convert::ConvertBothNodelists(run,
+                                [&run](int fileNumber) { CheckConvertedList(run, fileNumber); });
   DeleteMadeLists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {

@@ -137,14 +137,16 @@ std::optional<SeriesFile> PackedFile(SeriesFile file, std::string_view stem) {
   return file;
 }
 
-// The first lines a file stands for, read once. A plain list that cannot be
-// read is left without them: opening it later reports why.
+// The first lines a file stands for, read once, in blocks of a few
+// kilobytes: a list is read whole only by its conversion. A plain list that
+// cannot be read is left without them: opening it later reports why.
 void ReadFirstLines(SeriesFile& file) {
+  constexpr std::size_t kFirstLinesBlock = std::size_t{8} * 1024;
   const platform::TextSource source{file.file, file.member};
   const bool isDiff = file.named.kind == SeriesKind::Diff;
   try {
-    platform::TextReader reader(source,
-                                isDiff ? loc::kOpenNodediffHeader : loc::kOpenNodelistHeader);
+    platform::TextReader reader(
+        source, isDiff ? loc::kOpenNodediffHeader : loc::kOpenNodelistHeader, kFirstLinesBlock);
     const FailureLocation location = isDiff ? loc::kReadNodediffHeader : loc::kReadNodelistHeader;
     std::string line;
     if (reader.ReadLineWithin(line, model::kMaxInputLine, location) == platform::LineRead::Line) {

@@ -51,6 +51,9 @@ inline constexpr FailureLocation kReadNodelistLine = 1110;
 // nodelist and the line.
 inline constexpr FailureLocation kNodelistLineTooLong = 1115;
 inline constexpr FailureLocation kCloseConversionFiles = 1252;
+// The files of the previous nodelist's conversion on its own thread deleted
+// when the main thread is to convert it after all (our own).
+inline constexpr FailureLocation kDropSecondConversion = 1255;
 
 // Classification: removing the keyword with its comma.
 inline constexpr FailureLocation kRemoveHub = 1610;
@@ -132,6 +135,10 @@ inline constexpr FailureLocation kWriteFirstRecord = 8026;
 inline constexpr FailureLocation kCloseFirstRecords = 8027;
 inline constexpr FailureLocation kOpenFirstRecords = 8028;
 inline constexpr FailureLocation kReadFirstRecord = 8029;
+// Finding at the start of a pass the lines of the second listing that each
+// sequence may match, and reading them back (our own).
+inline constexpr FailureLocation kFindCandidates = 8035;
+inline constexpr FailureLocation kReadCandidates = 8036;
 // The texts of a block read back by their records: every line of a block of
 // the first listing, the lines of a block of the second that may match.
 inline constexpr FailureLocation kReadFirstIntoBlock = 8050;

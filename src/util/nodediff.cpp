@@ -76,10 +76,12 @@ std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string
 
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
                    platform::TextWriter& made, std::size_t maxLine, std::uint64_t maxMade,
-                   FailureLocation location) {
+                   FailureLocation location, AppliedLists* lists) {
   std::string commandLine;
   std::string line;
   std::uint64_t madeBytes = 0;
+  std::int64_t oldRead = 0;
+  std::int64_t madeWritten = 0;
   while (ReadBoundedLine(diff, commandLine, maxLine, location)) {
     const std::optional<Command> command = ParseCommand(commandLine);
     if (!command) {
@@ -90,12 +92,22 @@ void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
       if (!ReadBoundedLine(from, line, maxLine, location)) {
         RaiseBadNodediff(location);  // the diff runs past its own end or the old list's
       }
+      if (lists != nullptr && &from == &oldList && oldRead++ == 0) {
+        lists->oldFirstLine = line;
+        lists->oldRest.StartAfter(oldList);
+      }
       if (command->letter != 'D') {
         madeBytes += line.size() + 2;  // and its CR LF
         if (madeBytes > maxMade) {
           RaiseBadNodediff(location);  // larger than any nodelist, whatever the chain
         }
         made.WriteLine(line, location);
+        if (lists != nullptr && madeWritten++ == 0) {
+          lists->madeFirstLine = line;
+        } else if (lists != nullptr) {
+          lists->madeRest.Add(line);
+          lists->madeRest.Add("\r\n");
+        }
       }
     }
   }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "util/nodelist_header.h"
 
 namespace rosta::util {
 
@@ -23,12 +24,23 @@ namespace rosta::util {
 std::optional<std::string> FirstLineMade(platform::TextReader& diff, std::string_view oldFirstLine,
                                          std::size_t maxLine, FailureLocation location);
 
+// The first lines of the old list and of the list made, and the CRCs of
+// the bytes after them, taken while the diff is applied: a list's CRC is
+// checked without reading it again.
+struct AppliedLists {
+  std::string oldFirstLine;
+  CrcOfRead oldRest;
+  std::string madeFirstLine;
+  Crc16 madeRest;  // of the lines written after the first, with their line ends
+};
+
 // Writes the list the diff makes from the old list, the diff's reader
-// standing after its own first line. A malformed diff, a line beyond
-// `maxLine`, or a diff that does not fit the old list fails as a bad
-// nodediff at `location`, and so does a list made larger than `maxMade` bytes.
+// standing after its own first line; with `lists`, takes their first lines
+// and CRCs. A malformed diff, a line beyond `maxLine`, or a diff that does
+// not fit the old list fails as a bad nodediff at `location`, and so does a
+// list made larger than `maxMade` bytes.
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
                    platform::TextWriter& made, std::size_t maxLine, std::uint64_t maxMade,
-                   FailureLocation location);
+                   FailureLocation location, AppliedLists* lists = nullptr);
 
 }  // namespace rosta::util

@@ -9,20 +9,6 @@ namespace rosta::util {
 
 namespace {
 
-// The table of the byte-at-a-time form of the bitwise division.
-constexpr std::uint16_t kPolynomial = 0x1021;
-constexpr auto kCrcTable = [] {
-  std::array<std::uint16_t, 256> table{};
-  for (std::size_t byte = 0; byte < table.size(); ++byte) {
-    auto crc = static_cast<std::uint16_t>(byte << 8);
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = static_cast<std::uint16_t>((crc & 0x8000) != 0 ? (crc << 1) ^ kPolynomial : crc << 1);
-    }
-    table[byte] = crc;
-  }
-  return table;
-}();
-
 constexpr char kCommentMark = ';';
 constexpr std::string_view kDayNumberLabel = "Day number ";
 constexpr std::size_t kDayNumberDigits = 3;
@@ -104,13 +90,6 @@ std::optional<std::uint32_t> FindCrc(std::string_view line, std::size_t afterDay
 }
 
 }  // namespace
-
-void Crc16::Add(std::string_view bytes) {
-  for (const char byte : bytes) {
-    const auto index = static_cast<std::uint8_t>((crc_ >> 8) ^ static_cast<std::uint8_t>(byte));
-    crc_ = static_cast<std::uint16_t>((crc_ << 8) ^ kCrcTable[index]);
-  }
-}
 
 NodelistHeader ReadNodelistHeader(std::string_view firstLine) {
   NodelistHeader header;

@@ -6,8 +6,8 @@
 // The CRC is taken over every byte after the end of the first line, up to
 // the end of the file or its first 1A byte: polynomial 1021 hex, start value
 // 0, no final XOR, the most significant bit first. Other networks' lists
-// carry the same line under their own name. Lists made in memory or read in
-// pieces take their CRC piece by piece.
+// carry the same line under their own name. The CRC is taken as a list is
+// read, or made, for whatever else the run reads it.
 #pragma once
 
 #include <compare>
@@ -15,16 +15,21 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/files.h"
+#include "util/crc16.h"
+
 namespace rosta::util {
 
-// The CRC-16 of bytes given in pieces of any size, in their order.
-class Crc16 {
+// The CRC of the bytes a reader takes from its source after what it has
+// read, taken as it reads them.
+class CrcOfRead final : public platform::ByteWatcher {
  public:
-  void Add(std::string_view bytes);
-  std::uint16_t Value() const { return crc_; }
+  void StartAfter(platform::TextReader& reader) { reader.WatchFromHere(*this); }
+  void See(std::string_view bytes) override { crc_.Add(bytes); }
+  std::uint16_t Value() const { return crc_.Value(); }
 
  private:
-  std::uint16_t crc_ = 0;
+  Crc16 crc_;
 };
 
 // A publication date; earlier dates order first.

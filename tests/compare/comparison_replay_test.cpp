@@ -9,10 +9,12 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "compare/phases.h"
 #include "compare_fixture.h"
+#include "model/line_records.h"
 #include "reference_comparison.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
@@ -304,6 +306,23 @@ std::vector<Pair> SeededPairs() {
   return pairs;
 }
 
+// The comparison of listings whose records the conversion wrote beside them
+// as it wrote their lines, as the run has it; with `bounds` of nothing, each
+// pass of more than a block finds its candidates through its work files.
+void CompareRecordedListings(model::RunContext& run, const CandidateBounds& bounds = {}) {
+  for (const auto& [listing, records, index] :
+       {std::tuple{kFirstWorkFile, model::kFirstRecordFile, 0},
+        std::tuple{kSecondWorkFile, model::kSecondRecordFile, 1}}) {
+    model::ListingRecorder recorder(records, 1, 2);
+    for (const std::string& line : ReadCrLfLines(listing)) {
+      recorder.Add(line);
+    }
+    recorder.Close(3);
+    run.state.recordedLines[index] = recorder.Lines();
+  }
+  CompareListingsWithin(run, bounds);
+}
+
 void ExpectWhatTheReferenceDoes(const Pair& pair) {
   SCOPED_TRACE(pair.name);
   const Result expected = RunComparison(pair, reference::CompareListings);
@@ -312,6 +331,17 @@ void ExpectWhatTheReferenceDoes(const Pair& pair) {
   EXPECT_EQ(actual.spinner, expected.spinner);
   if (actual.calls != expected.calls) {
     ADD_FAILURE() << FirstDifference(expected.calls, actual.calls);
+  }
+  if (pair.lineEnd == "\r\n") {
+    const Result recorded =
+        RunComparison(pair, [](model::RunContext& run) { CompareRecordedListings(run); });
+    EXPECT_EQ(recorded.files, expected.files) << "with the records of the conversion";
+    EXPECT_EQ(recorded.calls, expected.calls) << "with the records of the conversion";
+    const Result onDisk = RunComparison(pair, [](model::RunContext& run) {
+      CompareRecordedListings(run, {.keys = 0, .pairs = 0});
+    });
+    EXPECT_EQ(onDisk.files, expected.files) << "with the candidates found through work files";
+    EXPECT_EQ(onDisk.calls, expected.calls) << "with the candidates found through work files";
   }
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "platform/console.h"
 #include "platform/failure.h"
 #include "support/fixed_clock.h"
 #include "support/screen_model.h"
@@ -99,11 +102,17 @@ TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
   for (const int number : notUnderstood) {
     nodelist[static_cast<std::size_t>(number - 1)].clear();
   }
+  // The row is drawn at its pace, for every line not understood and for the last line.
   std::vector<std::string> expected;
   for (int number = 1; number <= kLines; ++number) {
     const std::string counter = " " + std::to_string(number) + "   ";
+    const bool understood =
+        std::find(notUnderstood.begin(), notUnderstood.end(), number) == notUnderstood.end();
+    if (understood && number % kProgressPace != 0 && number != kLines) {
+      continue;
+    }
     expected.push_back("Processing line" + counter);
-    if (std::find(notUnderstood.begin(), notUnderstood.end(), number) != notUnderstood.end()) {
+    if (!understood) {
       expected.push_back("Line" + counter);
     }
   }
@@ -116,6 +125,30 @@ TEST(ConvertNodelist, CountsEveryLineInItsRowAcrossEachNewDigit) {
   const std::vector<std::string> rows(console.written.begin() + 1, console.written.end());
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(console.screen.CurrentRow(), "Processing line 10001   ");
+}
+
+// Between the rows drawn at its pace, a failure finds the row of the line
+// that failed drawn, as it would be had every line been drawn.
+TEST(ConvertNodelist, AFailingLineLeavesItsOwnRowShown) {
+  const struct {
+    const char* what;
+    std::string failing;
+  } cases[] = {
+      {"an entry short of its fields", ",7,Short_Entry"},
+      {"a line beyond the bound", ",1," + std::string(5000, 'N') + ",T,S,1-5,300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> nodelist(1500, kNodeLine);
+    nodelist[1497] = "unknown";
+    nodelist[1498] = c.failing;
+    TempDir dir;
+    WriteFileBytes("NODELIST.001", CrLfLines(nodelist));
+    ConversionRun test;
+    EXPECT_TRUE(FailureOf([&] { ConvertNodelist(test.run, 1, {"NODELIST.001"}); }).has_value());
+    EXPECT_EQ(test.run.state.lineCounter, 1499);
+    EXPECT_EQ(test.screen.CurrentRow(), "Processing line 1499   ");
+  }
 }
 
 TEST(ConvertNodelist, AMissingNodelistFailsAtItsOpening) {
@@ -179,6 +212,119 @@ TEST(ConvertBothNodelists, ConvertsTheNewestFirstAndEndsWithTheRowThatSaysSo) {
   };
   EXPECT_EQ(listingLines("TEMP01.WRK"), 1);
   EXPECT_EQ(listingLines("TEMP02.WRK"), 2);
+}
+
+// What a conversion of both nodelists left: the screen, the files, the
+// failure it ended with and the state it hands on.
+struct BothConverted {
+  std::vector<std::string> rows;
+  std::vector<std::string> files;
+  std::optional<Failure> failure;
+  std::int32_t lineCounter;
+  int currentFile;
+  std::string position;
+  std::array<std::optional<std::int64_t>, 2> recordedLines;
+  bool operator==(const BothConverted&) const = default;
+};
+
+// Both nodelists converted one after the other on one thread, as the run
+// did before the previous one had a thread of its own.
+void ConvertOneAfterTheOther(model::RunContext& run) {
+  run.state.currentFile = 1;
+  ConvertNodelist(run, 1, run.lists.newest.source);
+  run.state.currentFile = 2;
+  ConvertNodelist(run, 2, run.lists.previous.source);
+  run.state.currentFile = 3;
+  run.console.EndRow();
+  platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
+}
+
+template <typename Convert>
+BothConverted ConvertPair(const std::string& newest, const std::string& previous, Convert convert) {
+  TempDir dir;
+  WriteFileBytes("NODELIST.075", newest);
+  WriteFileBytes("NODELIST.068", previous);
+  ConversionRun test;
+  test.run.lists.newest.name = "NODELIST.075";
+  test.run.lists.previous.name = "NODELIST.068";
+  test.run.lists.newest.source = {"NODELIST.075"};
+  test.run.lists.previous.source = {"NODELIST.068"};
+  BothConverted result;
+  result.failure = FailureOf([&] { convert(test.run); });
+  result.rows = test.screen.Rows();
+  for (const char* name : {"TEMP01.WRK", "TEMP02.WRK", "TEMP03.WRK", "TEMP06.WRK"}) {
+    result.files.push_back(FileExists(name) ? ReadFileBytes(name) : "(none)");
+  }
+  result.lineCounter = test.run.state.lineCounter;
+  result.currentFile = test.run.state.currentFile;
+  const model::NetPosition& position = test.run.position;
+  result.position = position.zone + ":" + position.net + "/" + position.node;
+  result.recordedLines = test.run.state.recordedLines;
+  return result;
+}
+
+// The previous nodelist converted on a thread of its own beside the newest
+// shows, leaves and fails as the two converted one after the other: its
+// failures only after the newest nodelist's, its lines before its first Zone
+// line at the position the newest ends with.
+TEST(ConvertBothNodelists, OnTwoThreadsDoesWhatOneThreadDoes) {
+  const std::string zone = "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA";
+  const std::string host = "Host,320,Paris_Net,Paris,Jean,33-1,9600";
+  const std::string point = "Point,7,A_Point,Paris,Paul,33-2,9600";
+  const std::string shortEntry = ",9,Short_Entry";
+  const std::string tooLong = ",1," + std::string(5000, 'N') + ",T,S,1-5,300";
+  const auto many = [&](int count, const std::string& between) {
+    std::vector<std::string> lines{";A comment", zone, host};
+    for (int n = 0; n < count; ++n) {
+      lines.push_back(n % 700 == 699 ? between
+                                     : "," + std::to_string(n) + ",Node,Town,Op,1-5,9600");
+    }
+    return lines;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> newest;
+    std::vector<std::string> previous;
+  } cases[] = {
+      {"comments before the first Zone line", many(3000, point), many(2500, "unknown line")},
+      {"an entry before the first Zone line", many(10, point), {";A", point, kNodeLine, zone}},
+      {"no Zone line at all", many(10, point), {";A", host, kNodeLine}},
+      {"comments only", many(10, point), {";A", ";B", "", "lower,case"}},
+      {"an empty previous nodelist", many(10, point), {}},
+      {"a last line not understood", many(10, point), many(2048, point)},
+      {"the previous one failing", many(2000, point), many(3000, shortEntry)},
+      {"a previous line beyond the bound", many(20, point), many(1500, tooLong)},
+      {"the newest failing first", many(1500, shortEntry), many(5, tooLong)},
+      {"the newest failing, the previous not", many(2500, tooLong), many(3000, point)},
+      {"a failing Zone line", many(10, point), {";A", "Zone,3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> previous = c.previous;
+    if (std::string(c.what) == "a last line not understood") {
+      previous.push_back("unknown at the end");
+    }
+    const std::string newest = CrLfLines(c.newest);
+    const std::string previousBytes = CrLfLines(previous);
+    const BothConverted expected = ConvertPair(newest, previousBytes, ConvertOneAfterTheOther);
+    const BothConverted actual = ConvertPair(
+        newest, previousBytes, [](model::RunContext& run) { ConvertBothNodelists(run); });
+    EXPECT_EQ(actual.rows, expected.rows);
+    // A failed run deletes its files and ends, whatever a failure left in
+    // them and in the position.
+    if (!expected.failure) {
+      EXPECT_TRUE(actual.files == expected.files) << "the work files differ";
+      EXPECT_EQ(actual.position, expected.position);
+    }
+    EXPECT_EQ(actual.failure.has_value(), expected.failure.has_value());
+    if (actual.failure && expected.failure) {
+      EXPECT_EQ(actual.failure->type, expected.failure->type);
+      EXPECT_EQ(actual.failure->location, expected.failure->location);
+    }
+    EXPECT_EQ(actual.lineCounter, expected.lineCounter);
+    EXPECT_EQ(actual.currentFile, expected.currentFile);
+    EXPECT_EQ(actual.recordedLines, expected.recordedLines);
+  }
 }
 
 }  // namespace

@@ -185,6 +185,64 @@ TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
       << run.result.output;
 }
 
+// The CRC is taken by the read that converts a list, inflates it or makes
+// it from a diff; a damaged list is refused once that read is done, and the
+// report stays as it was.
+TEST_F(PackedLists, ADamagedListIsRefusedOnceReadWhetherPlainPackedOrMadeFromADiff) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  std::string damaged = weeks.day129;
+  damaged[damaged.size() - 3] ^= 1;
+  const std::string earlier = "an earlier report\r\n";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<Packer> packers;
+  } cases[] = {
+      {"plain", {{"NODELIST.129", damaged}, {"NODELIST.122", weeks.day122}}, {}},
+      {"packed", {{"NODELIST.129", damaged}, {"NODELIST.122", weeks.day122}}, {kZip}},
+      {"made from a diff",
+       {{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", MakeNodediff(weeks.day122, damaged)}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> files = c.files;
+    files.emplace_back("REPORT.TXT", earlier);
+    const RunIn run = RunOnFiles(files, c.packers);
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_NE(run.result.output.find("\nDamaged nodelist NODELIST.129: CRC"), std::string::npos)
+        << run.result.output;
+    EXPECT_EQ(run.report, earlier);
+  }
+}
+
+// Whether a run loaded libarchive, as the dynamic loader tells it.
+bool LoadsLibarchive(const std::vector<std::pair<std::string, std::string>>& files,
+                     const std::vector<Packer>& packers) {
+  const TempDir trace;
+  const std::string tracePrefix = (std::filesystem::current_path() / "loaded").string();
+  setenv("LD_DEBUG", "libs", 1);
+  setenv("LD_DEBUG_OUTPUT", tracePrefix.c_str(), 1);
+  const RunIn run = RunOnFiles(files, packers);
+  unsetenv("LD_DEBUG");
+  unsetenv("LD_DEBUG_OUTPUT");
+  EXPECT_EQ(run.result.exitStatus, 0) << run.result.output;
+  bool loaded = false;
+  for (const auto& entry : std::filesystem::directory_iterator(trace.Path())) {
+    loaded = loaded || ReadFileBytes(entry.path()).find("libarchive.so") != std::string::npos;
+  }
+  return loaded;
+}
+
+// A run on plain lists never loads libarchive and the libraries it brings.
+TEST_F(PackedLists, LibarchiveIsLoadedOnlyWhenTheSeriesHoldsAPackedFile) {
+  const Weeks weeks = MakeWeeks(Nodelist());
+  const std::vector<std::pair<std::string, std::string>> files = {{"NODELIST.129", weeks.day129},
+                                                                  {"NODELIST.122", weeks.day122}};
+  EXPECT_FALSE(LoadsLibarchive(files, {}));
+  EXPECT_TRUE(LoadsLibarchive(files, {kZip}));
+}
+
 TEST(PackedSeries, ASeriesOfDamagedArcArchivesOnlyIsRefusedNamingTheNewestInBothEditions) {
   struct Case {
     const char* program;

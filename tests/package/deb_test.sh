@@ -2,9 +2,9 @@
 # Builds the Debian package of a build directory as a distribution would and
 # checks it: the files of the install, a dependency, direct or through the
 # packages depended on, on the package of every library the built programs
-# (the arguments after the build directory) link, lintian finding no error
-# and no warning, and an install by dpkg into an empty root, from which the
-# program runs and man finds a page of each program in every locale.
+# (the arguments after the build directory) link or load, lintian finding
+# no error and no warning, and an install by dpkg into an empty root, from
+# which the program runs and man finds a page of each program in every locale.
 set -euo pipefail
 build=$1
 programs=("${@:2}")
@@ -40,8 +40,18 @@ while :; do
   [ "$reached" = "$depended" ] && break
   depended=$reached
 done
+# The libraries the programs link, and those they load by soname when they
+# run (ROSTA_LOADED_LIBRARIES, blank-separated), as the loader finds them.
 libraries=$(ldd "${programs[@]}" | awk '$2 == "=>" && $3 ~ /^\// {print $3}' |
   sort -u)
+for soname in ${ROSTA_LOADED_LIBRARIES:-}; do
+  loaded=$(ldconfig -p | awk -v soname="$soname" '$1 == soname {print $NF; exit}')
+  if [ -z "$loaded" ]; then
+    echo "no library $soname on this machine, which the programs load" >&2
+    exit 1
+  fi
+  libraries="$libraries $loaded"
+done
 for library in $libraries; do
   # dpkg knows a library under the path it installed, before or after /lib
   # became a link to /usr/lib.

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "convert/convert_nodelist.h"
 #include "settings_fixture.h"
+#include "support/failure_of.h"
 #include "support/temp_dir.h"
+#include "util/failure_locations.h"
 
 namespace rosta::run {
 namespace {
@@ -23,6 +27,26 @@ const std::string kBody =
 // bytes they have 52572.
 constexpr int kBodyCrc = 49788;
 
+// The check as the run makes it: each list's CRC taken as it is converted,
+// and the list refused once its conversion is done. A list cut short that
+// the check lets through (it states no CRC, or NOCRC is set) still fails its
+// conversion at the cut, as any list would: that is no refusal of the check.
+void CheckNodelistCrcs(model::RunContext& run) {
+  try {
+    convert::ConvertBothNodelists(run,
+                                  [&run](int fileNumber) { CheckConvertedList(run, fileNumber); });
+  } catch (const Failure&) {
+  }
+}
+
+// The rows the check leaves after those of the conversion.
+std::vector<std::string> RowsAfterTheConversion(const std::vector<std::string>& rows) {
+  const auto processing = std::find_if(rows.rbegin(), rows.rend(), [](const std::string& row) {
+    return row.starts_with("Processing line") || row.starts_with("Traitement de la ligne");
+  });
+  return {processing.base(), rows.end()};
+}
+
 std::string FirstLine(int crc) {
   return ";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : " +
          std::to_string(crc) + "\r\n";
@@ -37,7 +61,6 @@ TEST(CheckNodelistCrcs, PassesListsWhoseBytesHaveTheCrcTheyStateOrStateNone) {
       {"nothing after the end mark counts", FirstLine(kBodyCrc) + kBody + "\x1A" + "junk"},
       {"no end mark", FirstLine(kBodyCrc) + kBody},
       {"no CRC stated", ";A Test nodelist\r\n" + kBody.substr(0, 20)},
-      {"a first line too long to be a header", std::string(5000, ';') + " : 1\r\n" + kBody},
       {"an empty file", ""},
   };
   for (const auto& c : cases) {
@@ -99,9 +122,29 @@ TEST(CheckNodelistCrcs, RefusesTheFirstDamagedListNamingItAndBothCrcs) {
     test.run.lists.newest.source = {"NODELIST.075"};
     test.run.lists.previous.source = {"NODELIST.068"};
     EXPECT_EQ(ExpectRunEnd([&] { CheckNodelistCrcs(test.run); }).exitStatus, kExitRefusedOrFailed);
-    EXPECT_EQ(test.screen.Rows(), (std::vector<std::string>{c.row, ""}));
+    EXPECT_EQ(RowsAfterTheConversion(test.screen.Rows()), (std::vector<std::string>{c.row, ""}));
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
   }
+}
+
+// A first line too long to be a header says nothing of a CRC: the list is
+// refused for its line, not as damaged.
+TEST(CheckNodelistCrcs, AFirstLineTooLongToBeAHeaderIsNoDamagedList) {
+  TempDir dir;
+  WriteFileBytes("NODELIST.075", std::string(5000, ';') + " : 1\r\n" + kBody);
+  WriteFileBytes("NODELIST.068", FirstLine(kBodyCrc) + kBody);
+  TestRun test(text::EnglishCatalogue());
+  test.run.lists.newest.name = "NODELIST.075";
+  test.run.lists.previous.name = "NODELIST.068";
+  test.run.lists.newest.source = {"NODELIST.075"};
+  test.run.lists.previous.source = {"NODELIST.068"};
+  const auto failure = testing::FailureOf([&] {
+    convert::ConvertBothNodelists(
+        test.run, [&test](int fileNumber) { CheckConvertedList(test.run, fileNumber); });
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->location, loc::kNodelistLineTooLong);
+  EXPECT_FALSE(testing::FileExists("ERROR.WRK"));
 }
 
 TEST(CheckNodelistCrcs, NocrcLeavesTheCheckOut) {

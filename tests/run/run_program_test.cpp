@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/convert_nodelist.h"
 #include "settings_fixture.h"
 #include "support/file_size_limit.h"
 #include "support/fixed_clock.h"
@@ -267,32 +268,24 @@ TEST(RunProgram, ALineBeyondTheBoundEndsTheRunNamingItsNodelistAndLine) {
   EXPECT_FALSE(FileExists("out.txt"));
 }
 
-TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConversion) {
+TEST(RunProgram, AReportThatCannotBeWrittenEndsTheRunBeforeTheConversion) {
   struct Case {
     const char* what;
     const char* arguments;
-    std::string damagedList;  // written as NODELIST.075 when not empty
     std::string row;
     std::string diagnostic = {};  // none where the row says it all
   };
   const Case cases[] = {
-      {"a missing directory", "nodelist nodir/out.txt", "", "Type 76 error found at location 7500 ",
+      {"a missing directory", "nodelist nodir/out.txt", "Type 76 error found at location 7500 ",
        "nodir/out.txt: no such directory"},
-      {"a directory of that name", "nodelist sub", "", "Type 75 error found at location 7500 ",
+      {"a directory of that name", "nodelist sub", "Type 75 error found at location 7500 ",
        "SUB: permission denied"},
-      {"a damaged nodelist", "nodelist out.txt",
-       CrLfLines({";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1",
-                  "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}),
-       "Damaged nodelist NODELIST.075: CRC 1 expected, 13889 found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteSeries();
     std::filesystem::create_directory("SUB");
-    if (!c.damagedList.empty()) {
-      WriteFileBytes("NODELIST.075", c.damagedList);
-    }
     WatchedScreen console;
     EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments(c.arguments)),
               kExitRefusedOrFailed);
@@ -303,6 +296,42 @@ TEST(RunProgram, AReportThatCannotBeWrittenOrADamagedListEndsTheRunBeforeTheConv
     EXPECT_EQ(console.screen.Rows(), rows);
     EXPECT_FALSE(AnyWorkFileLeft());
     EXPECT_FALSE(FileExists("out.txt"));
+  }
+}
+
+// A damaged list is converted, found damaged at its end and refused there,
+// before anything of it reaches the report: the report stays as it was and
+// no work file is left. A list cut inside an entry is refused as damaged,
+// not for the entry it cut.
+TEST(RunProgram, ADamagedListIsRefusedOnceConvertedAndLeavesTheReportAsItWas) {
+  const std::string firstLine =
+      ";A FidoNet Nodelist for Friday, March 15, 1996 -- Day number 075 : 1";
+  const struct {
+    const char* what;
+    std::string damagedList;  // written as NODELIST.075
+    std::string row;
+  } cases[] = {
+      {"a damaged nodelist", CrLfLines({firstLine, "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA"}),
+       "Damaged nodelist NODELIST.075: CRC 1 expected, 13889 found"},
+      {"a nodelist cut inside an entry", CrLfLines({firstLine}) + "Zone,2,Zone_Two,To",
+       "Damaged nodelist NODELIST.075: CRC 1 expected, 28661 found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteSeries();
+    WriteFileBytes("NODELIST.075", c.damagedList);
+    WriteFileBytes("OUT.TXT", "an earlier report\r\n");
+    WatchedScreen console;
+    EXPECT_EQ(RunProgram(console, kClock, text::EnglishCatalogue(), Arguments("nodelist out.txt")),
+              kExitRefusedOrFailed);
+    const std::vector<std::string>& rows = console.screen.Rows();
+    ASSERT_GE(rows.size(), 3U);
+    EXPECT_EQ(rows[rows.size() - 3], "Processing line 2   ");
+    EXPECT_EQ(rows[rows.size() - 2], c.row);
+    EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines({kHeader, "   " + c.row}));
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_EQ(ReadFileBytes("OUT.TXT"), "an earlier report\r\n");
   }
 }
 
@@ -334,7 +363,10 @@ TEST_F(RunProgramOnARealNodelist, ReadsEveryLineWithItsProgressRow) {
   WatchedScreen console({}, "Processing line");
   EXPECT_EQ(RunProgram(console, clock, text::EnglishCatalogue(), Arguments("nodelist report.txt")),
             kExitReportWritten);
-  EXPECT_EQ(console.counted, 2 * lines);
+  // Every line of the real list is understood: each list's row is drawn at its
+  // pace and for its last line.
+  const auto rowsOfAList = (lines + convert::kProgressPace - 1) / convert::kProgressPace;
+  EXPECT_EQ(console.counted, 2 * rowsOfAList);
   const std::vector<std::string>& rows = console.screen.Rows();
   const std::string lastRow = "Processing line " + std::to_string(lines) + "   ";
   EXPECT_EQ(rows[FindRow(rows, "Processing second file:") + 1], lastRow);

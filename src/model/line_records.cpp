@@ -1,0 +1,60 @@
+#include "model/line_records.h"
+
+#include <cstring>
+
+namespace rosta::model {
+
+namespace {
+
+static_assert(sizeof(LineRecord) == 16, "records are written as they lie in memory");
+
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::uint64_t MixWord(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * kMultiplier;
+  return hash ^ (hash >> 32);
+}
+
+}  // namespace
+
+// Eight bytes at a time; the last word overlaps the one before it rather
+// than being assembled byte by byte.
+std::uint64_t HashLine(std::string_view text) {
+  const char* at = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t hash = size * kMultiplier;
+  if (size < sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    for (std::size_t offset = 0; offset < size; ++offset) {
+      word |= std::uint64_t{static_cast<unsigned char>(at[offset])} << (8 * offset);
+    }
+    return MixWord(hash, word);
+  }
+  for (std::size_t offset = 0; offset + sizeof(std::uint64_t) < size;
+       offset += sizeof(std::uint64_t)) {
+    hash = MixWord(hash, LoadWord(at + offset));
+  }
+  return MixWord(hash, LoadWord(at + size - sizeof(std::uint64_t)));
+}
+
+LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation openLocation)
+    : file_(name, platform::WriteMode::CreateNew, openLocation) {}
+
+void LineRecordWriter::Add(std::string_view line, std::uint64_t offset, FailureLocation location) {
+  const LineRecord record{.key = RecordKey(HashLine(line)),
+                          .length = static_cast<std::uint32_t>(line.size()),
+                          .offset = offset};
+  file_.WriteBytes({reinterpret_cast<const char*>(&record), sizeof record}, location);
+}
+
+void LineRecordWriter::Close(FailureLocation location) {
+  file_.Close(location);
+}
+
+}  // namespace rosta::model

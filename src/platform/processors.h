@@ -1,0 +1,31 @@
+// Two threads of the run kept on two processors. Left alone, the scheduler
+// keeps a new thread beside the one that started it, and the two take turns
+// on one processor; so while both work, the starting thread stays on the
+// processor it runs on and the helper runs on the others. On a machine that
+// gives the run one processor, nothing is moved and both share it.
+#pragma once
+
+#include <sched.h>
+
+namespace rosta::platform {
+
+class ProcessorsApart {
+ public:
+  // Keeps the calling thread on the processor it runs on, when it may run
+  // on more than one.
+  ProcessorsApart();
+  // Gives the calling thread back every processor it had.
+  ~ProcessorsApart();
+  ProcessorsApart(const ProcessorsApart&) = delete;
+  ProcessorsApart& operator=(const ProcessorsApart&) = delete;
+
+  // Called by the helper thread: keeps it off the starting thread's processor.
+  void PlaceHelper() const;
+
+ private:
+  bool split_ = false;
+  cpu_set_t allowed_{};
+  cpu_set_t others_{};
+};
+
+}  // namespace rosta::platform

@@ -1,0 +1,53 @@
+#include "compare/number_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "support/temp_dir.h"
+#include "support/test_files.h"
+
+namespace rosta::compare {
+namespace {
+
+std::vector<std::uint64_t> SortedThroughFiles(const std::vector<std::uint64_t>& numbers) {
+  NumberWriter input("IN.WRK", 1);
+  for (const std::uint64_t number : numbers) {
+    input.Add(number);
+  }
+  input.Close();
+  SortNumberFile("IN.WRK", input.Count(), "RUNS.WRK", "OUT.WRK", 2);
+  EXPECT_FALSE(testing::FileExists("IN.WRK"));
+  EXPECT_FALSE(testing::FileExists("RUNS.WRK"));
+  NumberReader output("OUT.WRK", numbers.size(), 3);
+  std::vector<std::uint64_t> sorted;
+  for (NumberStream& stream = output.Numbers(); !stream.AtEnd(); stream.Pop()) {
+    sorted.push_back(stream.Peek());
+  }
+  output.Close();
+  return sorted;
+}
+
+// Sizes within one run, at a run's edge, and of many runs, with repeated
+// numbers and numbers of every size.
+TEST(SortNumberFile, SortsNumbersOfAnyCountInRunsAndMerges) {
+  std::mt19937_64 random(7);
+  for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{1000},
+                                  std::size_t{16384}, std::size_t{16385}, std::size_t{200001}}) {
+    SCOPED_TRACE(count);
+    const testing::TempDir directory;
+    std::vector<std::uint64_t> numbers(count);
+    for (std::uint64_t& number : numbers) {
+      number = count % 2 == 0 ? random() : random() % 100;
+    }
+    std::vector<std::uint64_t> expected = numbers;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedThroughFiles(numbers), expected);
+  }
+}
+
+}  // namespace
+}  // namespace rosta::compare
