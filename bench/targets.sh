@@ -57,12 +57,7 @@ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DROSTA_BENCH=ON -DROSTA
 cmake --build "$build" --target rosta -j"$jobs" >/dev/null
 rosta="$build/rosta"
 
-newest=$((10#$(date +%j)))
-previous=$((newest - 7))
-if [ "$previous" -le 0 ]; then previous=$((previous + 365)); fi
-if [ "$previous" -eq 365 ] && [ "$newest" -le 7 ]; then previous=364; fi
-newest_file=$(printf 'NODELIST.%03d' "$newest")
-previous_file=$(printf 'NODELIST.%03d' "$previous")
+source "$repo/bench/pair_days.sh"
 packed_file=$(printf 'NODELIST.Z%02d' $((newest % 100)))
 diff_file=$(printf 'NODEDIFF.%03d' "$newest")
 diff_cmd="diff $previous_file $newest_file"
