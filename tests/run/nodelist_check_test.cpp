@@ -27,6 +27,14 @@ const std::string kBody =
 // bytes they have 52572.
 constexpr int kBodyCrc = 49788;
 
+// The pair the tests convert: NODELIST.075 and NODELIST.068, both plain.
+void ChoosePlainPair(model::RunContext& run) {
+  run.lists.newest.name = "NODELIST.075";
+  run.lists.previous.name = "NODELIST.068";
+  run.lists.newest.source = {"NODELIST.075"};
+  run.lists.previous.source = {"NODELIST.068"};
+}
+
 // The check as the run makes it: each list's CRC taken as it is converted,
 // and the list refused once its conversion is done. A list cut short that
 // the check lets through (it states no CRC, or NOCRC is set) still fails its
@@ -69,10 +77,7 @@ TEST(CheckNodelistCrcs, PassesListsWhoseBytesHaveTheCrcTheyStateOrStateNone) {
     WriteFileBytes("NODELIST.075", c.bytes);
     WriteFileBytes("NODELIST.068", FirstLine(kBodyCrc) + kBody);
     TestRun test(text::EnglishCatalogue());
-    test.run.lists.newest.name = "NODELIST.075";
-    test.run.lists.previous.name = "NODELIST.068";
-    test.run.lists.newest.source = {"NODELIST.075"};
-    test.run.lists.previous.source = {"NODELIST.068"};
+    ChoosePlainPair(test.run);
     EXPECT_NO_THROW(CheckNodelistCrcs(test.run));
     EXPECT_FALSE(testing::FileExists("ERROR.WRK"));
   }
@@ -117,10 +122,7 @@ TEST(CheckNodelistCrcs, RefusesTheFirstDamagedListNamingItAndBothCrcs) {
     WriteFileBytes("NODELIST.075", c.newest);
     WriteFileBytes("NODELIST.068", c.previous);
     TestRun test(c.messages);
-    test.run.lists.newest.name = "NODELIST.075";
-    test.run.lists.previous.name = "NODELIST.068";
-    test.run.lists.newest.source = {"NODELIST.075"};
-    test.run.lists.previous.source = {"NODELIST.068"};
+    ChoosePlainPair(test.run);
     EXPECT_EQ(ExpectRunEnd([&] { CheckNodelistCrcs(test.run); }).exitStatus, kExitRefusedOrFailed);
     EXPECT_EQ(RowsAfterTheConversion(test.screen.Rows()), (std::vector<std::string>{c.row, ""}));
     EXPECT_EQ(ReadFileBytes("ERROR.WRK"), CrLfLines(c.logLines));
@@ -134,10 +136,7 @@ TEST(CheckNodelistCrcs, AFirstLineTooLongToBeAHeaderIsNoDamagedList) {
   WriteFileBytes("NODELIST.075", std::string(5000, ';') + " : 1\r\n" + kBody);
   WriteFileBytes("NODELIST.068", FirstLine(kBodyCrc) + kBody);
   TestRun test(text::EnglishCatalogue());
-  test.run.lists.newest.name = "NODELIST.075";
-  test.run.lists.previous.name = "NODELIST.068";
-  test.run.lists.newest.source = {"NODELIST.075"};
-  test.run.lists.previous.source = {"NODELIST.068"};
+  ChoosePlainPair(test.run);
   const auto failure = testing::FailureOf([&] {
     convert::ConvertBothNodelists(
         test.run, [&test](int fileNumber) { CheckConvertedList(test.run, fileNumber); });
@@ -152,10 +151,7 @@ TEST(CheckNodelistCrcs, NocrcLeavesTheCheckOut) {
   WriteFileBytes("NODELIST.075", FirstLine(kBodyCrc) + kBody.substr(0, 20));
   WriteFileBytes("NODELIST.068", FirstLine(kBodyCrc) + kBody.substr(0, 20));
   TestRun test(text::EnglishCatalogue());
-  test.run.lists.newest.name = "NODELIST.075";
-  test.run.lists.previous.name = "NODELIST.068";
-  test.run.lists.newest.source = {"NODELIST.075"};
-  test.run.lists.previous.source = {"NODELIST.068"};
+  ChoosePlainPair(test.run);
   test.run.options.skipCrcCheck = true;
   EXPECT_NO_THROW(CheckNodelistCrcs(test.run));
   EXPECT_FALSE(testing::FileExists("ERROR.WRK"));
