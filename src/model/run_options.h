@@ -51,6 +51,10 @@ struct RunOptions {
   bool statusByChanges = false;
   // Only the rows of a refusal or a failure are shown.
   bool quiet = false;
+  // A pair already reported to this report is not reported again.
+  bool reportOnce = false;
+  // The report's section written as the body of an FTN message.
+  bool postReport = false;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

@@ -4,6 +4,7 @@
 // reached by.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,11 @@ void CheckReportIsNoOtherFile(model::RunContext& run);
 // report in UTF-8 to one that holds code page 850 text, or the other way
 // round: one file keeps one encoding.
 void CheckReportEncoding(model::RunContext& run);
+
+// An FTN message's lines hold at most 79 columns.
+inline constexpr std::size_t kWidestPostedLine = 79;
+// Refuses to post a report whose columns, at their widths, are wider than a
+// message's lines.
+void CheckPostedWidth(model::RunContext& run);
 
 }  // namespace rosta::run

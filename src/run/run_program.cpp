@@ -18,6 +18,7 @@
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
 #include "run/report_check.h"
+#include "run/reported_pair.h"
 #include "run/run_end.h"
 #include "run/screens.h"
 #include "run/work_directory.h"
@@ -63,6 +64,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
     RefuseIllegalCommandLine(run, commandTail);
   }
   model::CompleteSettings(run.options);
+  CheckPostedWidth(run);
   compare::CheckReportPlace(run.options);
   CheckReportEncoding(run);
 }
@@ -77,6 +79,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   console.SetQuiet(run.options.quiet);
   ShowSettingsScreen(run);
   workingDirectory.emplace(TakeWorkingDirectory(run));
+  EndRunIfAlreadyReported(run);
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
   MakeListsFromNodediffs(run);
@@ -94,6 +97,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   }
   compare::WriteReport(run);
   workFiles.Done();
+  RememberReportedPair(run);
 }
 
 // Runs a part of the run with the trap in force; the failure it raised, if

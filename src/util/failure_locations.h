@@ -214,5 +214,9 @@ inline constexpr FailureLocation kCloseSecondAfterReport = 7740;
 // the old one, taking its name once whole.
 inline constexpr FailureLocation kSyncReport = 7727;
 inline constexpr FailureLocation kReplaceReport = 7735;
+// Our own: the pair a report was written from, kept beside it (ONCE).
+inline constexpr FailureLocation kCheckReportedPair = 7750;
+inline constexpr FailureLocation kWriteReportedPair = 7755;
+inline constexpr FailureLocation kKeepReportedPair = 7757;
 
 }  // namespace rosta::loc
