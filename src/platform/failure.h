@@ -55,6 +55,9 @@ inline constexpr FailureType kDamagedArchive = 83;
 inline constexpr FailureType kBadNodediff = 84;
 // libarchive, which reads packed lists, cannot be loaded.
 inline constexpr FailureType kArchiveLibraryMissing = 85;
+// The reader of the report, a pipe or the standard output, went away before
+// it was written whole (EPIPE), as behind `| head -1`: the run ends quietly.
+inline constexpr FailureType kReaderGone = 86;
 // An unexpected fault of the program: a standard exception other than memory
 // running out (std::invalid_argument, std::length_error, ...).
 inline constexpr FailureType kProgramFault = 82;

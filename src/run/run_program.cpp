@@ -118,7 +118,7 @@ std::optional<Failure> Trapped(Step&& step) {
 // The exit status a script asked for: 0 when the report shows no change, 1
 // when it shows some, 2 on every refusal and failure.
 int StatusForScripts(const model::RunContext& run, int exitStatus) {
-  if (!run.options.statusByChanges) {
+  if (!run.options.statusByChanges || exitStatus == kExitReaderGone) {
     return exitStatus;
   }
   if (exitStatus != kExitReportWritten) {
@@ -134,6 +134,11 @@ int RunAndTrap(model::RunContext& run, platform::QuietConsole& console,
   std::optional<platform::DirectoryLock> workingDirectory;
   try {
     const auto failure = Trapped([&] { RunPhases(run, console, arguments, workingDirectory); });
+    // A reader that stopped reading ends the run at once, as it ends the
+    // tools before us in its pipe: nothing shown, nothing logged.
+    if (failure && failure->type == failure_type::kReaderGone) {
+      return kExitReaderGone;
+    }
     if (failure) {
       console.SetQuiet(false);  // a failure is always shown
       if (HandleFailure(run, *failure) == TrapOutcome::EndRun) {
