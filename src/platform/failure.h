@@ -24,6 +24,9 @@ struct Failure {
   // The file the failing step worked on, in CP850 as it is on disk (or as
   // the program holds it when it does not exist); empty when none is known.
   std::string file;
+  // What is wrong in words, where the kind's own words say too little
+  // ("ADR takes a blank and a width: ADR 20"); empty otherwise.
+  std::string reason = {};
 };
 
 // The kinds of failure. The numbers are those an operator knows from the

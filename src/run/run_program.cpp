@@ -50,8 +50,10 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   const CommandWords words = TakeCommandWords(arguments);
   TakeOutcomeWords(words, run.options, run.messages);
+  // Before anything that would make a file here, the error log included.
+  CheckWorkingDirectory();
   if (!UsableCommandWords(words)) {
-    RefuseIllegalCommandLine(run, commandTail);
+    RefuseIllegalCommandLine(run, commandTail, WhyNotUsable(words, run.messages));
   }
   TakeFileWords(words, run.options);
   FindNodelists(run);

@@ -40,6 +40,9 @@ inline constexpr FailureLocation kNameKeptList = 1037;
 // opening it, then reading it and closing it.
 inline constexpr FailureLocation kOpenNodelistForCheck = 1040;
 inline constexpr FailureLocation kReadNodelistForCheck = 1050;
+// Our own: the check, before any work file, that the current directory may
+// be written.
+inline constexpr FailureLocation kCheckWorkingDirectory = 570;
 inline constexpr FailureLocation kTestWorkFiles = 580;
 inline constexpr FailureLocation kDeleteWorkFiles = 600;
 inline constexpr FailureLocation kOpenNodelist = 1070;

@@ -268,5 +268,41 @@ TEST(ReaderGone, TheRunEndsQuietlyWithTheStatusOfAProgramAPipeEnded) {
   }
 }
 
+// The examples tried where they were installed, by a user who may not write
+// there: said once, before any file is made, the error log included.
+TEST(ReadOnlyDirectory, IsToldOnceBeforeAnyFileIsMade) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string row;
+  };
+  const Case cases[] = {
+      {kEnglishProgram, {"NODELIST", "out.txt"}, "No work file can be made in this directory: "},
+      {kEnglishProgram,
+       {"NODELIST", "-", "STATUS"},
+       "No work file can be made in this directory: "},
+      {kFrenchProgram,
+       {"NODELIST", "out.txt", "BOGUS"},
+       "Aucun fichier de travail possible dans ce r\u00e9pertoire : "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    TempDir dir;
+    WriteSmallSeries();
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const StreamsResult result =
+        RunWithStreams(c.program, c.args, "C.UTF-8", -1, RunAs::AUserWithoutRights);
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    const std::string row = c.row + dir.Path().string() + "\n";
+    EXPECT_EQ(result.exitStatus, c.args.size() == 3 && c.args[2] == "STATUS" ? 2 : 1);
+    EXPECT_EQ(CountOf(result.output + result.error, row), 1U) << result.output << result.error;
+    EXPECT_EQ(result.output.find("Type "), std::string::npos) << result.output;
+    EXPECT_FALSE(FileExists("ERROR.WRK"));
+    EXPECT_FALSE(FileExists("out.txt"));
+  }
+}
+
 }  // namespace
 }  // namespace rosta::testing
