@@ -25,7 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNlpatch = "/usr/lib/ifmail/nlpatch";
+// Debian's nlpatch (package ifcico), as .ci/run unpacks it into the build
+// without installing it, or else where the package installs it.
+std::string Nlpatch() {
+  const fs::path unpacked = fs::path(ROSTA_PEERS_DIR) / "ifcico/usr/lib/ifmail/nlpatch";
+  return fs::exists(unpacked) ? unpacked.string() : "/usr/lib/ifmail/nlpatch";
+}
 
 // Four weekly issues of a list: the real one as day 122 and the next three.
 struct Weeks {
@@ -334,8 +339,8 @@ std::string ListByNlpatch(const std::string& list, const std::vector<std::string
     const int next = day + 7;
     const std::string diffName = (peer / ("NODEDIFF." + std::to_string(next))).string();
     WriteFileBytes(diffName, diff);
-    const std::string command = std::string(kNlpatch) + " -I" + (peer / "nlpatch.cfg").string() +
-                                ' ' + (peer / ("NODELIST." + std::to_string(day))).string() + ' ' +
+    const std::string command = Nlpatch() + " -I" + (peer / "nlpatch.cfg").string() + ' ' +
+                                (peer / ("NODELIST." + std::to_string(day))).string() + ' ' +
                                 diffName + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     day = next;
@@ -344,7 +349,7 @@ std::string ListByNlpatch(const std::string& list, const std::vector<std::string
 }
 
 TEST_F(PublishedSeries, AKeptListIsWhatDebiansNlpatchMakesFromTheSameFiles) {
-  if (!ToolAvailable(kNlpatch, "ifcico")) {
+  if (!ToolAvailable(Nlpatch(), "ifcico, unpacked by scripts/unpack_peer")) {
     return;
   }
   const Weeks weeks = MakeWeeks(Nodelist());
