@@ -27,6 +27,8 @@ struct Failure {
   // What is wrong in words, where the kind's own words say too little
   // ("ADR takes a blank and a width: ADR 20"); empty otherwise.
   std::string reason = {};
+  // The errno the host refused the step with; 0 when the step failed on its own.
+  int hostError = 0;
 };
 
 // The kinds of failure. The numbers are those an operator knows from the
