@@ -59,5 +59,35 @@ TEST(ManualPages, NameEveryWordOfBothEditions) {
   }
 }
 
+// The words of the command line of an edition.
+std::vector<std::string> CommandWordsOf(const text::MessageCatalogue& messages) {
+  std::vector<std::string> words = {"NET=", "CFG=", "ABLOTVI", messages.Text(text::KwSort),
+                                    messages.Text(text::KwKeep)};
+  for (const Switch& entry : kSwitches) {
+    if (const std::string_view word = WordOf(entry, messages); !word.empty()) {
+      words.emplace_back(word);
+    }
+    if (!entry.undoWord.empty()) {
+      words.emplace_back(entry.undoWord);
+    }
+  }
+  return words;
+}
+
+TEST(HelpText, NamesEveryCommandWordOfItsEdition) {
+  for (const text::MessageCatalogue* messages :
+       {&text::EnglishCatalogue(), &text::FrenchCatalogue()}) {
+    std::string help;
+    for (const std::string& row : messages->helpRows) {
+      help += row + '\n';
+    }
+    for (const std::string& word : CommandWordsOf(*messages)) {
+      EXPECT_TRUE(std::regex_search(help, std::regex("(^|[^A-Z0-9])" + word + "($|[^A-Z0-9])")))
+          << word << " in\n"
+          << help;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rosta::model
