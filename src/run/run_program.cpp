@@ -19,6 +19,7 @@
 #include "run/reported_pair.h"
 #include "run/run_end.h"
 #include "run/screens.h"
+#include "run/stopped_feed.h"
 #include "run/work_directory.h"
 #include "series/chain.h"
 #include "util/failure_locations.h"
@@ -79,6 +80,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   TakeSettings(run, arguments);
   console.SetQuiet(run.options.quiet);
   ShowSettingsScreen(run);
+  TellIfFeedStopped(run, console);
   workingDirectory.emplace(TakeWorkingDirectory(run));
   EndRunIfAlreadyReported(run);
   model::CleanWorkFiles();

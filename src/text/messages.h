@@ -177,6 +177,10 @@ enum MsgId : std::size_t {
   MsgBlankAfter,
   MsgBlankBefore,
   MsgDirectoryNotWritable,
+  MsgStaleNewest,
+  MsgStaleDated,
+  MsgStaleAgo,
+  MsgStaleDaysAgo,
   // Diagnostics: the program's name before a line on standard error, what
   // goes between a file and what is wrong with it, and the reasons.
   MsgProgramName,

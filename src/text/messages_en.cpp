@@ -172,6 +172,11 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgBlankBefore, "blank before "},
               {MsgDirectoryNotWritable, "No work file can be made in this directory: "},
 
+              {MsgStaleNewest, "Newest list "},
+              {MsgStaleDated, " dated "},
+              {MsgStaleAgo, ", "},
+              {MsgStaleDaysAgo, " days ago: has its feed stopped?"},
+
               {MsgProgramName, "rosta"},
               {MsgNameSeparator, ": "},
               {MsgSeriesNotFoundIn, "no nodelist of the series in "},
@@ -275,6 +280,8 @@ const MessageCatalogue& EnglishCatalogue() {
               "                    2 a refusal or a failure",
               "  QUIET             show nothing but the failures (for cron)",
               "  ONCE              report each pair of lists once",
+              "  STALE=n           tell when the newest list is over n days old (default",
+              "                    14, 0 never)",
               "  POST              write the section as an FTN message body (CHRS kludge,",
               "                    at most 79 columns)",
               "",

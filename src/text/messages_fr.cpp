@@ -175,6 +175,11 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgBlankBefore, "blanc avant "},
               {MsgDirectoryNotWritable, "Aucun fichier de travail possible dans ce répertoire : "},
 
+              {MsgStaleNewest, "Nodelist la plus récente "},
+              {MsgStaleDated, " datée du "},
+              {MsgStaleAgo, ", il y a "},
+              {MsgStaleDaysAgo, " jours : son envoi s'est-il arrêté ?"},
+
               {MsgProgramName, "rosta-fr"},
               {MsgNameSeparator, " : "},
               {MsgSeriesNotFoundIn, "aucune nodelist de la série dans "},
@@ -282,6 +287,8 @@ const MessageCatalogue& FrenchCatalogue() {
               "                    1 changements, 2 refus ou échec",
               "  SILENCE           n'afficher que les échecs (pour cron)",
               "  INEDIT            ne signaler chaque paire de nodelists qu'une fois",
+              "  STALE=n           dire quand la nodelist la plus récente a plus de n jours",
+              "                    (14 par défaut, 0 jamais)",
               "  PUBLIER           écrire la section comme un message FTN (kludge CHRS,",
               "                    79 colonnes au plus)",
               "",

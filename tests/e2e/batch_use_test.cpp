@@ -464,7 +464,7 @@ TEST(BatchUse, AQuietRunShowsOnlyItsFailures) {
        {"NODELIST", "out.txt"},
        [] {
          WriteSmallSeries();
-         WriteFileBytes("ROSTA.CFG", "QUIET\r\n");
+         WriteFileBytes("ROSTA.CFG", "QUIET\r\nSTALE=0\r\n");
        },
        ""},
       {"a failure",
@@ -506,7 +506,7 @@ TEST(BatchUse, TheReportGoesToStandardOutputAndTheRowsToStandardError) {
     SCOPED_TRACE(quiet ? "quiet" : "with its rows");
     TempDir dir;
     WriteSmallSeries();
-    WriteFileBytes("ROSTA.CFG", "OUTPUT=OVERWRITE\r\n");  // no file to write anew
+    WriteFileBytes("ROSTA.CFG", "OUTPUT=OVERWRITE\r\nSTALE=0\r\n");  // no file to write anew
     std::vector<std::string> args = {"NODELIST", "-"};
     if (quiet) {
       args.push_back("QUIET");

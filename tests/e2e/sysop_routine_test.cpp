@@ -268,6 +268,65 @@ TEST(ReaderGone, TheRunEndsQuietlyWithTheStatusOfAProgramAPipeEnded) {
   }
 }
 
+// The small series' newest list is day 75, Monday, March 16 2026: told 15
+// days on, not 14.
+TEST(StoppedFeed, ANewestListMoreThanTheDaysOldIsToldAndTheReportWrittenAsEver) {
+  struct Case {
+    const char* today;
+    const char* stale;  // the configuration's line, or none
+    bool told;
+  };
+  const Case cases[] = {
+      {"2026-03-29 12:00:00", nullptr, false},    {"2026-03-30 12:00:00", nullptr, false},
+      {"2026-03-31 08:00:00", nullptr, true},     {"2026-03-31 08:00:00", "STALE=0", false},
+      {"2026-03-31 08:00:00", "STALE=15", false}, {"2026-03-18 08:00:00", "STALE=1", true},
+      {"2027-01-04 08:00:00", nullptr, true},
+  };
+  const std::string rows[] = {"Newest list NODELIST.075 dated March 16 2026, ",
+                              "Nodelist la plus r\u00e9cente NODELIST.075 dat\u00e9e du 16 Mars "
+                              "2026, il y a "};
+  const std::string ends[] = {" days ago: has its feed stopped?\n",
+                              " jours : son envoi s'est-il arr\u00eat\u00e9 ?\n"};
+  for (const Case& c : cases) {
+    for (std::size_t e = 0; e < 2; ++e) {
+      const Edition& edition = kEditions[e];
+      SCOPED_TRACE(std::string(edition.program) + " " + c.today + " " +
+                   (c.stale != nullptr ? c.stale : ""));
+      TempDir dir;
+      WriteSmallSeries();
+      WriteFileBytes("ROSTA.CFG", c.stale != nullptr ? std::string(c.stale) + "\r\n" : "");
+      const ProgramResult result =
+          RunRedirectedOn(c.today, edition.program, {"NODELIST", "out.txt", edition.quiet});
+      EXPECT_EQ(result.exitStatus, 0);
+      EXPECT_NE(ReadFileBytes("out.txt").find(kNewSystem), std::string::npos);
+      const std::size_t at = result.output.find(rows[e]);
+      EXPECT_EQ(at != std::string::npos, c.told) << result.output;
+      if (c.told && at != std::string::npos) {
+        // The row under QUIET, and its line on standard error.
+        EXPECT_EQ(CountOf(result.output, rows[e]), 2U) << result.output;
+        EXPECT_NE(result.output.find(ends[e], at), std::string::npos) << result.output;
+      }
+    }
+  }
+}
+
+TEST(StoppedFeed, TheFirstLinesDateCountsBeforeTheDayNumberAndTheDaysAreOnTheCommandLine) {
+  TempDir dir;
+  WriteSmallSeries();
+  std::string newest = ReadFileBytes("NODELIST.075");
+  newest.replace(0, newest.find("\r\n"), ";A Test nodelist for Friday, March 6, 2026");
+  WriteFileBytes("NODELIST.075", newest);
+  const ProgramResult told =
+      RunRedirectedOn("2026-03-21 12:00:00", kEnglishProgram, {"NODELIST", "out.txt", "STALE=14"});
+  EXPECT_NE(told.output.find("Newest list NODELIST.075 dated March 06 2026, 15 days ago"),
+            std::string::npos)
+      << told.output;
+  for (const char* word : {"STALE=", "STALE=x", "STALE=-1", "STALE=123456"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(RunRedirected(kEnglishProgram, {"NODELIST", "out.txt", word}).exitStatus, 1);
+  }
+}
+
 // The examples tried where they were installed, by a user who may not write
 // there: said once, before any file is made, the error log included.
 TEST(ReadOnlyDirectory, IsToldOnceBeforeAnyFileIsMade) {

@@ -20,7 +20,7 @@ namespace {
 // line and the configuration file read by their own rules, the column order
 // by its letters (a page sets its mark in another font).
 const char* const kRuleWords[] = {
-    "NET=", "CFG=", "INC", "EXC", "DIF", "NOSUM", "NOCRC", "OUTPUT=OVERWRITE", "ABLOTVI"};
+    "NET=", "STALE=", "CFG=", "INC", "EXC", "DIF", "NOSUM", "NOCRC", "OUTPUT=OVERWRITE", "ABLOTVI"};
 
 std::vector<std::string> EveryWord() {
   std::vector<std::string> words(std::begin(kRuleWords), std::end(kRuleWords));
@@ -61,7 +61,11 @@ TEST(ManualPages, NameEveryWordOfBothEditions) {
 
 // The words of the command line of an edition.
 std::vector<std::string> CommandWordsOf(const text::MessageCatalogue& messages) {
-  std::vector<std::string> words = {"NET=", "CFG=", "ABLOTVI", messages.Text(text::KwSort),
+  std::vector<std::string> words = {"NET=",
+                                    "STALE=",
+                                    "CFG=",
+                                    "ABLOTVI",
+                                    messages.Text(text::KwSort),
                                     messages.Text(text::KwKeep)};
   for (const Switch& entry : kSwitches) {
     if (const std::string_view word = WordOf(entry, messages); !word.empty()) {
