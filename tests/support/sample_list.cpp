@@ -25,8 +25,9 @@ std::string MakeSampleShapedList() {
   const std::vector<std::string> net = {
       "Zone,9,Sample_Zone,Stockholm,Zed_Zon,46-8-000001,9600,CM,XA",
       "Host,201,Sample_Net,Stockholm,Hal_Host,46-8-000002,9600,CM,XA",
-      kSampleNode368,
+      // Not in the order of their numbers, so that a sort changes it.
       kSampleNode394,
+      kSampleNode368,
       kSampleNode408,
   };
   // Before the comments that end the list.
