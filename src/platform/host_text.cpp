@@ -37,7 +37,8 @@ bool NamesUtf8Codeset(std::string_view localeName) {
   if (dot == std::string_view::npos) {
     return false;
   }
-  std::string codeset(localeName.substr(dot + 1, std::min(localeName.find('@', dot), localeName.size()) - dot - 1));
+  std::string codeset(
+      localeName.substr(dot + 1, std::min(localeName.find('@', dot), localeName.size()) - dot - 1));
   std::transform(codeset.begin(), codeset.end(), codeset.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return codeset == "utf-8" || codeset == "utf8";
