@@ -87,7 +87,8 @@ TEST(ReportedOnce, AMissingOrDamagedMemoryMeansNotYetReported) {
          const std::string kept = ReadFileBytes("REPORTED.WRK");
          WriteFileBytes("REPORTED.WRK", kept.substr(0, kept.size() / 2));
        }},
-      {"another file in its place", [] { WriteFileBytes("REPORTED.WRK", "\x00\xff junk"); }},
+      {"another file in its place",
+       [] { WriteFileBytes("REPORTED.WRK", std::string("\0\xff junk", 7)); }},
       {"a directory in its place",
        [] {
          fs::remove("REPORTED.WRK");

@@ -120,7 +120,7 @@ TEST(ApplyNodediff, AListMadeLargerThanTheBoundIsABadNodediff) {
 
 TEST(AppliedToAPublishedList, ADiffMadeFromTwoListsGivesTheNewerByteForByte) {
   TempDir dir;
-  const std::string older = testing::SampleShapedList();
+  const std::string& older = testing::SampleShapedList();
   const std::string newer = testing::NextIssue(older, "Friday, May 9, 2014", 129);
   ASSERT_NE(newer.substr(0, newer.find('\n')), older.substr(0, older.find('\n')));
   constexpr std::size_t kRealBound = 4096;
