@@ -18,7 +18,6 @@ namespace rosta::series {
 namespace {
 
 constexpr std::string_view kAnyExtension = ".*";
-constexpr std::size_t kDayDigits = 3;
 
 bool SameName(std::string_view a, std::string_view b) {
   return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
@@ -105,10 +104,8 @@ std::optional<DayNumber> DayOf(const SeriesFile& file, std::string_view stem) {
       return DayNumberOf(member->digits);
     }
   }
-  if (file.named.digits.size() == kDayDigits || !file.named.packed) {
-    return DayNumberOf(file.named.digits);
-  }
-  return std::nullopt;
+  // NODELIST.D84 gives only the last digits: its day follows from its base.
+  return file.named.wholeDay ? DayNumberOf(file.named.digits) : std::nullopt;
 }
 
 // The files of one stem that the grammar names, listed as on disk.

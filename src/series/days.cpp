@@ -73,6 +73,25 @@ DayKey KeyOf(DayNumber day, const Today& today) {
   return {IsLastYears(day, today) ? day.value - DaysInYear(today.year - 1) : day.value};
 }
 
+util::ListDate DateOf(DayNumber day, const Today& today) {
+  int year = YearOf(day, today);
+  int rest = day.value;
+  if (rest > DaysInYear(year)) {
+    rest -= DaysInYear(year);
+    ++year;
+  }
+  int month = 1;
+  for (const int length : kMonthLengths) {
+    const int days = month == 2 && IsLeapYear(year) ? length + 1 : length;
+    if (rest <= days) {
+      break;
+    }
+    rest -= days;
+    ++month;
+  }
+  return {year, month, rest};
+}
+
 DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today) {
   const int yearLength = DaysInYear(YearOf(base, today));
   for (int step = 1; step <= kLastDayNumber; ++step) {

@@ -1,7 +1,6 @@
 #include "series/list_crc.h"
 
 #include "model/line_bounds.h"
-#include "util/crc16.h"
 #include "util/failure_locations.h"
 
 namespace rosta::series {
@@ -10,7 +9,8 @@ namespace {
 
 // The CRC of what is left of a list after the reader, to its end mark.
 std::uint16_t CrcOfRest(platform::TextReader& list) {
-  util::Crc16 crc;
+  util::PublishedCrc crc;
+  crc.AfterLineEnd(list.LineEndBehind());
   for (std::string_view bytes = list.ReadBytes(loc::kReadNodelistForCheck); !bytes.empty();
        bytes = list.ReadBytes(loc::kReadNodelistForCheck)) {
     crc.Add(bytes);

@@ -55,27 +55,27 @@ bool IsMarkedDigits(std::string_view extension, bool (*isMark)(char)) {
 
 std::optional<NamedKind> KindOfOwnStem(std::string_view extension) {
   if (IsDayNumber(extension)) {
-    return NamedKind{SeriesKind::List, false, std::string(extension)};
+    return NamedKind{SeriesKind::List, false, std::string(extension), true};
   }
   if (IsMarkedDigits(extension, IsDiffMark)) {
-    return NamedKind{SeriesKind::Diff, false, std::string(extension.substr(1))};
+    return NamedKind{SeriesKind::Diff, false, std::string(extension.substr(1)), false};
   }
   if (extension.size() == kMarkedExtensionSize && IsPackerMark(extension[0]) &&
       IsDiffMark(extension[1]) && util::IsDecimalDigit(extension[2])) {
-    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(2))};
+    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(2)), false};
   }
   if (IsPackedExtension(extension)) {
-    return NamedKind{SeriesKind::List, true, std::string(extension.substr(1))};
+    return NamedKind{SeriesKind::List, true, std::string(extension.substr(1)), false};
   }
   return std::nullopt;
 }
 
 std::optional<NamedKind> KindOfDiffStem(std::string_view extension) {
   if (IsDayNumber(extension)) {
-    return NamedKind{SeriesKind::Diff, false, std::string(extension)};
+    return NamedKind{SeriesKind::Diff, false, std::string(extension), true};
   }
   if (IsPackedExtension(extension)) {
-    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(1))};
+    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(1)), false};
   }
   return std::nullopt;
 }

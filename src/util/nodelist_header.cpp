@@ -91,6 +91,69 @@ std::optional<std::uint32_t> FindCrc(std::string_view line, std::size_t afterDay
 
 }  // namespace
 
+void PublishedCrc::AfterLineEnd(std::string_view lineEnd) {
+  if (lineEnd == "\r\n") {
+    ends_ = With(ends_, Ends::CrLf);
+  } else if (lineEnd == "\n") {
+    ends_ = With(ends_, Ends::Lf);
+  } else if (lineEnd == "\r") {
+    ends_ = With(ends_, Ends::Cr);
+  }
+}
+
+void PublishedCrc::Add(std::string_view bytes) {
+  asRead_.Add(bytes);
+  if (ends_ == Ends::CrLf || ends_ == Ends::Mixed) {
+    return;  // the CRC as read is the list's
+  }
+  std::size_t at = 0;
+  while (at < bytes.size() && ends_ != Ends::CrLf && ends_ != Ends::Mixed) {
+    if (afterCr_) {
+      afterCr_ = false;
+      const bool crLf = bytes[at] == '\n';
+      ends_ = With(ends_, crLf ? Ends::CrLf : Ends::Cr);
+      AddWithCrLf("\n");
+      at += crLf ? 1 : 0;
+      continue;
+    }
+    const std::size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) {
+      AddWithCrLf(bytes.substr(at));
+      return;
+    }
+    AddWithCrLf(bytes.substr(at, end - at));
+    if (bytes[end] == '\r') {
+      AddWithCrLf("\r");
+      afterCr_ = true;
+    } else {
+      ends_ = With(ends_, Ends::Lf);
+      AddWithCrLf("\r\n");
+    }
+    at = end + 1;
+  }
+}
+
+std::uint16_t PublishedCrc::Value() const {
+  // A CR at the very end is a line end of its own.
+  const Ends ends = afterCr_ ? With(ends_, Ends::Cr) : ends_;
+  if (ends != Ends::Lf && ends != Ends::Cr) {
+    return asRead_.Value();
+  }
+  Crc16 withCrLf = withCrLf_;
+  if (afterCr_) {
+    withCrLf.Add("\n");
+  }
+  return withCrLf.Value();
+}
+
+PublishedCrc::Ends PublishedCrc::With(Ends ends, Ends seen) {
+  return ends == Ends::None || ends == seen ? seen : Ends::Mixed;
+}
+
+void PublishedCrc::AddWithCrLf(std::string_view bytes) {
+  withCrLf_.Add(bytes);
+}
+
 NodelistHeader ReadNodelistHeader(std::string_view firstLine) {
   NodelistHeader header;
   if (!firstLine.starts_with(kCommentMark)) {

@@ -32,12 +32,12 @@ TEST(CatalogueSeries, ClassifiesEachFileOnceAsItLiesOnDisk) {
   ASSERT_EQ(catalogue.files.size(), 3U);
   const SeriesFile& list = catalogue.files[0];  // the plain lists first
   EXPECT_EQ(list.file, "tqwnet.163");
-  EXPECT_EQ(list.named, (NamedKind{SeriesKind::List, false, "163"}));
+  EXPECT_EQ(list.named, (NamedKind{SeriesKind::List, false, "163", true}));
   EXPECT_EQ(list.day, DayNumber{163});
   EXPECT_EQ(list.firstLine, kDay163);
   for (const SeriesFile& file : catalogue.files) {
     if (file.file == "tqwnet.d84") {
-      EXPECT_EQ(file.named, (NamedKind{SeriesKind::Diff, false, "84"}));
+      EXPECT_EQ(file.named, (NamedKind{SeriesKind::Diff, false, "84", false}));
       EXPECT_EQ(file.day, DayNumber{184});  // from the first line it makes
       EXPECT_EQ(file.firstLine, kDay163);
       EXPECT_EQ(file.firstLineMade, kDay184);

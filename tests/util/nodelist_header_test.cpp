@@ -98,3 +98,55 @@ TEST(ListDate, EarlierDatesOrderFirst) {
 
 }  // namespace
 }  // namespace rosta::util
+
+namespace rosta::util {
+namespace {
+
+// The CRC of the bytes given in the pieces the text is cut into at each '|',
+// after a first line ending in `firstEnd`.
+std::uint16_t PublishedCrcOf(std::string_view firstEnd, std::string_view pieces) {
+  PublishedCrc crc;
+  crc.AfterLineEnd(firstEnd);
+  std::size_t at = 0;
+  for (std::size_t cut = pieces.find('|'); cut != std::string_view::npos;
+       cut = pieces.find('|', at)) {
+    crc.Add(pieces.substr(at, cut - at));
+    at = cut + 1;
+  }
+  crc.Add(pieces.substr(at));
+  return crc.Value();
+}
+
+std::uint16_t CrcOfBytes(std::string_view bytes) {
+  Crc16 crc;
+  crc.Add(bytes);
+  return crc.Value();
+}
+
+TEST(PublishedCrc, TakesLinesThatLostTheirCrOrLfAsIfTheyEndedInCrLf) {
+  const std::uint16_t published = CrcOfBytes("a,1\r\nb,2\r\n");
+  const struct {
+    const char* what;
+    const char* firstEnd;
+    const char* pieces;
+    std::uint16_t crc;
+  } cases[] = {
+      {"CR LF", "\r\n", "a,1\r\nb,2\r\n", published},
+      {"LF alone", "\n", "a,1\nb,2\n", published},
+      {"CR alone", "\r", "a,1\rb,2\r", published},
+      {"LF alone in pieces", "\n", "a,|1\n|b,2|\n", published},
+      {"CR alone cut after a CR", "\r", "a,1\r|b,2\r|", published},
+      {"CR LF cut between CR and LF", "\r\n", "a,1\r|\nb,2\r\n", published},
+      {"a last line without an end", "\n", "a,1\nb,2", CrcOfBytes("a,1\r\nb,2")},
+      {"mixed ends as they are", "\r\n", "a,1\nb,2\r\n", CrcOfBytes("a,1\nb,2\r\n")},
+      {"LF lines after a CR LF first line", "\r\n", "a,1\nb,2\n", CrcOfBytes("a,1\nb,2\n")},
+      {"CR and LF alone mixed", "\n", "a,1\rb,2\n", CrcOfBytes("a,1\rb,2\n")},
+      {"no line end at all", "", "a,1", CrcOfBytes("a,1")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PublishedCrcOf(c.firstEnd, c.pieces), c.crc) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace rosta::util
