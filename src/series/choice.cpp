@@ -22,6 +22,15 @@ struct Candidate {
   util::ListDate date;
 };
 
+util::ListDate DateOfList(const SeriesFile& file, const Today& today) {
+  if (file.firstLine) {
+    if (const auto stated = util::ReadNodelistHeader(*file.firstLine).date) {
+      return *stated;
+    }
+  }
+  return DateOf(*file.day, today);
+}
+
 std::vector<Candidate> Candidates(const std::vector<SeriesFile>& files, const Today& today) {
   std::vector<Candidate> candidates;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -29,9 +38,7 @@ std::vector<Candidate> Candidates(const std::vector<SeriesFile>& files, const To
     if (!Usable(file, SeriesKind::List) || !file.day) {
       continue;
     }
-    const std::optional<util::ListDate> stated =
-        file.firstLine ? util::ReadNodelistHeader(*file.firstLine).date : std::nullopt;
-    candidates.push_back({i, KeyOf(*file.day, today), stated.value_or(DateOf(*file.day, today))});
+    candidates.push_back({i, KeyOf(*file.day, today), DateOfList(file, today)});
   }
   return candidates;
 }

@@ -50,7 +50,7 @@ std::optional<model::ListCrcs> CrcsOf(std::string_view firstLine, std::uint16_t 
 
 std::optional<DamagedList> DamageOf(const model::RunOptions& options, const std::string& name,
                                     const std::optional<model::ListCrcs>& crcs) {
-  if (options.skipCrcCheck || !crcs || crcs->stated == crcs->found) {
+  if (options.skipCrcCheck || !crcs || crcs->stated.Is(crcs->found)) {
     return std::nullopt;
   }
   return DamagedList{name, crcs->stated, crcs->found};
@@ -58,7 +58,7 @@ std::optional<DamagedList> DamageOf(const model::RunOptions& options, const std:
 
 bool ListCrcHolds(const platform::TextSource& source) {
   const std::optional<model::ListCrcs> crcs = CrcsOfFile(source);
-  return !crcs || crcs->stated == crcs->found;
+  return !crcs || crcs->stated.Is(crcs->found);
 }
 
 }  // namespace rosta::series

@@ -12,7 +12,6 @@ namespace {
 constexpr char kCommentMark = ';';
 constexpr std::string_view kDayNumberLabel = "Day number ";
 constexpr std::size_t kDayNumberDigits = 3;
-constexpr std::size_t kCrcDigits = 5;
 constexpr std::size_t kDayDigits = 2;
 constexpr std::size_t kYearDigits = 4;
 constexpr std::string_view kAfterDay = ", ";
@@ -73,23 +72,34 @@ std::optional<ListDate> FindDate(std::string_view line) {
   return first;
 }
 
-// The CRC: blanks, at most five digits and blanks after the last colon, which
-// stands behind the day number. A number above 65535 is kept as it stands:
-// no list has that CRC.
-std::optional<std::uint32_t> FindCrc(std::string_view line, std::size_t afterDayNumber) {
+// The CRC: blanks, digits and blanks after the last colon, which stands
+// behind the day number. A number of more digits than a CRC-16 has, or above
+// 65535, is kept as it stands: no list has that CRC.
+std::optional<StatedCrc> FindCrc(std::string_view line, std::size_t afterDayNumber) {
   const std::size_t colon = line.rfind(':');
   if (colon == std::string_view::npos || colon < afterDayNumber) {
     return std::nullopt;
   }
-  std::size_t pos = SkipBlanks(line, colon + 1);
-  const std::optional<int> crc = TakeNumber(line, pos, kCrcDigits);
-  if (!crc || SkipBlanks(line, pos) != line.size()) {
+  const std::size_t first = SkipBlanks(line, colon + 1);
+  std::size_t pos = first;
+  while (pos < line.size() && IsDecimalDigit(line[pos])) {
+    ++pos;
+  }
+  if (pos == first || SkipBlanks(line, pos) != line.size()) {
     return std::nullopt;
   }
-  return static_cast<std::uint32_t>(*crc);
+  std::string_view digits = line.substr(first, pos - first);
+  while (digits.size() > 1 && digits.front() == '0') {
+    digits.remove_prefix(1);
+  }
+  return StatedCrc{std::string(digits)};
 }
 
 }  // namespace
+
+bool StatedCrc::Is(std::uint16_t crc) const {
+  return digits == std::to_string(crc);
+}
 
 void PublishedCrc::AfterLineEnd(std::string_view lineEnd) {
   if (lineEnd == "\r\n") {

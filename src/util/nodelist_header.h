@@ -13,6 +13,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -66,12 +67,19 @@ struct ListDate {
   auto operator<=>(const ListDate&) const = default;
 };
 
+// The CRC a first line states, as it states it: its digits without the zeros
+// before them, however many. One above 65535 is a CRC no list has.
+struct StatedCrc {
+  std::string digits;
+  bool Is(std::uint16_t crc) const;
+  bool operator==(const StatedCrc&) const = default;
+};
+
 struct NodelistHeader {
   std::optional<ListDate> date;  // "Friday, May 2, 2014"
   std::optional<int> dayNumber;  // "Day number 122"
-  // The number after the colon behind the day number, as it stands; one
-  // above 65535 is a CRC no list has.
-  std::optional<std::uint32_t> crc;
+  // The number after the colon behind the day number.
+  std::optional<StatedCrc> crc;
 };
 
 // What a first line says of its list. A line that is no comment says
