@@ -45,6 +45,13 @@ SeriesFile Diff(const char* file, const char* digits, int from, int made, bool d
   return diff;
 }
 
+// A diff cut short after its first line: it makes no list that says a day.
+SeriesFile CutShort(const char* file, const char* digits, int from) {
+  SeriesFile diff{{SeriesKind::Diff, false, digits, false}, file};
+  diff.firstLine = FirstLine(from);
+  return diff;
+}
+
 SeriesFile Unreadable(const char* file, SeriesKind kind, const char* digits,
                       FileProblem problem = FileProblem::Damaged) {
   SeriesFile file_{{kind, true, digits, false}, file};
@@ -143,6 +150,13 @@ TEST(ChooseLists, TakesThePairAndTheChainOfDiffsOfEveryKindOfName) {
        "chosen",
        "made 3",
        "N.360",
+       1},
+      {"a diff cut short, dated from its base, is a link that will be refused",
+       {List("tqwnet.163", 163), List("tqwnet.156", 156), CutShort("tqwnet.d84", "84", 163)},
+       190,
+       "chosen",
+       "made 184",
+       "tqwnet.163",
        1},
       {"a diff never makes a day before its base",
        {List("N.122", 122), List("N.115", 115), Diff("N.D08", "08", 122, 108)},
