@@ -59,10 +59,14 @@ Today TodayOf(const platform::LocalTime& now) {
 
 std::optional<DayNumber> DayNumberOf(std::string_view digits) {
   const std::optional<std::uint64_t> day = util::DigitsValue(digits, kDayNumberDigits);
-  if (!day || *day < 1 || *day > kLastDayNumber) {
+  return day ? DayNumberOf(static_cast<int>(*day)) : std::nullopt;  // at most three digits
+}
+
+std::optional<DayNumber> DayNumberOf(int number) {
+  if (number < 1 || number > kLastDayNumber) {
     return std::nullopt;
   }
-  return DayNumber{static_cast<int>(*day)};
+  return DayNumber{number};
 }
 
 bool IsLastYears(DayNumber day, const Today& today) {

@@ -45,6 +45,8 @@ Today TodayOf(const platform::LocalTime& now);
 // The day number that one to three digits give; nothing for any other text
 // or a number outside 1 to 366.
 std::optional<DayNumber> DayNumberOf(std::string_view digits);
+// The same for a number read already.
+std::optional<DayNumber> DayNumberOf(int number);
 
 // Whether the day belongs to last year, being numbered more than a week ahead.
 bool IsLastYears(DayNumber day, const Today& today);

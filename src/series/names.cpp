@@ -16,10 +16,6 @@ constexpr std::size_t kMadeListDigits = 3;
 constexpr std::string_view kDefaultSeriesName = "NODELIST";
 constexpr std::string_view kDefaultDiffName = "NODEDIFF";
 
-bool SameStem(std::string_view a, std::string_view b) {
-  return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
-}
-
 bool IsDiffMark(char c) {
   return c == 'D' || c == 'd';
 }
@@ -86,6 +82,10 @@ std::optional<NamedKind> KindOfMember(std::string_view memberName, std::string_v
 }
 
 }  // namespace
+
+bool SameStem(std::string_view a, std::string_view b) {
+  return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
+}
 
 std::optional<NamedKind> KindOfName(std::string_view bareName, std::string_view seriesStem,
                                     std::string_view diffStem) {

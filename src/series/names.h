@@ -33,6 +33,9 @@ struct NamedKind {
   auto operator<=>(const NamedKind&) const = default;
 };
 
+// Whether two stems are one: names are matched without regard to letter case.
+bool SameStem(std::string_view a, std::string_view b);
+
 // The kind a bare file name gives under the series' stem and the stem of its
 // difference files (empty for none); nothing for a file of neither.
 std::optional<NamedKind> KindOfName(std::string_view bareName, std::string_view seriesStem,

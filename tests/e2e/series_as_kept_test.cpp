@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/program_runner.h"
@@ -33,8 +34,10 @@ std::vector<std::string> Body(const std::string& ownSystem) {
                                    "Host,100,Host_Net,Town,Hal_Host,49-1-556,9600,XA"};
   for (int node = 1; node <= 12; ++node) {
     const std::string number = std::to_string(node);
-    body.push_back("," + number + ",Kept_BBS_" + number + ",Town,Sysop_" + number + ",49-2-" +
-                   number + ",9600,XA");
+    std::string line = ",";
+    line.append(number).append(",Kept_BBS_").append(number).append(",Town,Sysop_");
+    line.append(number).append(",49-2-").append(number).append(",9600,XA");
+    body.push_back(std::move(line));
   }
   body.push_back(",99," + ownSystem + ",Town,Own_Sysop,49-9-999,9600,XA");
   return body;
