@@ -45,6 +45,7 @@ bool NamesUtf8Codeset(std::string_view localeName) {
 }
 
 void InitHostText() {
+  std::setlocale(LC_MESSAGES, "");  // the system's reasons in the user's words
   if (std::setlocale(LC_CTYPE, "") == nullptr) {
     hostUsesUtf8 = NamesUtf8Codeset(CharacterLocaleName());
     return;

@@ -32,20 +32,20 @@ std::string StoppedFeedRow(const model::RunContext& run, long long listDay, long
 
 std::optional<long long> NewestListDay(const model::RunContext& run) {
   const model::ChosenList& newest = run.lists.newest;
-  if (const auto date = util::ReadNodelistHeader(newest.firstLine).date) {
-    return util::DayCount(date->year, date->month, date->day);
+  std::optional<util::ListDate> date = util::ReadNodelistHeader(newest.firstLine).date;
+  if (!date) {
+    const std::string_view name = platform::LastComponent(newest.name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) {
+      return std::nullopt;
+    }
+    const std::optional<series::DayNumber> day = series::DayNumberOf(name.substr(dot + 1));
+    if (!day) {
+      return std::nullopt;
+    }
+    date = series::DateOf(*day, series::TodayOf(run.clock.Now()));
   }
-  const std::string_view name = platform::LastComponent(newest.name);
-  const std::size_t dot = name.rfind('.');
-  const auto day =
-      dot == std::string_view::npos ? std::nullopt : series::DayNumberOf(name.substr(dot + 1));
-  if (!day) {
-    return std::nullopt;
-  }
-  const platform::LocalTime now = run.clock.Now();
-  const series::Today today = series::TodayOf(now);
-  const int year = series::IsLastYears(*day, today) ? now.year - 1 : now.year;
-  return util::DayCount(year, 1, 1) + day->value - 1;
+  return util::DayCount(date->year, date->month, date->day);
 }
 
 void TellIfFeedStopped(const model::RunContext& run, platform::QuietConsole& console) {

@@ -11,9 +11,9 @@
 
 namespace rosta::run {
 
-// The newest list's date as a day count (util::DayCount): its first line's,
-// else that of its day number, this year's or last year's as the series
-// counts it; nothing when neither is known.
+// The newest list's date as a day count (util::DayCount), as the series
+// dates its lists: its first line's, else that of its day number, this
+// year's or last year's; nothing when neither is known.
 std::optional<long long> NewestListDay(const model::RunContext& run);
 
 void TellIfFeedStopped(const model::RunContext& run, platform::QuietConsole& console);

@@ -315,11 +315,12 @@ TEST(StoppedFeed, TheFirstLinesDateCountsBeforeTheDayNumberAndTheDaysAreOnTheCom
   TempDir dir;
   WriteSmallSeries();
   std::string newest = ReadFileBytes("NODELIST.075");
-  newest.replace(0, newest.find("\r\n"), ";A Test nodelist for Friday, March 6, 2026");
+  // Before the day number's March 16, and after the previous list's March 9.
+  newest.replace(0, newest.find("\r\n"), ";A Test nodelist for Friday, March 13, 2026");
   WriteFileBytes("NODELIST.075", newest);
   const ProgramResult told =
-      RunRedirectedOn("2026-03-21 12:00:00", kEnglishProgram, {"NODELIST", "out.txt", "STALE=14"});
-  EXPECT_NE(told.output.find("Newest list NODELIST.075 dated March 06 2026, 15 days ago"),
+      RunRedirectedOn("2026-03-28 12:00:00", kEnglishProgram, {"NODELIST", "out.txt", "STALE=14"});
+  EXPECT_NE(told.output.find("Newest list NODELIST.075 dated March 13 2026, 15 days ago"),
             std::string::npos)
       << told.output;
   for (const char* word : {"STALE=", "STALE=x", "STALE=-1", "STALE=123456"}) {
