@@ -269,6 +269,23 @@ TEST(ReaderGone, TheRunEndsQuietlyWithTheStatusOfAProgramAPipeEnded) {
   }
 }
 
+// The same behind a shell's pipe into head, which stops after its first
+// line while the report, larger than a pipe holds, is still written.
+TEST(ReaderGone, BehindHeadTheRunEndsAsHeadLeaves) {
+  TempDir dir;
+  WriteChangedSeries(10, 3000);
+  WriteFileBytes("ROSTA.CFG", "STALE=0\r\n");
+  const ProgramResult result =
+      RunRedirected("/bin/bash", {"-c",
+                                  "\"$0\" NODELIST - QUIET STATUS | head -1 >/dev/null; "
+                                  "echo \"status ${PIPESTATUS[0]}\"",
+                                  kEnglishProgram});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(result.output, "status 141\n");
+  EXPECT_FALSE(FileExists("ERROR.WRK"));
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
 // The small series' newest list is day 75, Monday, March 16 2026: told 15
 // days on, not 14.
 TEST(StoppedFeed, ANewestListMoreThanTheDaysOldIsToldAndTheReportWrittenAsEver) {
