@@ -1,9 +1,14 @@
 // The built programs in a sysop's routine: a daily cron job that reports
 // each pair of lists once, a report posted as an FTN message, a console in
 // a locale that is not installed, and a reader that stops reading early.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -282,6 +287,31 @@ TEST(ReaderGone, BehindHeadTheRunEndsAsHeadLeaves) {
                                   kEnglishProgram});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_EQ(result.output, "status 141\n");
+  EXPECT_FALSE(FileExists("ERROR.WRK"));
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
+// A report named as a pipe (a FIFO) whose reader stops once it has read a
+// little: the same quiet end.
+TEST(ReaderGone, AFifoReportWhoseReaderStopsEndsTheRunQuietly) {
+  TempDir dir;
+  WriteChangedSeries(10, 3000);
+  WriteFileBytes("ROSTA.CFG", "STALE=0\r\n");
+  ASSERT_EQ(mkfifo("report.fifo", 0600), 0);
+  // Held open for reading before the run, which writes only to a pipe read.
+  const int reader = open("report.fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  RedirectedRun run(kEnglishProgram, {"NODELIST", "report.fifo", "QUIET"});
+  std::string read;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (read.size() < 1000 && std::chrono::steady_clock::now() < deadline) {
+    ReadAvailable(reader, read, 50);
+  }
+  close(reader);
+  const ProgramResult result = run.Finish();
+  EXPECT_GE(read.size(), 1000U) << "the report began";
+  EXPECT_EQ(result.exitStatus, 141);
+  EXPECT_EQ(result.output, "");
   EXPECT_FALSE(FileExists("ERROR.WRK"));
   EXPECT_FALSE(AnyWorkFileLeft());
 }
