@@ -57,10 +57,7 @@ class ReportLines {
 // The kludge line that opens an FTN message body and names its charset, as
 // the report's encoding is: "^ACHRS: CP850 2" or "^ACHRS: UTF-8 4".
 std::string CharsetKludge(const model::RunOptions& options) {
-  return options.utf8Report ? "\x01"
-                              "CHRS: UTF-8 4"
-                            : "\x01"
-                              "CHRS: CP850 2";
+  return options.utf8Report ? "\001CHRS: UTF-8 4" : "\001CHRS: CP850 2";
 }
 
 // "Compiled from NODELIST.066 and NODELIST.059 on March 07 1997 at 09:05",

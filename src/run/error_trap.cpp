@@ -198,6 +198,9 @@ std::string FailureLine(const text::MessageCatalogue& messages, const Failure& f
 }
 
 TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure) {
+  if (failure.type == failure_type::kReaderGone) {
+    return TrapOutcome::EndQuietly;
+  }
   if (IsLogStep(failure.location)) {
     return EndAtOnce(run, failure);
   }

@@ -136,14 +136,13 @@ int RunAndTrap(model::RunContext& run, platform::QuietConsole& console,
   std::optional<platform::DirectoryLock> workingDirectory;
   try {
     const auto failure = Trapped([&] { RunPhases(run, console, arguments, workingDirectory); });
-    // A reader that stopped reading ends the run at once, as it ends the
-    // tools before us in its pipe: nothing shown, nothing logged.
-    if (failure && failure->type == failure_type::kReaderGone) {
-      return kExitReaderGone;
-    }
     if (failure) {
       console.SetQuiet(false);  // a failure is always shown
-      if (HandleFailure(run, *failure) == TrapOutcome::EndRun) {
+      const TrapOutcome outcome = HandleFailure(run, *failure);
+      if (outcome == TrapOutcome::EndQuietly) {
+        return kExitReaderGone;
+      }
+      if (outcome == TrapOutcome::EndRun) {
         return kExitRefusedOrFailed;
       }
       console.SetQuiet(run.options.quiet);
