@@ -14,6 +14,7 @@
 #include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
 #include "platform/console.h"
+#include "platform/file_bytes.h"
 #include "platform/files.h"
 #include "platform/processors.h"
 #include "util/failure_locations.h"
@@ -342,19 +343,45 @@ class SecondConversion {
   std::thread thread_;  // last: it starts once everything it uses is there
 };
 
-}  // namespace
+// A list of less than this is converted sooner than a thread is started
+// and placed for it.
+constexpr std::uint64_t kBytesForASecondThread = std::uint64_t{1} << 20;
 
-void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
+bool WorthASecondThread(const platform::TextSource& previous) {
+  if (!previous.member.empty()) {
+    return true;  // an archive's size says little of its member's
+  }
+  const std::optional<std::uint64_t> bytes = platform::FileBytes(previous.file);
+  return !bytes || *bytes >= kBytesForASecondThread;
+}
+
+// Runs one list's conversion, then has it checked, also when it failed, so
+// that a list that failed for being damaged is refused as damaged.
+template <class Convert>
+void ConvertAndCheck(const ListConverted& converted, int fileNumber, Convert&& convert) {
+  try {
+    convert();
+  } catch (const Failure&) {
+    converted(fileNumber);
+    throw;
+  }
+  converted(fileNumber);
+}
+
+void ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& converted) {
+  for (const int fileNumber : {1, 2}) {
+    run.state.currentFile = fileNumber;
+    const platform::TextSource& source =
+        fileNumber == 1 ? run.lists.newest.source : run.lists.previous.source;
+    ConvertAndCheck(converted, fileNumber, [&] { ConvertNodelist(run, fileNumber, source); });
+  }
+}
+
+void ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted) {
   const platform::ProcessorsApart processors;
   SecondConversion second(run.options, run.lists.previous.source, processors);
   run.state.currentFile = 1;
-  try {
-    ConvertNodelist(run, 1, run.lists.newest.source);
-  } catch (const Failure&) {
-    converted(1);  // a list that failed for being damaged is refused as damaged
-    throw;
-  }
-  converted(1);
+  ConvertAndCheck(converted, 1, [&] { ConvertNodelist(run, 1, run.lists.newest.source); });
   run.state.currentFile = 2;
   ShowConversionTitle(run, 2);
   ProgressRow row(run.messages, run.console);
@@ -371,13 +398,24 @@ void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
     converted(2);
     std::rethrow_exception(second.failure);
   }
-  if (second.converted) {
-    run.state.recordedLines[1] = second.recordedLines;
-    run.state.convertedCrcs[1] = second.crcs;
+  ConvertAndCheck(converted, 2, [&] {
+    if (second.converted) {
+      run.state.recordedLines[1] = second.recordedLines;
+      run.state.convertedCrcs[1] = second.crcs;
+    } else {
+      ConvertAfterTitle(run, 2, run.lists.previous.source);
+    }
+  });
+}
+
+}  // namespace
+
+void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
+  if (WorthASecondThread(run.lists.previous.source)) {
+    ConvertBesideEachOther(run, converted);
   } else {
-    ConvertAfterTitle(run, 2, run.lists.previous.source);
+    ConvertOneAfterTheOther(run, converted);
   }
-  converted(2);
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));

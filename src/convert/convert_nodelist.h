@@ -20,10 +20,10 @@ inline constexpr std::int32_t kProgressPace = 1024;
 using ListConverted = std::function<void(int fileNumber)>;
 
 // The newest nodelist into TEMP01.WRK, then the previous one into
-// TEMP02.WRK, and the row that says both are done. The previous one is
-// converted on a thread of its own at the same time; what the console shows
-// and the failures met are those of a run that converts one after the
-// other.
+// TEMP02.WRK, and the row that says both are done. The previous one, unless
+// it is small, is converted on a thread of its own at the same time; what
+// the console shows and the failures met are those of a run that converts
+// one after the other.
 void ConvertBothNodelists(
     model::RunContext& run, const ListConverted& converted = [](int) {});
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.

@@ -57,24 +57,37 @@ struct InternetFlags {
   std::array<std::string_view, kNoService> firstPort{};
 };
 
+// Every flag that can name a service begins with this letter, so the others
+// are passed over on their first byte.
+constexpr char kServiceInitial = 'I';
+static_assert(kHostFlag.front() == kServiceInitial);
+static_assert(std::ranges::all_of(kServiceFlags, [](std::string_view name) {
+  return name.front() == kServiceInitial;
+}));
+
+void TakeFlag(const Flag& flag, InternetFlags& found) {
+  if (flag.name == kHostFlag) {
+    if (found.host.empty()) {
+      found.host = flag.value;
+    }
+  } else if (const std::size_t rank = ServiceRank(flag.name); rank < kNoService) {
+    found.firstService = std::min(found.firstService, rank);
+    const InternetAddress value = SplitServiceValue(flag.value);
+    if (found.firstWithHost[rank].host.empty()) {
+      found.firstWithHost[rank] = value;
+    }
+    if (found.firstPort[rank].empty()) {
+      found.firstPort[rank] = value.port;
+    }
+  }
+}
+
 InternetFlags ReadInternetFlags(std::string_view flags) {
   InternetFlags found;
   for (std::string_view rest = flags;;) {
     const std::size_t comma = rest.find(',');
-    const Flag flag = SplitFlag(rest.substr(0, comma));
-    if (flag.name == kHostFlag) {
-      if (found.host.empty()) {
-        found.host = flag.value;
-      }
-    } else if (const std::size_t rank = ServiceRank(flag.name); rank < kNoService) {
-      found.firstService = std::min(found.firstService, rank);
-      const InternetAddress value = SplitServiceValue(flag.value);
-      if (found.firstWithHost[rank].host.empty()) {
-        found.firstWithHost[rank] = value;
-      }
-      if (found.firstPort[rank].empty()) {
-        found.firstPort[rank] = value.port;
-      }
+    if (!rest.empty() && rest.front() == kServiceInitial) {
+      TakeFlag(SplitFlag(rest.substr(0, comma)), found);
     }
     if (comma == std::string_view::npos) {
       return found;
