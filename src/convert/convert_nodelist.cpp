@@ -410,8 +410,12 @@ void ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
 
 }  // namespace
 
-void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
-  if (WorthASecondThread(run.lists.previous.source)) {
+void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted,
+                          ConversionThreads threads) {
+  const bool two = threads == ConversionThreads::kAsWorthIt
+                       ? WorthASecondThread(run.lists.previous.source)
+                       : threads == ConversionThreads::kTwo;
+  if (two) {
     ConvertBesideEachOther(run, converted);
   } else {
     ConvertOneAfterTheOther(run, converted);

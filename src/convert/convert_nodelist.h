@@ -24,8 +24,13 @@ using ListConverted = std::function<void(int fileNumber)>;
 // it is small, is converted on a thread of its own at the same time; what
 // the console shows and the failures met are those of a run that converts
 // one after the other.
+// Whether the previous nodelist has a thread of its own: when its size makes
+// that worth it, or, for the tests that hold the two ways to each other,
+// always or never.
+enum class ConversionThreads : std::uint8_t { kAsWorthIt, kTwo, kOne };
 void ConvertBothNodelists(
-    model::RunContext& run, const ListConverted& converted = [](int) {});
+    model::RunContext& run, const ListConverted& converted = [](int) {},
+    ConversionThreads threads = ConversionThreads::kAsWorthIt);
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& nodelist);
 
