@@ -6,7 +6,7 @@
 // work files are never written again while the passes run: a bit per line
 // says which lines have found their partner, and each block is taken from the
 // lines whose bit is clear. Both listings are read through the records of
-// their lines (a key from the hash and where the line lies), which the
+// their lines (the hash of the line and where it lies), which the
 // conversion writes beside them. A pass of more than one sequence first
 // finds, by a join of the keys outside memory, which lines of the second
 // listing each sequence may match; a sequence then reads the records and
@@ -283,7 +283,7 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
              static_cast<std::size_t>(join.sequences));
   std::uint64_t index = 0;
   ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
-    keys.Add(record.key, static_cast<std::uint32_t>(index++ / kBlock));
+    keys.Add(record.Key(), static_cast<std::uint32_t>(index++ / kBlock));
   });
   if (join.everywhereKey) {
     for (std::uint64_t sequence = 0; sequence < join.sequences; ++sequence) {
@@ -293,7 +293,7 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
   std::vector<std::uint64_t> starts(join.sequences + 1, 0);
   std::uint64_t count = 0;
   ForEachUnmatched(join.second, [&](std::int64_t, const LineRecord& record) {
-    keys.ForEachSequence(record.key, [&](std::uint32_t sequence) {
+    keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) {
       ++starts[sequence + 1];
       ++count;
     });
@@ -304,7 +304,7 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
   std::partial_sum(starts.begin(), starts.end(), starts.begin());
   std::vector<std::uint64_t> pairs(count);
   ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
-    keys.ForEachSequence(record.key, [&](std::uint32_t sequence) {
+    keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) {
       pairs[starts[sequence]++] = std::uint64_t{sequence} << 32 | static_cast<std::uint64_t>(line);
     });
   });
@@ -354,7 +354,7 @@ OnDisk FindOnDisk(const Join& join) {
   NumberWriter entries(kJoinFile, loc::kFindCandidates);
   std::uint64_t index = 0;
   ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
-    entries.Add(Entry(record.key, index++ / kBlock));
+    entries.Add(Entry(record.Key(), index++ / kBlock));
   });
   if (join.everywhereKey) {  // lines that every sequence must see
     for (std::uint64_t sequence = 0; sequence < join.sequences; ++sequence) {
@@ -362,7 +362,7 @@ OnDisk FindOnDisk(const Join& join) {
     }
   }
   ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
-    entries.Add(Entry(record.key, kSide | static_cast<std::uint64_t>(line)));
+    entries.Add(Entry(record.Key(), kSide | static_cast<std::uint64_t>(line)));
   });
   entries.Close();
   SortNumberFile(kJoinFile, entries.Count(), kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
@@ -400,7 +400,8 @@ struct Comparison {
         firstLineOf(model::BlockCapacity + 1),
         firstHashes(model::BlockCapacity + 1),
         firstGroups(model::BlockCapacity + 1),
-        secondLineOf(model::BlockCapacity + 1) {
+        secondLineOf(model::BlockCapacity + 1),
+        secondHashes(model::BlockCapacity + 1) {
     candidates.reserve(model::BlockCapacity);
     blockLines.reserve(model::BlockCapacity);
   }
@@ -422,9 +423,10 @@ struct Comparison {
   KeySet lookedFor;  // the keys of those still unmatched
 
   // Of the second block, the entries whose texts were read (those that may
-  // match), and where each entry lies in the second listing.
+  // match), and where each entry lies in the second listing, and its hash.
   std::vector<int> candidates;
   std::vector<std::int64_t> secondLineOf;
+  std::vector<std::uint64_t> secondHashes;
   // The lines of a second block that may match, with their entries.
   struct BlockLine {
     int entry;
@@ -491,9 +493,10 @@ void FillFirstBlock(Comparison& c, Sequence& s) {
          (next = c.first.matched.NextUnmatched(next)) < c.first.lines) {
     const std::int64_t line = next++;
     const int entry = ++s.firstCount;
-    c.first.ReadText(c.first.Record(line), blockA[entry]);
+    const LineRecord& record = c.first.Record(line);
+    c.first.ReadText(record, blockA[entry]);
     c.firstLineOf[entry] = line;
-    c.firstHashes[entry] = HashLine(blockA[entry]);
+    c.firstHashes[entry] = record.hash;
     if (blockA[entry] == kMatchedMarker) {
       c.first.Mark(line);
     } else {
@@ -514,7 +517,7 @@ void LearnLookedFor(Comparison& c, Sequence& s) {
 
 // Only a line whose record says so is read back to be told from the marker.
 bool MayBeMarker(const Comparison& c, const LineRecord& record) {
-  return record.length == kMatchedMarker.size() && record.key == c.markerKey;
+  return record.Length() == kMatchedMarker.size() && record.Key() == c.markerKey;
 }
 
 // A line of the second block whose key a line of the first block has, or
@@ -529,6 +532,7 @@ void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord
     text.clear();
   } else if (mayMatch) {
     c.secondLineOf[entry] = line;
+    c.secondHashes[entry] = record.hash;
     c.candidates.push_back(entry);
   } else {
     text.clear();
@@ -594,7 +598,7 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
   c.blockLines.clear();
   GatherBlockLines(c, s, end, lines);
   for (const Comparison::BlockLine& taken : c.blockLines) {
-    const bool mayMatch = c.lookedFor.Holds(taken.record.key);
+    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
     if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
       ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
     }
@@ -622,7 +626,7 @@ void SearchSeries(Comparison& c, Sequence& s) {
     return;
   }
   model::BlockTable& blockA = c.run.blockA;
-  c.index.Build(c.run.blockB, c.candidates);
+  c.index.Build(c.run.blockB, c.candidates, c.secondHashes);
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
   for (int i = 1; i <= s.firstCount; ++i) {
