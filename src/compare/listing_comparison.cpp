@@ -49,14 +49,23 @@ constexpr std::string_view kMatchedMarker = "\xFF";
 // is not read.
 class KeySet {
  public:
-  KeySet() : slots_(kSlots, kFree) {}
+  KeySet() : slots_(kSlots, kFree) { filled_.reserve(model::BlockCapacity); }
 
-  void Clear() { std::fill(slots_.begin(), slots_.end(), kFree); }
+  // Frees the slots it filled only: a block of few lines costs few steps.
+  void Clear() {
+    for (const std::uint32_t slot : filled_) {
+      slots_[slot] = kFree;
+    }
+    filled_.clear();
+  }
 
   void Add(std::uint32_t key) {
     std::size_t slot = FirstSlot(key);
     while (slots_[slot] != kFree && slots_[slot] != key) {
       slot = (slot + 1) & (kSlots - 1);
+    }
+    if (slots_[slot] == kFree) {
+      filled_.push_back(static_cast<std::uint32_t>(slot));
     }
     slots_[slot] = key;
   }
@@ -82,6 +91,7 @@ class KeySet {
   static std::size_t FirstSlot(std::uint32_t key) { return key >> (32 - kSlotBits); }
 
   std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> filled_;
 };
 
 // The files of one listing, and the failure locations of the steps that read it.
@@ -397,13 +407,19 @@ struct Comparison {
         bounds(candidateBounds),
         first(kFirstListing, context.state.recordedLines[0]),
         second(kSecondListing, context.state.recordedLines[1]),
-        firstLineOf(model::BlockCapacity + 1),
-        firstHashes(model::BlockCapacity + 1),
-        firstGroups(model::BlockCapacity + 1),
-        secondLineOf(model::BlockCapacity + 1),
-        secondHashes(model::BlockCapacity + 1) {
+        firstLineOf(BlockEntries(first)),
+        firstHashes(BlockEntries(first)),
+        firstGroups(BlockEntries(first)),
+        secondLineOf(BlockEntries(second)),
+        secondHashes(BlockEntries(second)) {
     candidates.reserve(model::BlockCapacity);
     blockLines.reserve(model::BlockCapacity);
+  }
+
+  // The entries of a block of a listing, from 1: no more than it has lines.
+  static std::size_t BlockEntries(const RecordedListing& listing) {
+    return static_cast<std::size_t>(std::min<std::int64_t>(model::BlockCapacity, listing.lines)) +
+           1;
   }
 
   model::RunContext& run;
