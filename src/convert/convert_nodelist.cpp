@@ -356,32 +356,41 @@ bool WorthASecondThread(const platform::TextSource& previous) {
 }
 
 // Runs one list's conversion, then has it checked, also when it failed, so
-// that a list that failed for being damaged is refused as damaged.
+// that a list that failed for being damaged is refused as damaged; false
+// when it is refused.
 template <class Convert>
-void ConvertAndCheck(const ListConverted& converted, int fileNumber, Convert&& convert) {
+bool ConvertAndCheck(const ListConverted& converted, int fileNumber, Convert&& convert) {
   try {
     convert();
   } catch (const Failure&) {
-    converted(fileNumber);
+    if (!converted(fileNumber)) {
+      return false;
+    }
     throw;
   }
-  converted(fileNumber);
+  return converted(fileNumber);
 }
 
-void ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& converted) {
+bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& converted) {
   for (const int fileNumber : {1, 2}) {
     run.state.currentFile = fileNumber;
     const platform::TextSource& source =
         fileNumber == 1 ? run.lists.newest.source : run.lists.previous.source;
-    ConvertAndCheck(converted, fileNumber, [&] { ConvertNodelist(run, fileNumber, source); });
+    if (!ConvertAndCheck(converted, fileNumber,
+                         [&] { ConvertNodelist(run, fileNumber, source); })) {
+      return false;
+    }
   }
+  return true;
 }
 
-void ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted) {
+bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted) {
   const platform::ProcessorsApart processors;
   SecondConversion second(run.options, run.lists.previous.source, processors);
   run.state.currentFile = 1;
-  ConvertAndCheck(converted, 1, [&] { ConvertNodelist(run, 1, run.lists.newest.source); });
+  if (!ConvertAndCheck(converted, 1, [&] { ConvertNodelist(run, 1, run.lists.newest.source); })) {
+    return false;
+  }
   run.state.currentFile = 2;
   ShowConversionTitle(run, 2);
   ProgressRow row(run.messages, run.console);
@@ -395,10 +404,12 @@ void ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
   }
   if (second.failure) {
     run.state.convertedCrcs[1] = second.crcs;
-    converted(2);
+    if (!converted(2)) {
+      return false;
+    }
     std::rethrow_exception(second.failure);
   }
-  ConvertAndCheck(converted, 2, [&] {
+  return ConvertAndCheck(converted, 2, [&] {
     if (second.converted) {
       run.state.recordedLines[1] = second.recordedLines;
       run.state.convertedCrcs[1] = second.crcs;
@@ -410,19 +421,18 @@ void ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
 
 }  // namespace
 
-void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted,
+bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted,
                           ConversionThreads threads) {
   const bool two = threads == ConversionThreads::kAsWorthIt
                        ? WorthASecondThread(run.lists.previous.source)
                        : threads == ConversionThreads::kTwo;
-  if (two) {
-    ConvertBesideEachOther(run, converted);
-  } else {
-    ConvertOneAfterTheOther(run, converted);
+  if (!(two ? ConvertBesideEachOther(run, converted) : ConvertOneAfterTheOther(run, converted))) {
+    return false;
   }
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
+  return true;
 }
 
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& source) {

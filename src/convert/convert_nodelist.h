@@ -15,21 +15,23 @@ namespace rosta::convert {
 // understood, and for the last line).
 inline constexpr std::int32_t kProgressPace = 1024;
 
-// Called once nodelist 1 (the newest) or 2 is converted, before anything
-// else of the run goes on.
-using ListConverted = std::function<void(int fileNumber)>;
+// Called once nodelist 1 (the newest) or 2 is converted (or has failed),
+// before anything else of the run goes on: false refuses the list, and the
+// conversion stops there with no failure, for the run to say why.
+using ListConverted = std::function<bool(int fileNumber)>;
+
+// Whether the previous nodelist has a thread of its own: when its size makes
+// that worth it, or, for the tests that hold the two ways to each other,
+// always or never.
+enum class ConversionThreads : std::uint8_t { kAsWorthIt, kTwo, kOne };
 
 // The newest nodelist into TEMP01.WRK, then the previous one into
 // TEMP02.WRK, and the row that says both are done. The previous one, unless
 // it is small, is converted on a thread of its own at the same time; what
 // the console shows and the failures met are those of a run that converts
-// one after the other.
-// Whether the previous nodelist has a thread of its own: when its size makes
-// that worth it, or, for the tests that hold the two ways to each other,
-// always or never.
-enum class ConversionThreads : std::uint8_t { kAsWorthIt, kTwo, kOne };
-void ConvertBothNodelists(
-    model::RunContext& run, const ListConverted& converted = [](int) {},
+// one after the other. False when a list was refused.
+bool ConvertBothNodelists(
+    model::RunContext& run, const ListConverted& converted = [](int) { return true; },
     ConversionThreads threads = ConversionThreads::kAsWorthIt);
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& nodelist);

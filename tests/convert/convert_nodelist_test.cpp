@@ -324,7 +324,8 @@ TEST(ConvertBothNodelists, OnTwoThreadsDoesWhatOneThreadDoes) {
     const std::string previousBytes = CrLfLines(previous);
     const BothConverted expected = ConvertPair(newest, previousBytes, ConvertOneAfterTheOther);
     const BothConverted actual = ConvertPair(newest, previousBytes, [](model::RunContext& run) {
-      ConvertBothNodelists(run, [](int) {}, ConversionThreads::kTwo);
+      ConvertBothNodelists(
+          run, [](int) { return true; }, ConversionThreads::kTwo);
     });
     EXPECT_EQ(actual.rows, expected.rows);
     // A failed run deletes its files and ends, whatever a failure left in
@@ -347,13 +348,13 @@ TEST(ConvertBothNodelists, OnTwoThreadsDoesWhatOneThreadDoes) {
 // What a random case does to a generated pair before it is converted.
 enum class Mischief : std::uint8_t {
   kNone,
-  kFailingNewest,     // a line that fails, somewhere in the newest list
-  kFailingPrevious,   // the same in the previous one
+  kFailingNewest,    // a line that fails, somewhere in the newest list
+  kFailingPrevious,  // the same in the previous one
   kFailingBoth,
-  kTooLong,           // a line beyond the bound
-  kDamagedCrc,        // a byte changed after the first line
-  kEntriesBeforeZone, // the previous list's first lines list systems
-  kNoZone,            // the previous list has no Zone line
+  kTooLong,            // a line beyond the bound
+  kDamagedCrc,         // a byte changed after the first line
+  kEntriesBeforeZone,  // the previous list's first lines list systems
+  kNoZone,             // the previous list has no Zone line
   kCount
 };
 
@@ -448,7 +449,10 @@ TEST(ConvertBothNodelists, RandomPairsOnTwoThreadsAndOnOneAlike) {
     const std::string newestBytes = CrLfLines(newest) + "\x1A";
     const std::string previousBytes = CrLfLines(previous) + "\x1A";
     const auto convertOn = [](ConversionThreads threads) {
-      return [threads](model::RunContext& run) { ConvertBothNodelists(run, [](int) {}, threads); };
+      return [threads](model::RunContext& run) {
+        ConvertBothNodelists(
+            run, [](int) { return true; }, threads);
+      };
     };
     const BothConverted one =
         ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kOne), options);
