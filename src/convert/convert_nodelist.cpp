@@ -371,7 +371,11 @@ bool ConvertAndCheck(const ListConverted& converted, int fileNumber, Convert&& c
   return converted(fileNumber);
 }
 
-bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& converted) {
+bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& converted,
+                             const std::function<void()>& beforeNewest) {
+  if (beforeNewest) {
+    beforeNewest();
+  }
   for (const int fileNumber : {1, 2}) {
     run.state.currentFile = fileNumber;
     const platform::TextSource& source =
@@ -384,9 +388,13 @@ bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& conver
   return true;
 }
 
-bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted) {
+bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted,
+                            const std::function<void()>& beforeNewest) {
   const platform::ProcessorsApart processors;
   SecondConversion second(run.options, run.lists.previous.source, processors);
+  if (beforeNewest) {
+    beforeNewest();
+  }
   run.state.currentFile = 1;
   if (!ConvertAndCheck(converted, 1, [&] { ConvertNodelist(run, 1, run.lists.newest.source); })) {
     return false;
@@ -422,11 +430,12 @@ bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
 }  // namespace
 
 bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted,
-                          ConversionThreads threads) {
+                          ConversionThreads threads, const std::function<void()>& beforeNewest) {
   const bool two = threads == ConversionThreads::kAsWorthIt
                        ? WorthASecondThread(run.lists.previous.source)
                        : threads == ConversionThreads::kTwo;
-  if (!(two ? ConvertBesideEachOther(run, converted) : ConvertOneAfterTheOther(run, converted))) {
+  if (!(two ? ConvertBesideEachOther(run, converted, beforeNewest)
+            : ConvertOneAfterTheOther(run, converted, beforeNewest))) {
     return false;
   }
   run.state.currentFile = 3;

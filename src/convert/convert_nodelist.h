@@ -30,9 +30,14 @@ enum class ConversionThreads : std::uint8_t { kAsWorthIt, kTwo, kOne };
 // it is small, is converted on a thread of its own at the same time; what
 // the console shows and the failures met are those of a run that converts
 // one after the other. False when a list was refused.
+//
+// beforeNewest, when given, is what must be done before the newest list can
+// be read (making it from nodediffs); the previous list, which it must not
+// touch, is converted beside it.
 bool ConvertBothNodelists(
     model::RunContext& run, const ListConverted& converted = [](int) { return true; },
-    ConversionThreads threads = ConversionThreads::kAsWorthIt);
+    ConversionThreads threads = ConversionThreads::kAsWorthIt,
+    const std::function<void()>& beforeNewest = {});
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& nodelist);
 
