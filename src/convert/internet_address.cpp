@@ -82,18 +82,19 @@ void TakeFlag(const Flag& flag, InternetFlags& found) {
   }
 }
 
+// Goes from one letter I to the next rather than from flag to flag, and
+// reads a flag only where an I begins it.
 InternetFlags ReadInternetFlags(std::string_view flags) {
   InternetFlags found;
-  for (std::string_view rest = flags;;) {
-    const std::size_t comma = rest.find(',');
-    if (!rest.empty() && rest.front() == kServiceInitial) {
-      TakeFlag(SplitFlag(rest.substr(0, comma)), found);
+  for (std::size_t at = flags.find(kServiceInitial); at != std::string_view::npos;
+       at = flags.find(kServiceInitial, at + 1)) {
+    if (at == 0 || flags[at - 1] == ',') {
+      const std::string_view flag = flags.substr(at, flags.find(',', at) - at);
+      TakeFlag(SplitFlag(flag), found);
+      at += flag.size();
     }
-    if (comma == std::string_view::npos) {
-      return found;
-    }
-    rest.remove_prefix(comma + 1);
   }
+  return found;
 }
 
 // Letters, digits, hyphens and dots, with at least one dot.

@@ -46,9 +46,7 @@ void MakeAndConvertCheckedLists(model::RunContext& run) {
     MakeCheckedLists(run);
     series::KeepNewestMadeList(run);
   };
-  if (run.lists.chain.empty()) {
-    ConvertChecked(run, {});
-  } else if (series::MadeByChain(run.lists.previous)) {
+  if (series::MadeByChain(run.lists.previous)) {
     makeLists();
     ConvertChecked(run, {});
   } else {

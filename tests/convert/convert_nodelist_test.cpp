@@ -279,6 +279,26 @@ BothConverted ConvertPair(const std::string& newest, const std::string& previous
   return result;
 }
 
+// The same screen, failure, CRCs and state handed on; the same files and
+// position unless the run failed, since a failed run deletes its files and
+// ends, whatever a failure left in them and in the position.
+void ExpectConvertedAlike(const BothConverted& actual, const BothConverted& expected) {
+  EXPECT_EQ(actual.rows, expected.rows);
+  if (!expected.failure) {
+    EXPECT_TRUE(actual.files == expected.files) << "the work files differ";
+    EXPECT_EQ(actual.position, expected.position);
+  }
+  EXPECT_EQ(actual.failure.has_value(), expected.failure.has_value());
+  if (actual.failure && expected.failure) {
+    EXPECT_EQ(actual.failure->type, expected.failure->type);
+    EXPECT_EQ(actual.failure->location, expected.failure->location);
+  }
+  EXPECT_EQ(actual.lineCounter, expected.lineCounter);
+  EXPECT_EQ(actual.currentFile, expected.currentFile);
+  EXPECT_EQ(actual.crcs, expected.crcs);
+  EXPECT_EQ(actual.recordedLines, expected.recordedLines);
+}
+
 // The previous nodelist converted on a thread of its own beside the newest
 // shows, leaves and fails as the two converted one after the other: its
 // failures only after the newest nodelist's, its lines before its first Zone
@@ -327,21 +347,7 @@ TEST(ConvertBothNodelists, OnTwoThreadsDoesWhatOneThreadDoes) {
       ConvertBothNodelists(
           run, [](int) { return true; }, ConversionThreads::kTwo);
     });
-    EXPECT_EQ(actual.rows, expected.rows);
-    // A failed run deletes its files and ends, whatever a failure left in
-    // them and in the position.
-    if (!expected.failure) {
-      EXPECT_TRUE(actual.files == expected.files) << "the work files differ";
-      EXPECT_EQ(actual.position, expected.position);
-    }
-    EXPECT_EQ(actual.failure.has_value(), expected.failure.has_value());
-    if (actual.failure && expected.failure) {
-      EXPECT_EQ(actual.failure->type, expected.failure->type);
-      EXPECT_EQ(actual.failure->location, expected.failure->location);
-    }
-    EXPECT_EQ(actual.lineCounter, expected.lineCounter);
-    EXPECT_EQ(actual.currentFile, expected.currentFile);
-    EXPECT_EQ(actual.recordedLines, expected.recordedLines);
+    ExpectConvertedAlike(actual, expected);
   }
 }
 
@@ -458,22 +464,41 @@ TEST(ConvertBothNodelists, RandomPairsOnTwoThreadsAndOnOneAlike) {
         ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kOne), options);
     const BothConverted two =
         ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kTwo), options);
-    EXPECT_EQ(two.rows, one.rows);
-    // A failed run deletes its files and ends, whatever a failure left in
-    // them and in the position.
-    if (!one.failure) {
-      EXPECT_TRUE(two.files == one.files) << "the work files differ";
-      EXPECT_EQ(two.position, one.position);
-    }
-    EXPECT_EQ(two.failure.has_value(), one.failure.has_value());
-    if (two.failure && one.failure) {
-      EXPECT_EQ(two.failure->type, one.failure->type);
-      EXPECT_EQ(two.failure->location, one.failure->location);
-    }
-    EXPECT_EQ(two.lineCounter, one.lineCounter);
-    EXPECT_EQ(two.currentFile, one.currentFile);
-    EXPECT_EQ(two.crcs, one.crcs);
-    EXPECT_EQ(two.recordedLines, one.recordedLines);
+    ExpectConvertedAlike(two, one);
+  }
+}
+
+// What must be done before the newest list can be read (making it from
+// nodediffs) runs first, while the previous list is converted beside it on
+// two threads: the newest is read only once it is made, and a failure of the
+// making is the run's, whatever the previous list meets.
+TEST(ConvertBothNodelists, MakesTheNewestFirstWhileThePreviousIsConverted) {
+  const std::string newest = CrLfLines({";A", "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA", kNodeLine});
+  const std::string previous =
+      CrLfLines({";B", "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA", kNodeLine, kNodeLine});
+  const BothConverted reference = ConvertPair(newest, previous, ConvertOneAfterTheOther);
+  for (const ConversionThreads threads : {ConversionThreads::kOne, ConversionThreads::kTwo}) {
+    const auto makeNewest = [&newest] {
+      ASSERT_FALSE(FileExists("NODELIST.075.MADE"));
+      WriteFileBytes("NODELIST.075.MADE", newest);
+    };
+    const BothConverted made = ConvertPair("", previous, [&](model::RunContext& run) {
+      run.lists.newest.source = {"NODELIST.075.MADE"};
+      ConvertBothNodelists(
+          run, [](int) { return true; }, threads, makeNewest);
+    });
+    ExpectConvertedAlike(made, reference);
+
+    const BothConverted failed =
+        ConvertPair("", CrLfLines({";B", ",9,Short_Entry"}), [&](model::RunContext& run) {
+          ConvertBothNodelists(
+              run, [](int) { return true; }, threads,
+              [] { Raise(failure_type::kBadNodediff, 42); });
+        });
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->type, failure_type::kBadNodediff);
+    EXPECT_EQ(failed.failure->location, 42);
+    EXPECT_EQ(failed.rows, std::vector<std::string>{""}) << "nothing converted is shown";
   }
 }
 
