@@ -361,6 +361,8 @@ enum class Mischief : std::uint8_t {
   kDamagedCrc,         // a byte changed after the first line
   kEntriesBeforeZone,  // the previous list's first lines list systems
   kNoZone,             // the previous list has no Zone line
+  kEndMarkInside,      // the previous list ends at a 1A byte amid its lines
+  kPreviousMissing,    // no previous list to open
   kCount
 };
 
@@ -411,7 +413,7 @@ TEST(ConvertBothNodelists, RandomPairsOnTwoThreadsAndOnOneAlike) {
   std::mt19937_64 random(27);
   const std::string shortEntry = ",9,Short_Entry";
   const std::string tooLong = ",1," + std::string(5000, 'N') + ",T,S,1-5,300";
-  for (int round = 0; round < 48; ++round) {
+  for (int round = 0; round < 60; ++round) {
     bench::SeriesSettings settings;
     settings.entries = std::uniform_int_distribution<int>(0, 4000)(random);
     settings.seed = static_cast<std::uint64_t>(round) + 1;
@@ -444,6 +446,9 @@ TEST(ConvertBothNodelists, RandomPairsOnTwoThreadsAndOnOneAlike) {
       case Mischief::kNoZone:
         std::erase_if(previous, [](const std::string& line) { return line.starts_with("Zone"); });
         break;
+      case Mischief::kEndMarkInside:
+        Spoil(previous, random, "\x1A" + shortEntry);
+        break;
       default:
         break;
     }
@@ -454,8 +459,11 @@ TEST(ConvertBothNodelists, RandomPairsOnTwoThreadsAndOnOneAlike) {
                  " entries, " + options.columnOrder);
     const std::string newestBytes = CrLfLines(newest) + "\x1A";
     const std::string previousBytes = CrLfLines(previous) + "\x1A";
-    const auto convertOn = [](ConversionThreads threads) {
-      return [threads](model::RunContext& run) {
+    const auto convertOn = [mischief](ConversionThreads threads) {
+      return [threads, mischief](model::RunContext& run) {
+        if (mischief == Mischief::kPreviousMissing) {
+          run.lists.previous.source = {"NODELIST.061"};
+        }
         ConvertBothNodelists(
             run, [](int) { return true; }, threads);
       };
