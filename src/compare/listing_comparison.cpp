@@ -710,7 +710,7 @@ bool RunSequence(Comparison& c, Pass& pass, int number, Lines& lines) {
   while (RunSeries(c, s, lines)) {
   }
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile1));
-  ClearBlock(c.run.blockA);
+  ClearBlock(c.run.blockA, s.firstCount);
   return s.firstCount == model::BlockCapacity;
 }
 
