@@ -234,7 +234,7 @@ struct BothConverted {
 std::string CrcsText(const std::array<std::optional<model::ListCrcs>, 2>& crcs) {
   std::string text;
   for (const std::optional<model::ListCrcs>& list : crcs) {
-    text += list ? std::to_string(list->stated) + "/" + std::to_string(list->found) : "-";
+    text += list ? list->stated.digits + "/" + std::to_string(list->found) : "-";
     text += ' ';
   }
   return text;
