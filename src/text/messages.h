@@ -162,6 +162,28 @@ enum MsgId : std::size_t {
   MsgSummaryLists,
   MsgSummarySystemOne,
   MsgSummarySystemMany,
+  // Each pair reported once, the report posted as a message, and the words
+  // that say what is wrong with a command line or a configuration line.
+  KwOnce,
+  KwPost,
+  MsgAlreadyReported,
+  MsgAgainst,
+  MsgTooWideToPost,
+  MsgColumnsAtMost,
+  MsgAtMostWords,
+  MsgWordsGiven,
+  MsgTakesBlankAnd,
+  MsgAWidth,
+  MsgAText,
+  MsgAName,
+  MsgTakesWidthUpTo,
+  MsgBlankAfter,
+  MsgBlankBefore,
+  MsgDirectoryNotWritable,
+  MsgStaleNewest,
+  MsgStaleDated,
+  MsgStaleAgo,
+  MsgStaleDaysAgo,
   // Diagnostics: the program's name before a line on standard error, what
   // goes between a file and what is wrong with it, and the reasons.
   MsgProgramName,
