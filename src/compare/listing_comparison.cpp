@@ -39,10 +39,7 @@ namespace rosta::compare {
 
 namespace {
 
-// What the tables of the comparison's steps replace a matched line by. A
-// line that is this byte alone was never told from a matched one: it is
-// dropped as soon as a block holds it, without counting as a match.
-constexpr std::string_view kMatchedMarker = "\xFF";
+using model::kMatchedMarker;
 
 // The record keys of the lines of the first block still unmatched: a line of
 // the second listing whose key is not among them cannot match, and its text
@@ -132,10 +129,12 @@ const ListingFiles kSecondListing{.listing = kSecondWorkFile,
 // A listing read through the records of its lines, with a bit for each line
 // once it has found its partner (or was dropped as the marker).
 struct RecordedListing {
-  RecordedListing(const ListingFiles& listingFiles, std::optional<std::int64_t> recordedLines)
+  RecordedListing(const ListingFiles& listingFiles,
+                  const std::optional<model::RecordedCounts>& recorded)
       : files(listingFiles),
-        lines(recordedLines ? *recordedLines
-                            : RecordListing(files.listing, files.records, files.recordSteps)),
+        counts(recorded ? *recorded
+                        : RecordListing(files.listing, files.records, files.recordSteps)),
+        lines(counts.lines),
         unmatched(lines),
         records(files.records, files.openRecords),
         texts(files.listing, loc::kOpenComparisonFiles) {}
@@ -150,6 +149,7 @@ struct RecordedListing {
   }
 
   const ListingFiles& files;
+  const model::RecordedCounts counts;
   const std::int64_t lines;
   std::int64_t unmatched;  // lines neither matched nor dropped
   MatchBits matched;
@@ -405,8 +405,8 @@ struct Comparison {
   Comparison(model::RunContext& context, const CandidateBounds& candidateBounds)
       : run(context),
         bounds(candidateBounds),
-        first(kFirstListing, context.state.recordedLines[0]),
-        second(kSecondListing, context.state.recordedLines[1]),
+        first(kFirstListing, context.state.recorded[0]),
+        second(kSecondListing, context.state.recorded[1]),
         firstLineOf(BlockEntries(first)),
         firstHashes(BlockEntries(first)),
         firstGroups(BlockEntries(first)),
@@ -427,9 +427,9 @@ struct Comparison {
   RecordedListing first;
   RecordedListing second;
   BlockIndex index;
-  std::int64_t secondMarkers = 0;  // unmatched lines of the second listing that are the marker
+  // Unmatched lines of the second listing that are the marker.
+  std::int64_t secondMarkers = second.counts.markerLines;
   const std::uint32_t markerKey = RecordKey(HashLine(kMatchedMarker));
-  std::string secondText;  // a line read back to be told from the marker
 
   // The lines of the first block: where each lies in the first listing, its
   // hash, and its index group in the current series.
@@ -751,16 +751,6 @@ bool RunPass(Comparison& c, int number) {
   return pass.matched;
 }
 
-void CountSecondMarkers(Comparison& c) {
-  for (std::int64_t line = 0; line < c.second.lines; ++line) {
-    const LineRecord& record = c.second.Record(line);
-    if (MayBeMarker(c, record)) {
-      c.second.ReadText(record, c.secondText);
-      c.secondMarkers += c.secondText == kMatchedMarker ? 1 : 0;
-    }
-  }
-}
-
 // The steps that write what is left of one listing.
 struct KeepSteps {
   FailureLocation read;
@@ -820,7 +810,6 @@ void CompareListings(model::RunContext& run) {
 
 void CompareListingsWithin(model::RunContext& run, const CandidateBounds& bounds) {
   Comparison comparison(run, bounds);
-  CountSecondMarkers(comparison);
   for (int pass = 1; RunPass(comparison, pass); ++pass) {
   }
   KeepResults(comparison);
