@@ -175,24 +175,32 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
 }
 
 // The sequences whose blocks hold a key, for a pass whose first listing
-// is small enough to hold them in memory: an open-addressed table of key and
-// sequence, a key's entries in ascending order of sequence along its probes.
+// is small enough to hold them in memory: an open-addressed table of keys,
+// with the sequence of each slot beside it, a key's entries in ascending
+// order of sequence along its probes. A look-up follows the probes to a free
+// slot, so the table is kept at most half full, and the sequence of a slot
+// takes a byte, five bytes a slot.
 class KeySequences {
  public:
+  // A pass of more sequences finds its candidates through work files.
+  static constexpr std::uint64_t kMostSequences = 256;
+
   void Reset(std::size_t entries) {
     std::size_t slots = kLeastSlots;
-    while (slots * 3 < entries * 4) {
+    while (slots < entries * 2) {
       slots *= 2;
     }
-    slots_.assign(slots, kFree);
+    keys_.assign(slots, kFree);
+    sequences_.assign(slots, 0);
   }
 
   void Add(std::uint32_t key, std::uint32_t sequence) {
     std::size_t slot = FirstSlot(key);
-    while (slots_[slot] != kFree) {
-      slot = (slot + 1) & (slots_.size() - 1);
+    while (keys_[slot] != kFree) {
+      slot = (slot + 1) & (keys_.size() - 1);
     }
-    slots_[slot] = std::uint64_t{key} << 32 | sequence;
+    keys_[slot] = key;
+    sequences_[slot] = static_cast<std::uint8_t>(sequence);
   }
 
   // Calls use(sequence) once for each sequence that has the key, in
@@ -200,27 +208,25 @@ class KeySequences {
   template <class Use>
   void ForEachSequence(std::uint32_t key, Use&& use) const {
     std::optional<std::uint32_t> last;
-    for (std::size_t slot = FirstSlot(key); slots_[slot] != kFree;
-         slot = (slot + 1) & (slots_.size() - 1)) {
-      const auto sequence = static_cast<std::uint32_t>(slots_[slot]);
-      if (slots_[slot] >> 32 == key && sequence != last) {
-        use(sequence);
-        last = sequence;
+    for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree;
+         slot = (slot + 1) & (keys_.size() - 1)) {
+      if (keys_[slot] == key && sequences_[slot] != last) {
+        use(std::uint32_t{sequences_[slot]});
+        last = sequences_[slot];
       }
     }
   }
 
-  void Release() { std::vector<std::uint64_t>().swap(slots_); }
-
  private:
-  static constexpr std::uint64_t kFree = 0;  // no record key is 0
+  static constexpr std::uint32_t kFree = 0;  // no record key is 0
   static constexpr std::size_t kLeastSlots = 1024;
 
   std::size_t FirstSlot(std::uint32_t key) const {
-    return static_cast<std::size_t>(key * std::uint64_t{0x9E3779B1} >> 7) & (slots_.size() - 1);
+    return static_cast<std::size_t>(key * std::uint64_t{0x9E3779B1} >> 7) & (keys_.size() - 1);
   }
 
-  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint8_t> sequences_;
 };
 
 // Which lines of the second listing each sequence of a pass may match,
@@ -740,7 +746,7 @@ bool RunPass(Comparison& c, int number) {
   const std::uint64_t firstKeys =
       static_cast<std::uint64_t>(c.first.unmatched) + (join.everywhereKey ? sequences : 0);
   std::optional<candidates::InMemory> inMemory;
-  if (firstKeys <= c.bounds.keys) {
+  if (firstKeys <= c.bounds.keys && sequences <= KeySequences::kMostSequences) {
     inMemory = candidates::FindInMemory(join, c.bounds);
   }
   if (inMemory) {
