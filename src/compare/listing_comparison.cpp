@@ -415,10 +415,11 @@ struct Comparison {
         second(kSecondListing, context.state.recorded[1]),
         firstLineOf(BlockEntries(first)),
         firstHashes(BlockEntries(first)),
-        firstGroups(BlockEntries(first)),
         secondLineOf(BlockEntries(second)),
         secondHashes(BlockEntries(second)) {
     candidates.reserve(model::BlockCapacity);
+    firstUnmatched.reserve(model::BlockCapacity);
+    firstGroups.reserve(model::BlockCapacity);
     blockLines.reserve(model::BlockCapacity);
   }
 
@@ -437,10 +438,13 @@ struct Comparison {
   std::int64_t secondMarkers = second.counts.markerLines;
   const std::uint32_t markerKey = RecordKey(HashLine(kMatchedMarker));
 
-  // The lines of the first block: where each lies in the first listing, its
-  // hash, and its index group in the current series.
+  // The lines of the first block: where each lies in the first listing, and
+  // its hash.
   std::vector<std::int64_t> firstLineOf;
   std::vector<std::uint64_t> firstHashes;
+  // The entries of those still unmatched, in order, and the index group of
+  // each in the current series; only they are looked up.
+  std::vector<int> firstUnmatched;
   std::vector<int> firstGroups;
   KeySet lookedFor;  // the keys of those still unmatched
 
@@ -474,7 +478,6 @@ struct Sequence {
   Pass& pass;
   const int number;
   int firstCount = 0;           // lines in BlockA
-  int firstUnmatched = 0;       // of them, those still unmatched
   bool lookedForKnown = false;  // whether the comparison's lookedFor holds their keys
   // What the sequence has not yet taken of the second listing: how many
   // lines, and the line it goes on from.
@@ -511,6 +514,7 @@ void ShowSeriesRow(Comparison& c, const Series& series) {
 void FillFirstBlock(Comparison& c, Sequence& s) {
   model::BlockTable& blockA = c.run.blockA;
   std::int64_t& next = s.pass.firstNext;
+  c.firstUnmatched.clear();
   while (s.firstCount < model::BlockCapacity &&
          (next = c.first.matched.NextUnmatched(next)) < c.first.lines) {
     const std::int64_t line = next++;
@@ -522,17 +526,15 @@ void FillFirstBlock(Comparison& c, Sequence& s) {
     if (blockA[entry] == kMatchedMarker) {
       c.first.Mark(line);
     } else {
-      ++s.firstUnmatched;
+      c.firstUnmatched.push_back(entry);
     }
   }
 }
 
 void LearnLookedFor(Comparison& c, Sequence& s) {
   c.lookedFor.Clear();
-  for (int i = 1; i <= s.firstCount; ++i) {
-    if (!c.first.matched.Matched(c.firstLineOf[i])) {
-      c.lookedFor.Add(RecordKey(c.firstHashes[i]));
-    }
+  for (const int entry : c.firstUnmatched) {
+    c.lookedFor.Add(RecordKey(c.firstHashes[entry]));
   }
   s.lookedForKnown = true;
 }
@@ -610,7 +612,7 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
   series.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, s.secondLeft));
   s.secondLeft -= series.secondCount;
   c.candidates.clear();
-  if (s.firstUnmatched == 0 && c.secondMarkers == 0) {
+  if (c.firstUnmatched.empty() && c.secondMarkers == 0) {
     return;
   }
   if (!s.lookedForKnown) {
@@ -631,7 +633,6 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
 void MarkMatched(Comparison& c, Sequence& s, int firstEntry, int secondEntry) {
   c.first.Mark(c.firstLineOf[firstEntry]);
   c.second.Mark(c.secondLineOf[secondEntry]);
-  --s.firstUnmatched;
   ++s.matchCount;
   s.pass.matched = true;
   s.lookedForKnown = false;
@@ -639,36 +640,48 @@ void MarkMatched(Comparison& c, Sequence& s, int firstEntry, int secondEntry) {
 
 // Looks for each line of the first block in the second block: from entry 1,
 // except right after a match, when the next line is looked for only after
-// its predecessor's partner. The spinner turns as the search starts and once
-// for every line looked up, drawn once the search is over.
+// its predecessor's partner. A line matched before has no partner to find,
+// so only the unmatched lines are looked up: the search starts again from
+// entry 1 after any line passed over. The spinner turns as the search
+// starts and once for every line of the block up to the last one looked up,
+// drawn once the search is over.
 void SearchSeries(Comparison& c, Sequence& s) {
-  std::int64_t turns = 1;
   if (c.candidates.empty()) {  // nothing can match: every line is looked up in vain
-    util::AdvanceSpinner(c.run.console, c.run.spinner, turns + s.firstCount);
+    util::AdvanceSpinner(c.run.console, c.run.spinner, std::int64_t{1} + s.firstCount);
     return;
   }
   model::BlockTable& blockA = c.run.blockA;
   c.index.Build(c.run.blockB, c.candidates, c.secondHashes);
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
-  for (int i = 1; i <= s.firstCount; ++i) {
-    c.firstGroups[i] = c.first.matched.Matched(c.firstLineOf[i])
-                           ? BlockIndex::kNoGroup
-                           : c.index.GroupOf(blockA[i], c.firstHashes[i]);
+  c.firstGroups.clear();
+  for (const int entry : c.firstUnmatched) {
+    c.firstGroups.push_back(c.index.GroupOf(blockA[entry], c.firstHashes[entry]));
   }
+  const int matchedBefore = s.matchCount;
   int from = 1;
-  for (int i = 1; i <= s.firstCount && s.matchCount < model::BlockCapacity; ++i) {
-    ++turns;
-    const int group = c.firstGroups[i];
+  int lookedUp = 0;  // the entry of the last line looked up
+  for (std::size_t k = 0; k < c.firstUnmatched.size() && s.matchCount < model::BlockCapacity; ++k) {
+    const int entry = c.firstUnmatched[k];
+    if (entry > lookedUp + 1) {
+      from = 1;
+    }
+    lookedUp = entry;
+    const int group = c.firstGroups[k];
     const int partner = group == BlockIndex::kNoGroup ? 0 : c.index.TakeFirstFrom(group, from);
     if (partner == 0) {
       from = 1;
       continue;
     }
-    MarkMatched(c, s, i, partner);
+    MarkMatched(c, s, entry, partner);
     from = partner + 1;
   }
-  util::AdvanceSpinner(c.run.console, c.run.spinner, turns);
+  const int searched = s.matchCount < model::BlockCapacity ? s.firstCount : lookedUp;
+  util::AdvanceSpinner(c.run.console, c.run.spinner, std::int64_t{1} + searched);
+  if (s.matchCount > matchedBefore) {
+    std::erase_if(c.firstUnmatched,
+                  [&c](int entry) { return c.first.matched.Matched(c.firstLineOf[entry]); });
+  }
 }
 
 // What is left of the second listing after a first block that found all its
