@@ -102,24 +102,30 @@ bool IsWantedMember(std::string_view name, std::string_view stem, SeriesKind kin
 // The member a packed file stands for, or why it stands for none that can be
 // read; nothing when it holds nothing of the series.
 std::optional<SeriesFile> PackedFile(SeriesFile file, std::string_view stem) {
-  const platform::ArchiveListing listing = platform::ListArchive(
-      file.file, [&](std::string_view name) { return IsWantedMember(name, stem, file.named.kind); },
-      loc::kReadArchiveMembers);
+  const platform::ArchiveListing listing =
+      platform::ListArchiveMembers(file.file, loc::kReadArchiveMembers);
   if (listing.state == platform::ArchiveState::NoUnpacker) {
     file.problem = FileProblem::NoUnpacker;
     file.package = listing.package;
     return file;
   }
-  if (listing.state == platform::ArchiveState::Damaged) {
+  if (listing.state != platform::ArchiveState::Read) {
     file.problem = FileProblem::Damaged;
     return file;
   }
-  if (listing.names.empty()) {
+  std::vector<std::string> names;
+  for (const platform::ListedMember& listed : listing.members) {
+    if (listed.regularFile && IsWantedMember(listed.name, stem, file.named.kind) &&
+        std::find(names.begin(), names.end(), listed.name) == names.end()) {
+      names.push_back(listed.name);
+    }
+  }
+  if (names.empty()) {
     return std::nullopt;
   }
   std::optional<std::string> member;
   try {
-    member = SeriesMember(listing.names, stem);
+    member = SeriesMember(names, stem);
   } catch (const Failure&) {
     file.problem = FileProblem::Damaged;  // a list is never packed with a path
     return file;
@@ -127,7 +133,7 @@ std::optional<SeriesFile> PackedFile(SeriesFile file, std::string_view stem) {
   if (!member) {
     return std::nullopt;
   }
-  for (const std::string& name : listing.names) {
+  for (const std::string& name : names) {
     if (name != *member && SameStem(Split(name)->extension, Split(*member)->extension)) {
       file.problem = FileProblem::Ambiguous;
       return file;
