@@ -288,10 +288,14 @@ TEST_F(PublishedSeries, AMemberThatIsALinkIsNoListAndTwoListsOfOneDayAreRefused)
   ASSERT_EQ(std::system("zip -q -m NODELIST.Z29 NODELIST.129 nodelist.129"), 0);
   const Outcome two = RunHere("NODELIST");
   EXPECT_EQ(two.result.exitStatus, 1);
-  EXPECT_TRUE(Shows(two, "Archive holding two nodelists of one day: NODELIST.Z29"))
+  EXPECT_TRUE(Shows(two,
+                    "Archive holding two nodelists of one day: NODELIST.Z29 "
+                    "(NODELIST.129, nodelist.129)"))
       << two.result.output;
   const Outcome french = RunHere("NODELIST", {}, kFrenchProgram);
-  EXPECT_TRUE(Shows(french, "Archive contenant deux nodelists du m\u00eame jour : NODELIST.Z29"))
+  EXPECT_TRUE(Shows(french,
+                    "Archive contenant deux nodelists du m\u00eame jour : "
+                    "NODELIST.Z29 (NODELIST.129, nodelist.129)"))
       << french.result.output;
 }
 
