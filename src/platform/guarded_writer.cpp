@@ -86,8 +86,12 @@ int GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
       if (const int fd = OpenInPlace(mode, openLocation, info); fd >= 0) {
         return fd;
       }
-    } else if (!exists || LockReplaced(openLocation, info)) {
-      return OpenBeside(exists ? &info : nullptr, openLocation);
+    } else if (!exists) {
+      if (const int fd = OpenNew(mode, openLocation); fd >= 0) {
+        return fd;
+      }
+    } else if (LockReplaced(openLocation, info)) {
+      return OpenBeside(&info, openLocation);
     }
   }
 }
@@ -143,6 +147,53 @@ int GuardedTextWriter::OpenInPlace(WriteMode mode, FailureLocation openLocation,
     RaiseHostError(error, path_, openLocation);
   }
   putBack_.emplace(SignalUndo::CutBack(heldFd_, info.st_size));
+  return fd;
+}
+
+// A report that does not exist yet is made under its own name at once and
+// locked, as one that exists is, so that runs making it at one moment from
+// other directories take turns and none replaces what another wrote; it is
+// removed again when the text is not kept. -1 when another run made it
+// first (or, for a file written anew, wrote into it first).
+int GuardedTextWriter::OpenNew(WriteMode mode, FailureLocation openLocation) {
+  int fd = -1;
+  {
+    // Registered before a signal can find it made and not to be removed.
+    const EndingSignalsHeld held;
+    do {
+      fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      putBack_.emplace(SignalUndo::RemoveHostFile(path_));
+    }
+  }
+  if (fd < 0) {
+    if (errno == EEXIST) {
+      return -1;
+    }
+    RaiseHostError(errno, path_, openLocation);
+  }
+  Lock(fd, path_, openLocation);
+  struct stat info {};
+  struct stat named {};
+  const bool ours = fstat(fd, &info) == 0 && stat(path_.c_str(), &named) == 0 &&
+                    SameFile(named, info) && (info.st_size == 0 || mode == WriteMode::Append);
+  if (!ours || info.st_size > 0) {
+    putBack_.reset();  // another run's file now
+  }
+  if (!ours) {
+    close(fd);
+    return -1;
+  }
+  heldFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (heldFd_ < 0) {
+    const int error = errno;
+    close(fd);
+    RaiseHostError(error, path_, openLocation);
+  }
+  if (info.st_size > 0) {
+    putBack_.emplace(SignalUndo::CutBack(heldFd_, info.st_size));
+  }
   return fd;
 }
 

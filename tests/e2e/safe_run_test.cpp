@@ -72,6 +72,49 @@ TEST(OneRunAtATime, RunsStartedTogetherInOneDirectoryEachWriteTheirOwnReport) {
   }
 }
 
+// Runs in directories of their own, making one new report at the same
+// moment, take turns as they do to append: every section is there, whole.
+TEST(OneRunAtATime, RunsInOtherDirectoriesMakingOneNewReportEachKeepTheirSection) {
+  constexpr int kRounds = 3;
+  TempDir dir;
+  const fs::path shared = fs::absolute("NEW.TXT");
+  for (std::size_t run = 0; run < std::size(kColumnOrders); ++run) {
+    const fs::path own = "run" + std::to_string(run);
+    fs::create_directory(own);
+    fs::current_path(own);
+    WriteChangedSeries(300, 100);
+    fs::current_path("..");
+  }
+  for (const std::size_t together : {2u, 4u, 10u}) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::to_string(together) + " together, round " + std::to_string(round));
+      fs::remove(shared);
+      StartGate gate;
+      std::vector<std::unique_ptr<RedirectedRun>> runs;
+      for (std::size_t run = 0; run < together; ++run) {
+        fs::current_path("run" + std::to_string(run));
+        runs.push_back(std::make_unique<RedirectedRun>(
+            kEnglishProgram,
+            std::vector<std::string>{"nodelist", shared.string(), "nodate", kColumnOrders[run]},
+            "C.UTF-8", &gate));
+        fs::current_path("..");
+      }
+      gate.Open();
+      for (const auto& run : runs) {
+        const ProgramResult result = run->Finish();
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+      }
+      const std::string report = ReadFileBytes(shared);
+      std::size_t sections = 0;
+      for (std::size_t at = report.find("<End of file>"); at != std::string::npos;
+           at = report.find("<End of file>", at + 1)) {
+        ++sections;
+      }
+      EXPECT_EQ(sections, together);
+    }
+  }
+}
+
 TEST(OneRunAtATime, ARunThatFindsTheDirectoryTakenSaysSoWaitsAndThenRuns) {
   struct Case {
     const char* program;
