@@ -22,8 +22,8 @@ void Lock(int fd) {
 bool StillNamed(int fd, const std::string& path) {
   struct stat held {};
   struct stat named {};
-  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 // Removes the file of that name once no live run holds it: it was left by
@@ -54,8 +54,8 @@ HeldWorkFile::HeldWorkFile(const std::string& name, FailureLocation location)
     {
       // Registered before a signal can find it made and not to be removed.
       const EndingSignalsHeld signalsHeld;
-      const int fd = open(hostPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+      const int fd =
+          open(hostPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) {
         RaiseHostError(errno, hostPath_, location);
       }
