@@ -32,7 +32,7 @@ bool IsDirectory(std::string_view path) {
 // come first; the host reports kinds DOS never had, and those have numbers of
 // our own (see failure.h): 57 a device error (EIO), 80 a file in use (EBUSY,
 // ETXTBSY), 81 too many links (ELOOP, EMLINK), 68 no such device (ENODEV,
-// ENXIO), 51 anything else.
+// ENXIO), 89 a pipe whose reader has gone (EPIPE), 51 anything else.
 FailureType FailureTypeOf(int error, std::string_view hostPath) {
   using namespace failure_type;
   switch (error) {
@@ -72,6 +72,8 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
     case ENODEV:
     case ENXIO:
       return kNoSuchDrive;
+    case EPIPE:
+      return kReaderGone;
     default:
       return kOtherHostError;
   }
@@ -80,7 +82,11 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
 }  // namespace
 
 void RaiseHostError(int error, std::string_view hostPath, FailureLocation location) {
-  Failure failure{FailureTypeOf(error, hostPath), location, FromHost(hostPath)};
+  RaiseAs(FailureTypeOf(error, hostPath), error, hostPath, location);
+}
+
+void RaiseAs(FailureType type, int error, std::string_view hostPath, FailureLocation location) {
+  Failure failure{type, location, FromHost(hostPath)};
   failure.hostError = error;
   throw failure;
 }
@@ -124,16 +130,26 @@ int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation l
     fd = open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    // A FIFO that nobody reads, or a socket.
-    RaiseHostError(errno == ENXIO ? EACCES : errno, hostPath, location);
+    const int error = errno;
+    if (error == ENXIO) {
+      // A FIFO that nobody reads, or a socket.
+      struct stat what {};
+      const bool fifo = stat(hostPath.c_str(), &what) == 0 && S_ISFIFO(what.st_mode);
+      RaiseAs(fifo && pipes == Pipes::ThatAreRead ? failure_type::kNoReader
+                                                  : failure_type::kNotRegularFile,
+              error, hostPath, location);
+    }
+    RaiseHostError(error, hostPath, location);
   }
   struct stat info {};
   int refusal = fstat(fd, &info) != 0 ? errno : 0;
   const bool written = S_ISREG(info.st_mode) || S_ISCHR(info.st_mode) ||
                        (pipes == Pipes::ThatAreRead && S_ISFIFO(info.st_mode));
   if (refusal == 0 && !written) {
-    refusal = EACCES;
-  } else if (refusal == 0 && linksRefused && S_ISREG(info.st_mode) && info.st_nlink > 1) {
+    close(fd);
+    RaiseAs(failure_type::kNotRegularFile, EACCES, hostPath, location);
+  }
+  if (refusal == 0 && linksRefused && S_ISREG(info.st_mode) && info.st_nlink > 1) {
     refusal = ELOOP;
   } else if (refusal == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     refusal = errno;

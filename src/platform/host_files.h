@@ -13,6 +13,11 @@ namespace rosta::platform {
 // file from a missing directory.
 [[noreturn]] void RaiseHostError(int error, std::string_view hostPath, FailureLocation location);
 
+// Raises a failure of that type for a host error that says less than the
+// type does (ENXIO from a FIFO nobody reads, say).
+[[noreturn]] void RaiseAs(FailureType type, int error, std::string_view hostPath,
+                          FailureLocation location);
+
 // Names the file of a failure that does not name one yet.
 void NameTheFile(Failure& failure, std::string_view hostPath);
 
@@ -22,9 +27,10 @@ int OpenHost(const std::string& hostPath, int flags, FailureLocation location);
 // Opens a host path to be written (close-on-exec, through interruptions)
 // without waiting in the open: a FIFO or a socket would hold the run there
 // until something read it. What is neither a regular file nor a character
-// device (a terminal, /dev/null) is refused as a file that may not be
-// written; with `Pipes::ThatAreRead`, a pipe or FIFO that a reader holds
-// open already (the standard output named /dev/stdout, say) is written to.
+// device (a terminal, /dev/null) is refused as no regular file; with
+// `Pipes::ThatAreRead`, a pipe or FIFO that a reader holds open already (the
+// standard output named /dev/stdout, say) is written to, and one that no
+// reader holds is refused as such.
 // A regular file of more than one name is refused, as a symbolic link is,
 // when links are refused.
 enum class Pipes { Refused, ThatAreRead };

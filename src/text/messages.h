@@ -116,6 +116,8 @@ enum MsgId : std::size_t {
   LogDamagedArchive,
   MsgBadNodediff,
   LogBadNodediff,
+  MsgListTooLarge,
+  LogListTooLarge,
   // A report appended to in the other encoding than the one it holds.
   MsgReportHoldsCp850,
   LogReportHoldsCp850,

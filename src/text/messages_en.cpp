@@ -114,6 +114,8 @@ const MessageCatalogue& EnglishCatalogue() {
                "   Archive damaged, cut short, or holding a nodelist over 64 MB"},
               {MsgBadNodediff, "Nodediff that does not fit its nodelist: "},
               {LogBadNodediff, "   Nodediff that does not fit its nodelist: "},
+              {MsgListTooLarge, "List made larger than any nodelist (64 MB) by the nodediff: "},
+              {LogListTooLarge, "   List made larger than any nodelist (64 MB) by the nodediff: "},
               {MsgReportHoldsCp850, "Report holds code page 850 text, no UTF-8 added to it: "},
               {LogReportHoldsCp850, "   Report holds code page 850 text, no UTF-8 added to it: "},
               {MsgReportHoldsUtf8, "Report holds UTF-8 text, no code page 850 added to it: "},

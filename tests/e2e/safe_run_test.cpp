@@ -232,25 +232,51 @@ TEST(OwnFiles, ALogWithASecondNameIsNeverWrittenThrough) {
 }
 
 // Nothing reads a FIFO named as the report or the log: the run neither
-// waits in its opening nor writes to it, and ends refused.
+// waits in its opening nor writes to it, and ends refused for that, in
+// both editions: a report that nobody reads, a log that is no file.
 TEST(OwnFiles, AFifoAsTheReportOrTheLogEndsTheRunAtOnce) {
   const struct {
     const char* what;
+    const char* program;
     const char* fifo;
     std::vector<std::string> args;
     const char* row;
+    const char* reason;
   } cases[] = {
-      {"the report", "OUT.TXT", {"nodelist", "out.txt"}, "Type 75 error found at location 7500 \n"},
-      {"the log", "ERROR.WRK", {"nodelist"}, "Type 75 error found at location 20001 \n"},
+      {"the report",
+       kEnglishProgram,
+       "OUT.TXT",
+       {"nodelist", "out.txt"},
+       "Type 88 error found at location 7500 \n",
+       "OUT.TXT: no program reads the pipe"},
+      {"the report, French",
+       kFrenchProgram,
+       "OUT.TXT",
+       {"nodelist", "out.txt"},
+       "Erreur de type 88 trouv\u00e9e \u00e0 la r\u00e9f\u00e9rence 7500 \n",
+       "OUT.TXT : aucun programme ne lit le tube"},
+      {"the log",
+       kEnglishProgram,
+       "ERROR.WRK",
+       {"nodelist"},
+       "Type 90 error found at location 20001 \n",
+       "ERROR.WRK: not a regular file"},
+      {"the log, French",
+       kFrenchProgram,
+       "ERROR.WRK",
+       {"nodelist"},
+       "Erreur de type 90 trouv\u00e9e \u00e0 la r\u00e9f\u00e9rence 20001 \n",
+       "ERROR.WRK : pas un fichier ordinaire"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteSmallSeries();
     ASSERT_EQ(mkfifo(c.fifo, 0600), 0);
-    const ProgramResult result = RunRedirected(kEnglishProgram, c.args);
+    const ProgramResult result = RunRedirected(c.program, c.args);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.output.find(c.row), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
     EXPECT_FALSE(AnyWorkFileLeft());
   }
 }

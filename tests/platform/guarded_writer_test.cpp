@@ -286,7 +286,7 @@ TEST(GuardedTextWriter, AFifoIsRefusedWithoutWaitingUnlessItIsRead) {
         close(reader);
       } else {
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->type, failure_type::kAccessDenied);
+        EXPECT_EQ(failure->type, failure_type::kNoReader);
         EXPECT_EQ(failure->location, 7500);
       }
       EXPECT_FALSE(fs::exists(BesideIn(".")));
