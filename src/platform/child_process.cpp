@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,9 +22,19 @@ struct ChildFds {
   int output;
 };
 
+// What the child needs to know of its parent.
+struct Parent {
+  pid_t pid;
+};
+
 // Only calls a child may make between fork and exec; it never returns.
 [[noreturn]] void StartChild(const std::vector<char*>& argv, ChildFds fds,
-                             const ChildSetting& setting) {
+                             const ChildSetting& setting, Parent parent) {
+  // Killed with the run however the run ends, SIGKILL included (the
+  // parent may have gone before this was asked).
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent.pid) {
+    _exit(127);
+  }
   ReleaseEndingSignalsInChild();
   // A session of its own: no terminal to ask on, a group to kill whole.
   if (setsid() < 0 || dup2(fds.null, STDIN_FILENO) < 0 || dup2(fds.output, STDOUT_FILENO) < 0 ||
@@ -69,9 +80,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
   // Registered before a signal can find the child started and not yet
   // to be killed.
   const EndingSignalsHeld held;
+  const Parent parent{getpid()};
   const pid_t child = fork();
   if (child == 0) {
-    StartChild(argv, {null.Get(), setting.outputRead ? childOutput.Get() : null.Get()}, setting);
+    StartChild(argv, {null.Get(), setting.outputRead ? childOutput.Get() : null.Get()}, setting,
+               parent);
   }
   if (child < 0) {
     return;

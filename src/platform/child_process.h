@@ -7,7 +7,8 @@
 // or to /dev/null. The time the run waits on it is bounded; once that time
 // is spent the group is killed. However the object goes (the program's end,
 // a Failure, memory running out) the group is killed and the program
-// reaped, and a signal that ends the run kills the group first.
+// reaped, and a signal that ends the run kills the group first; should the
+// run be killed outright, the program is killed with it.
 #pragma once
 
 #include <sys/types.h>
