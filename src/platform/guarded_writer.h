@@ -26,6 +26,7 @@
 
 #include "platform/ending_signals.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
 
@@ -48,16 +49,16 @@ class GuardedTextWriter {
   void Keep(FailureLocation location);
 
  private:
-  int OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
-  int OpenStandardOutput(FailureLocation openLocation);
-  int OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);
-  int OpenNew(WriteMode mode, FailureLocation openLocation);
+  UniqueFd OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
+  UniqueFd OpenStandardOutput(FailureLocation openLocation);
+  UniqueFd OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);
+  UniqueFd OpenNew(WriteMode mode, FailureLocation openLocation);
   bool LockReplaced(FailureLocation openLocation, struct stat& info);
-  int OpenBeside(const struct stat* replaced, FailureLocation openLocation);
+  UniqueFd OpenBeside(const struct stat* replaced, FailureLocation openLocation);
 
   std::string path_;        // the host path of the file itself, behind its links
   std::string besidePath_;  // the new file beside it; empty when written in place
-  int heldFd_ = -1;         // the report that exists, locked; cut back through it
+  UniqueFd held_;           // the report that exists, locked; cut back through it
   std::optional<SignalUndo> putBack_;
   std::optional<TextWriter> text_;
   bool kept_ = false;

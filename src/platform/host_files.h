@@ -2,10 +2,15 @@
 // sees: host paths (already translated from code page 850) and host errors.
 #pragma once
 
+#include <fcntl.h>
+
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
 
@@ -40,5 +45,28 @@ int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation l
 // The host path a path leads to once the links of its last component are
 // followed, whether or not the file they lead to exists.
 std::string HostPathBehindLinks(const std::string& hostPath);
+
+// Runs a file operation so that memory running out inside it is reported at
+// the operation's own step.
+template <typename Operation>
+auto AtStep(FailureLocation location, Operation operation) {
+  try {
+    return operation();
+  } catch (const std::bad_alloc&) {
+    Raise(failure_type::kOutOfMemory, location);
+  }
+}
+
+inline int LinkFlags(Links links) {
+  return links == Links::Refused ? O_NOFOLLOW : 0;
+}
+
+// Opens a file of the name to be read; a directory is refused, as DOS
+// refused it.
+UniqueFd OpenForReading(const std::string& name, FailureLocation location, Links links);
+
+// Closes the descriptor, which holds none afterwards, raising at the
+// location when the close fails.
+void CloseFile(UniqueFd& fd, const std::string& hostPath, FailureLocation location);
 
 }  // namespace rosta::platform
