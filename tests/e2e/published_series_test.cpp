@@ -289,10 +289,11 @@ TEST_F(PublishedSeries, AnArchiveHoldsOneListOfTheSeriesOrIsRefusedNamingWhy) {
 
 // A name twice in one archive: which is the list? Refused, whichever member
 // the program would have taken. The joined ARC is read by Debian's arc alone, which would ask
-// before it overwrote the first: it is never asked, and the run ends at once.
+// before it overwrote the first: it is never asked, and the run ends at once. The ZIP is made by
+// zip of two names of one length, the second then renamed in the archive's own bytes.
 TEST_F(PublishedSeries, AnArchiveHoldingOneNameTwiceIsRefusedWhicheverProgramReadsIt) {
   const Weeks weeks = MakeWeeks(Nodelist());
-  for (const Packer& packer : {kArc}) {
+  for (const Packer& packer : {kArc, kZip}) {
     SCOPED_TRACE(packer.program);
     if (!PackerAvailable(packer)) {
       continue;
@@ -301,6 +302,7 @@ TEST_F(PublishedSeries, AnArchiveHoldingOneNameTwiceIsRefusedWhicheverProgramRea
     WriteFileBytes("ROSTA.CFG", kConfig);
     WriteFileBytes("NODELIST.122", weeks.day122);
     const std::string archive = std::string("NODELIST.") + packer.letter + "29";
+    std::optional<PathForRun> path;
     if (packer.letter == 'A') {
       WriteFileBytes("NODELIST.129", weeks.day122);  // the fake
       PackInto(packer, "FIRST.ARC", "NODELIST.129");
@@ -309,12 +311,20 @@ TEST_F(PublishedSeries, AnArchiveHoldingOneNameTwiceIsRefusedWhicheverProgramRea
       const std::string first = ReadFileBytes("FIRST.ARC");
       const std::string second = ReadFileBytes("SECOND.ARC");
       WriteFileBytes(archive, first.substr(0, first.size() - 2) + second);  // no end mark between
-    }
-    std::optional<PathForRun> path;
-    if (packer.letter == 'A') {
       fs::create_directory("only");
       fs::create_symlink("/usr/bin/arc", "only/arc");
       path.emplace(fs::absolute("only").string());
+    } else {
+      WriteFileBytes("NODELIST.129", weeks.day122);  // the fake
+      WriteFileBytes("NODELIST.XXX", weeks.day129);
+      ASSERT_EQ(std::system(("zip -q " + archive + " NODELIST.129 NODELIST.XXX").c_str()), 0);
+      fs::remove("NODELIST.129");
+      std::string zip = ReadFileBytes(archive);
+      for (std::size_t at = zip.find("NODELIST.XXX"); at != std::string::npos;
+           at = zip.find("NODELIST.XXX", at)) {
+        zip.replace(at, 12, "NODELIST.129");
+      }
+      WriteFileBytes(archive, zip);
     }
     const auto started = std::chrono::steady_clock::now();
     for (const auto& [program, row] :
@@ -325,6 +335,7 @@ TEST_F(PublishedSeries, AnArchiveHoldingOneNameTwiceIsRefusedWhicheverProgramRea
       const Outcome refused = RunHere("NODELIST", {}, program);
       EXPECT_EQ(refused.result.exitStatus, 1) << refused.result.output;
       EXPECT_TRUE(Shows(refused, row)) << refused.result.output;
+      EXPECT_TRUE(refused.report.empty());
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
   }

@@ -370,6 +370,62 @@ TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
   }
 }
 
+// An ARJ archive unpacked by a program of the test's own, on PATH in arj's
+// place, that leaves in its directory what the case says.
+class FakeArj {
+ public:
+  explicit FakeArj(const std::string& script) {
+    std::filesystem::create_directory("fake");
+    WriteFileBytes("fake/arj", "#!/bin/sh\n" + script);
+    std::filesystem::permissions("fake/arj", std::filesystem::perms::owner_all);
+    WriteFileBytes("NODELIST.J75", std::string("\x60\xEA", 2) + "an archive");
+    path_.emplace(std::filesystem::absolute("fake").string() + ":/usr/bin:/bin");
+  }
+
+ private:
+  std::optional<PathFor> path_;
+};
+
+// What the program leaves is read only when it is one regular file: a FIFO
+// (which would read as an empty list), two files or none is a damaged archive.
+TEST(ArchiveMember, OnlyOneRegularFileLeftByItsProgramIsTheMember) {
+  const struct {
+    const char* what;
+    const char* script;
+  } cases[] = {
+      {"a FIFO", "mkfifo \"$5\"\n"},
+      {"two files", "echo list > \"$5\"; echo other > OTHER\n"},
+      {"nothing", "exit 0\n"},
+      {"a directory", "mkdir \"$5\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const FakeArj arj(c.script);
+    const auto failure = FailureOf([] { MemberLines({"NODELIST.J75", "NODELIST.075"}); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->type, failure_type::kDamagedArchive);
+  }
+  TempDir dir;
+  const FakeArj arj("echo list > \"$5\"\n");
+  EXPECT_EQ(MemberLines({"NODELIST.J75", "NODELIST.075"}), std::vector<std::string>{"list"});
+}
+
+// A member's name that the program would take for one of its switches, or
+// for a pattern, is no member's: the program is never run for it.
+TEST(ArchiveMember, ANameTheProgramWouldTakeForASwitchIsNeverGivenToIt) {
+  for (const char* name : {"-x", "--help", "NODELIST.*", "NODELIST.07?"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string ran = std::filesystem::absolute("RAN").string();
+    const FakeArj arj("echo ran > " + ran + "; echo list > \"$5\"\n");
+    const auto failure = FailureOf([&] { MemberLines({"NODELIST.J75", name}); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->type, failure_type::kDamagedArchive);
+    EXPECT_FALSE(testing::FileExists(ran));
+  }
+}
+
 TEST(ArchiveMember, AMemberLeftUnreadEndsItsProgram) {
   if (!Installed("arc")) {
     return;
