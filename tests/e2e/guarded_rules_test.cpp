@@ -145,6 +145,23 @@ TEST(GuardedRules, WithNoCrcAListMadeOfAWrongCrcIsStillNotKept) {
   EXPECT_FALSE(FileExists("KEEPLIST.WRK"));
 }
 
+// A list kept stays when a later step fails the run: it is whole and
+// checked, and the settings screen said it would be kept.
+TEST(GuardedRules, AListKeptStaysWhenALaterStepFailsTheRun) {
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", "");
+  WriteFileBytes("NODELIST.122", kDay122);
+  WriteFileBytes("NODEDIFF.129", MakeNodediff(kDay122, kDay129));
+  const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "/dev/full", "KEEP"});
+  EXPECT_EQ(result.exitStatus, 1) << result.output;
+  EXPECT_NE(result.output.find("Newest list made kept as: NODELIST.129"), std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("Type 61 error"), std::string::npos) << result.output;
+  EXPECT_EQ(ReadFileBytes("NODELIST.129"), kDay129);
+  EXPECT_FALSE(FileExists("KEEPLIST.WRK"));
+  EXPECT_FALSE(AnyWorkFileLeft());
+}
+
 // Under STATUS a week whose only news is a changed system shows a change.
 TEST(GuardedRules, AWeekOfOnlyChangedSystemsIsAChangeUnderStatus) {
   const std::string renamed =

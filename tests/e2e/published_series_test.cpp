@@ -288,12 +288,13 @@ TEST_F(PublishedSeries, AnArchiveHoldsOneListOfTheSeriesOrIsRefusedNamingWhy) {
 }
 
 // A name twice in one archive: which is the list? Refused, whichever member
-// the program would have taken. The joined ARC is read by Debian's arc alone, which would ask
+// the program would have taken (a fake first in a ZIP or an ARC, last in an
+// ARJ). The joined ARC is read by Debian's arc alone, which would ask
 // before it overwrote the first: it is never asked, and the run ends at once. The ZIP is made by
 // zip of two names of one length, the second then renamed in the archive's own bytes.
 TEST_F(PublishedSeries, AnArchiveHoldingOneNameTwiceIsRefusedWhicheverProgramReadsIt) {
   const Weeks weeks = MakeWeeks(Nodelist());
-  for (const Packer& packer : {kArc, kZip}) {
+  for (const Packer& packer : {kArc, kZip, kArj}) {
     SCOPED_TRACE(packer.program);
     if (!PackerAvailable(packer)) {
       continue;
@@ -303,7 +304,22 @@ TEST_F(PublishedSeries, AnArchiveHoldingOneNameTwiceIsRefusedWhicheverProgramRea
     WriteFileBytes("NODELIST.122", weeks.day122);
     const std::string archive = std::string("NODELIST.") + packer.letter + "29";
     std::optional<PathForRun> path;
-    if (packer.letter == 'A') {
+    if (packer.letter == 'J') {
+      // Two archives joined: the first without its end, the second without
+      // its main header (its size at bytes 2 and 3, then its CRC and an empty
+      // extended header); arj e would take the last, the fake.
+      WriteFileBytes("NODELIST.129", weeks.day129);
+      PackInto(packer, "FIRST.ARJ", "NODELIST.129");
+      WriteFileBytes("NODELIST.129", weeks.day122);
+      PackInto(packer, "SECOND.ARJ", "NODELIST.129");
+      const std::string first = ReadFileBytes("FIRST.ARJ");
+      const std::string second = ReadFileBytes("SECOND.ARJ");
+      const std::size_t mainHeader =
+          4 +
+          (static_cast<unsigned char>(second[2]) | (static_cast<unsigned char>(second[3]) << 8)) +
+          4 + 2;
+      WriteFileBytes(archive, first.substr(0, first.size() - 4) + second.substr(mainHeader));
+    } else if (packer.letter == 'A') {
       WriteFileBytes("NODELIST.129", weeks.day122);  // the fake
       PackInto(packer, "FIRST.ARC", "NODELIST.129");
       WriteFileBytes("NODELIST.129", weeks.day129);
