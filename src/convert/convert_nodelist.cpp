@@ -145,7 +145,7 @@ class ConvertedCrc {
 
  private:
   bool wanted_;
-  std::optional<std::uint32_t> stated_;
+  std::optional<util::StatedCrc> stated_;
   util::CrcOfRead rest_;
 };
 

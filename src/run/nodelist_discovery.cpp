@@ -85,9 +85,15 @@ std::string WhyUnreadable(const text::MessageCatalogue& messages, const series::
     default:
       break;
   }
+  // The run's own reason, naming what failed (an unpacker past its bound,
+  // the directory unpacked to); else the system's for the file itself.
   if (file.failure.type != 0) {
-    return messages.Text(text::MsgCannotBeReadOpen) + DiagnosticOf(messages, file.failure) +
-           messages.Text(text::MsgCannotBeReadClose);
+    return messages.Text(text::MsgRefusedFile) + DiagnosticOf(messages, file.failure) +
+           messages.Text(text::MsgRefusedFileEnd);
+  }
+  if (!file.reason.empty()) {
+    return messages.Text(text::MsgRefusedFile) + file.reason +
+           messages.Text(text::MsgRefusedFileEnd);
   }
   return messages.Text(text::MsgUnreadableArchive);
 }

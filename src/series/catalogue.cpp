@@ -11,18 +11,12 @@
 #include "util/failure_locations.h"
 #include "util/nodediff.h"
 #include "util/nodelist_header.h"
-#include "util/text_ops.h"
 
 namespace rosta::series {
 
 namespace {
 
 constexpr std::string_view kAnyExtension = ".*";
-constexpr std::size_t kDayDigits = 3;
-
-bool SameName(std::string_view a, std::string_view b) {
-  return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
-}
 
 FileProblem ProblemOf(MemberRefusal refusal) {
   switch (refusal) {
@@ -103,11 +97,14 @@ void ReadFirstLines(SeriesFile& file) {
     if (isDiff || !file.member.empty()) {
       file.problem = FileProblem::Damaged;
       file.reason = platform::HostErrorText(failure.hostError);
-      // Not the file's own fault: no room to unpack it, an unpacker that
-      // hung, the system refusing a step.
+      // Not the file's own fault, nor the system refusing the file itself
+      // (its reason says that): an unpacker that hung, no room or no
+      // directory to unpack in.
       if (failure.type != failure_type::kDamagedArchive &&
           failure.type != failure_type::kFileNotFound &&
-          failure.type != failure_type::kBadNodediff) {
+          failure.type != failure_type::kBadNodediff &&
+          (failure.hostError == 0 ||
+           failure.file != platform::FromHost(platform::ResolveHostPath(file.file)))) {
         file.failure = failure;
       }
     }
@@ -120,7 +117,7 @@ void ReadFirstLines(SeriesFile& file) {
 std::optional<DayNumber> DayOf(const SeriesFile& file, std::string_view stem) {
   if (file.named.kind == SeriesKind::Diff && file.firstLineMade) {
     if (const auto day = util::ReadNodelistHeader(*file.firstLineMade).dayNumber) {
-      if (const auto number = DayNumberOf(std::to_string(*day))) {
+      if (const auto number = DayNumberOf(*day)) {
         return number;
       }
     }
@@ -132,10 +129,8 @@ std::optional<DayNumber> DayOf(const SeriesFile& file, std::string_view stem) {
       return DayNumberOf(member->digits);
     }
   }
-  if (file.named.digits.size() == kDayDigits || !file.named.packed) {
-    return DayNumberOf(file.named.digits);
-  }
-  return std::nullopt;
+  // NODELIST.D84 gives only the last digits: its day follows from its base.
+  return file.named.wholeDay ? DayNumberOf(file.named.digits) : std::nullopt;
 }
 
 // The files of one stem that the grammar names, listed as on disk.
@@ -177,7 +172,7 @@ void AddStem(SeriesCatalogue& catalogue, const std::string& base, std::string_vi
 
 // The stems listed: the series' and, when another, its difference files'.
 std::vector<std::string> BasesOf(const std::string& inputBase, const std::string& diffBase) {
-  if (diffBase.empty() || SameName(diffBase, inputBase)) {
+  if (diffBase.empty() || SameStem(diffBase, inputBase)) {
     return {inputBase};
   }
   return {inputBase, diffBase};

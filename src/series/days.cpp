@@ -59,10 +59,14 @@ Today TodayOf(const platform::LocalTime& now) {
 
 std::optional<DayNumber> DayNumberOf(std::string_view digits) {
   const std::optional<std::uint64_t> day = util::DigitsValue(digits, kDayNumberDigits);
-  if (!day || *day < 1 || *day > kLastDayNumber) {
+  return day ? DayNumberOf(static_cast<int>(*day)) : std::nullopt;  // at most three digits
+}
+
+std::optional<DayNumber> DayNumberOf(int number) {
+  if (number < 1 || number > kLastDayNumber) {
     return std::nullopt;
   }
-  return DayNumber{static_cast<int>(*day)};
+  return DayNumber{number};
 }
 
 bool IsLastYears(DayNumber day, const Today& today) {
@@ -71,6 +75,25 @@ bool IsLastYears(DayNumber day, const Today& today) {
 
 DayKey KeyOf(DayNumber day, const Today& today) {
   return {IsLastYears(day, today) ? day.value - DaysInYear(today.year - 1) : day.value};
+}
+
+util::ListDate DateOf(DayNumber day, const Today& today) {
+  int year = YearOf(day, today);
+  int rest = day.value;
+  if (rest > DaysInYear(year)) {
+    rest -= DaysInYear(year);
+    ++year;
+  }
+  int month = 1;
+  for (const int length : kMonthLengths) {
+    const int days = month == 2 && IsLeapYear(year) ? length + 1 : length;
+    if (rest <= days) {
+      break;
+    }
+    rest -= days;
+    ++month;
+  }
+  return {year, month, rest};
 }
 
 DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today) {

@@ -108,8 +108,9 @@ enum MsgId : std::size_t {
   MsgNotRegularArchive,
   MsgOtherVolumeArchive,
   MsgTooManyEntriesArchive,
-  MsgCannotBeReadOpen,
-  MsgCannotBeReadClose,
+  // A file the system would not let the run read, with the system's reason.
+  MsgRefusedFile,
+  MsgRefusedFileEnd,
   MsgKeptAs,
   MsgNotKept,
   MsgDamagedArchive,
@@ -172,6 +173,8 @@ enum MsgId : std::size_t {
   // goes between a file and what is wrong with it, and the reasons.
   MsgProgramName,
   MsgNameSeparator,
+  // The configuration file looked for under its fallback name as well.
+  MsgNorFallback,
   MsgSeriesNotFoundIn,
   MsgOnlyOneOfSeriesIn,
   MsgReservedReportName,

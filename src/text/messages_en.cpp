@@ -105,8 +105,8 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgOtherVolumeArchive, "Archive whose nodelist continues in another volume: "},
               {MsgTooManyEntriesArchive,
                "Archive with more entries than a nodelist archive holds: "},
-              {MsgCannotBeReadOpen, "Nodelist or nodediff that cannot be read ("},
-              {MsgCannotBeReadClose, "): "},
+              {MsgRefusedFile, "Nodelist or nodediff that cannot be read ("},
+              {MsgRefusedFileEnd, "): "},
               {MsgKeptAs, "Newest list made kept as: "},
               {MsgNotKept, "Newest list made not kept (name taken or CRC wrong): "},
               {MsgDamagedArchive, "Archive damaged, cut short, or holding a nodelist over 64 MB"},
@@ -167,6 +167,7 @@ const MessageCatalogue& EnglishCatalogue() {
 
               {MsgProgramName, "rosta"},
               {MsgNameSeparator, ": "},
+              {MsgNorFallback, ", nor "},
               {MsgSeriesNotFoundIn, "no nodelist of the series in "},
               {MsgOnlyOneOfSeriesIn, "only one nodelist of the series in "},
               {MsgReservedReportName, "a name ending in WRK is kept for the program's own files"},

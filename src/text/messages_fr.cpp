@@ -106,8 +106,8 @@ const MessageCatalogue& FrenchCatalogue() {
                "Archive dont la nodelist se poursuit dans un autre volume : "},
               {MsgTooManyEntriesArchive,
                "Archive de plus d'entrées qu'une archive de nodelist n'en contient : "},
-              {MsgCannotBeReadOpen, "Nodelist ou nodediff illisible ("},
-              {MsgCannotBeReadClose, ") : "},
+              {MsgRefusedFile, "Nodelist ou nodediff illisible ("},
+              {MsgRefusedFileEnd, ") : "},
               {MsgKeptAs, "Nodelist construite gardée sous le nom : "},
               {MsgNotKept, "Nodelist construite non gardée (nom pris ou CRC faux) : "},
               {MsgDamagedArchive, "Archive endommagée, tronquée, ou nodelist de plus de 64 Mo"},
@@ -173,6 +173,7 @@ const MessageCatalogue& FrenchCatalogue() {
 
               {MsgProgramName, "rosta-fr"},
               {MsgNameSeparator, " : "},
+              {MsgNorFallback, ", ni "},
               {MsgSeriesNotFoundIn, "aucune nodelist de la série dans "},
               {MsgOnlyOneOfSeriesIn, "une seule nodelist de la série dans "},
               {MsgReservedReportName,

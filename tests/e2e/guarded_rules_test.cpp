@@ -89,8 +89,8 @@ TEST(GuardedRules, ADiffWhoseFirstLinesCannotBeReadIsRefusedNotPassedOver) {
                   "\"LD_PRELOAD=$p\" \"$0\" \"$@\"; else exec \"$0\" \"$@\"; fi",
                   kEnglishProgram, "NODELIST", "REPORT.TXT"});
   EXPECT_EQ(result.exitStatus, 1) << result.output;
-  EXPECT_NE(result.output.find("Nodelist or nodediff that cannot be read (NODEDIFF.129: "
-                               "permission denied): NODEDIFF.129"),
+  EXPECT_NE(result.output.find(
+                "Nodelist or nodediff that cannot be read (Permission denied): NODEDIFF.129"),
             std::string::npos)
       << result.output;
   EXPECT_FALSE(FileExists("REPORT.TXT"));
