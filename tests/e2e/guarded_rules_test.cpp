@@ -82,12 +82,13 @@ TEST(GuardedRules, ADiffWhoseFirstLinesCannotBeReadIsRefusedNotPassedOver) {
   WriteFileBytes("NODELIST.122", kDay122);
   WriteFileBytes("NODEDIFF.129", MakeNodediff(kDay122, kDay129));
   fs::permissions("NODEDIFF.129", fs::perms::none);
-  const ProgramResult result = RunRedirected(
-      "/bin/sh", {"-c",
-                  "if [ \"$(id -u)\" = 0 ]; then p=$LD_PRELOAD; exec env -u LD_PRELOAD -u "
-                  "FAKETIME_SHARED setpriv --reuid=65534 --regid=65534 --clear-groups env "
-                  "\"LD_PRELOAD=$p\" \"$0\" \"$@\"; else exec \"$0\" \"$@\"; fi",
-                  kEnglishProgram, "NODELIST", "REPORT.TXT"});
+  // As nobody when root, the clock's library loaded by the program alone.
+  const std::string asUser =
+      "if [ \"$(id -u)\" = 0 ]; then p=$LD_PRELOAD; exec env -u LD_PRELOAD -u "
+      "FAKETIME_SHARED setpriv --reuid=65534 --regid=65534 --clear-groups env "
+      "\"LD_PRELOAD=$p\" \"$0\" \"$@\"; else exec \"$0\" \"$@\"; fi";
+  const ProgramResult result =
+      RunRedirected("/bin/sh", {"-c", asUser, kEnglishProgram, "NODELIST", "REPORT.TXT"});
   EXPECT_EQ(result.exitStatus, 1) << result.output;
   EXPECT_NE(result.output.find(
                 "Nodelist or nodediff that cannot be read (Permission denied): NODEDIFF.129"),

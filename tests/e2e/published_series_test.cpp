@@ -211,6 +211,15 @@ TEST_F(PublishedSeries, AnArchiveHoldsOneListOfTheSeriesOrIsRefusedNamingWhy) {
       PackInto(packer, archive, "NODELIST.129");
     };
   };
+  // The list as a link to its bytes, packed as a link by the command given.
+  const auto packLink = [](const std::string& command) {
+    return [command](const std::string& archive) {
+      fs::rename("NODELIST.129", "REAL");
+      fs::create_symlink("REAL", "NODELIST.129");
+      ASSERT_EQ(std::system((command + archive + " NODELIST.129").c_str()), 0);
+      fs::remove("NODELIST.129");
+    };
+  };
   const Case cases[] = {
       {"ZIP of two days", kZip, packTwo(kZip),
        "Archive holding more than one nodelist of the series: NODELIST.Z29 (NODELIST.122, "
@@ -227,22 +236,10 @@ TEST_F(PublishedSeries, AnArchiveHoldsOneListOfTheSeriesOrIsRefusedNamingWhy) {
        "NODELIST.129)",
        "Archive contenant plus d'une nodelist de la s\u00e9rie : NODELIST.A29 (NODELIST.122, "
        "NODELIST.129)"},
-      {"ZIP of a link", kZip,
-       [](const std::string& archive) {
-         fs::rename("NODELIST.129", "REAL");
-         fs::create_symlink("REAL", "NODELIST.129");
-         ASSERT_EQ(std::system(("zip -q -y " + archive + " NODELIST.129").c_str()), 0);
-         fs::remove("NODELIST.129");
-       },
+      {"ZIP of a link", kZip, packLink("zip -q -y "),
        "Archive whose nodelist is no regular file: NODELIST.Z29 (NODELIST.129)",
        "Archive dont la nodelist n'est pas un fichier ordinaire : NODELIST.Z29 (NODELIST.129)"},
-      {"7-Zip of a link", k7Zip,
-       [](const std::string& archive) {
-         fs::rename("NODELIST.129", "REAL");
-         fs::create_symlink("REAL", "NODELIST.129");
-         ASSERT_EQ(std::system(("7z a -bd -bso0 -snl " + archive + " NODELIST.129").c_str()), 0);
-         fs::remove("NODELIST.129");
-       },
+      {"7-Zip of a link", k7Zip, packLink("7z a -bd -bso0 -snl "),
        "Archive whose nodelist is no regular file: NODELIST.729 (NODELIST.129)",
        "Archive dont la nodelist n'est pas un fichier ordinaire : NODELIST.729 (NODELIST.129)"},
       {"the first volume of a multi-volume ARJ", kArj,
