@@ -13,7 +13,8 @@ namespace rosta::model {
 struct ChosenList {
   std::string name;  // as the report and the error log name it
   platform::TextSource source;
-  std::string shown;  // the settings screen's row: where the list came from
+  std::string shown;           // the settings screen's row: where the list came from
+  std::string firstLine = {};  // as the list states it; empty when it has none
 };
 
 // A nodediff applied to the list before it (the base list, or the list the

@@ -24,6 +24,9 @@ struct Failure {
   // The file the failing step worked on, in CP850 as it is on disk (or as
   // the program holds it when it does not exist); empty when none is known.
   std::string file;
+  // What is wrong in words, where the kind's own words say too little
+  // ("ADR takes a blank and a width: ADR 20"); empty otherwise.
+  std::string reason = {};
   // The errno the host refused the step with; 0 when the step failed on its own.
   int hostError = 0;
 };
@@ -57,20 +60,21 @@ inline constexpr FailureType kDamagedArchive = 83;
 inline constexpr FailureType kBadNodediff = 84;
 // libarchive, which reads packed lists, cannot be loaded.
 inline constexpr FailureType kArchiveLibraryMissing = 85;
-// A program that unpacks an archive (arj, arc, nomarch) did not end within
-// its time bound, and was killed.
-inline constexpr FailureType kUnpackerTimedOut = 86;
+// The reader of the report, a pipe or the standard output, went away before
+// it was written whole (EPIPE), as behind `| head -1`: the run ends quietly.
+inline constexpr FailureType kReaderGone = 86;
 // An archive with more entries than any nodelist archive holds.
 inline constexpr FailureType kTooManyEntries = 87;
 // A pipe or FIFO to be written that no process reads.
 inline constexpr FailureType kNoReader = 88;
-// The reader of a pipe written to went away (EPIPE).
-inline constexpr FailureType kReaderGone = 89;
 // A name that leads to something other than a regular file (a FIFO, a
 // socket) where only a file will do.
 inline constexpr FailureType kNotRegularFile = 90;
 // A list that grows larger than any nodelist as nodediffs are applied.
 inline constexpr FailureType kListTooLarge = 91;
+// A program that unpacks an archive (arj, arc, nomarch) did not end within
+// its time bound, and was killed.
+inline constexpr FailureType kUnpackerTimedOut = 92;
 // An unexpected fault of the program: a standard exception other than memory
 // running out (std::invalid_argument, std::length_error, ...).
 inline constexpr FailureType kProgramFault = 82;

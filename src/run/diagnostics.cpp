@@ -34,7 +34,6 @@ constexpr auto kReasons = std::to_array<std::pair<FailureType, text::MsgId>>({
     {kUnpackerTimedOut, text::MsgReasonUnpackerTimedOut},
     {kTooManyEntries, text::MsgReasonTooManyEntries},
     {kNoReader, text::MsgReasonNoReader},
-    {kReaderGone, text::MsgReasonReaderGone},
     {kNotRegularFile, text::MsgReasonNotRegularFile},
     {kListTooLarge, text::MsgReasonListTooLarge},
 });
@@ -59,7 +58,8 @@ const std::string& ReasonOf(const text::MessageCatalogue& messages, FailureType 
 }
 
 std::string DiagnosticOf(const text::MessageCatalogue& messages, const Failure& failure) {
-  const std::string& reason = ReasonOf(messages, failure.type);
+  const std::string& reason =
+      failure.reason.empty() ? ReasonOf(messages, failure.type) : failure.reason;
   return failure.file.empty() ? reason : FileAndReason(messages, failure.file, reason);
 }
 

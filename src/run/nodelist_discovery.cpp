@@ -27,12 +27,13 @@ std::string DirectoryOf(const std::string& name) {
 // A list of the directory: named by its file, or by its member (as the
 // archive spells it) inside the directory of its archive.
 model::ChosenList ListOf(const model::RunContext& run, const series::SeriesFile& file) {
+  std::string firstLine = file.firstLine.value_or(std::string());
   if (file.member.empty()) {
-    return {file.file, {file.file}, file.file};
+    return {file.file, {file.file}, file.file, std::move(firstLine)};
   }
   std::string name = DirectoryOf(file.file) + file.member;
   std::string shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
-  return {std::move(name), {file.file, file.member}, std::move(shown)};
+  return {std::move(name), {file.file, file.member}, std::move(shown), std::move(firstLine)};
 }
 
 // The lists the choice names, the made ones under the series' name as typed
@@ -51,7 +52,8 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
     std::string shown = name;
     shown.append(" (").append(from).append(" + ").append(diff.file).append(")");
     lists.chain.push_back({{diff.file, diff.member}, name});
-    made.push_back({std::move(name), series::MadeListSource(step), std::move(shown)});
+    made.push_back({std::move(name), series::MadeListSource(step), std::move(shown),
+                    diff.firstLineMade.value_or(std::string())});
   }
   const auto take = [&](const series::ComparedList& compared) {
     if (const auto* madeList = std::get_if<series::MadeList>(&compared)) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compare/report_place.h"
+#include "model/line_bounds.h"
 #include "model/run_state.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
@@ -88,6 +89,20 @@ void CheckReportEncoding(model::RunContext& run) {
   AppendLogEntry(
       run,
       {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});
+  EndRun();
+}
+
+void CheckPostedWidth(model::RunContext& run) {
+  const std::size_t width = model::ColumnsWidth(run.options);
+  if (!run.options.postReport || width <= kWidestPostedLine) {
+    return;
+  }
+  const text::MessageCatalogue& messages = run.messages;
+  const std::string row = messages.Text(text::MsgTooWideToPost) + std::to_string(width) +
+                          messages.Text(text::MsgColumnsAtMost);
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
+  AppendLogEntry(run, {"   " + row});
   EndRun();
 }
 

@@ -4,6 +4,8 @@
 // reached by.
 #pragma once
 
+#include <cstddef>
+
 #include "model/run_context.h"
 
 namespace rosta::run {
@@ -15,5 +17,11 @@ void CheckReportIsNoOtherFile(model::RunContext& run);
 // report in UTF-8 to one that holds code page 850 text, or the other way
 // round: one file keeps one encoding.
 void CheckReportEncoding(model::RunContext& run);
+
+// An FTN message's lines hold at most 79 columns.
+inline constexpr std::size_t kWidestPostedLine = 79;
+// Refuses to post a report whose columns, at their widths, are wider than a
+// message's lines.
+void CheckPostedWidth(model::RunContext& run);
 
 }  // namespace rosta::run

@@ -1,10 +1,13 @@
 #include "run/setting_rules.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/columns.h"
 #include "model/line_bounds.h"
 #include "model/switches.h"
+#include "util/number.h"
 
 namespace rosta::run {
 
@@ -53,6 +56,17 @@ bool AcceptUnchanged(std::string_view, model::RunOptions&) {
 bool TakeNetFilter(std::string_view text, model::RunOptions& options) {
   options.netFilterOn = true;
   options.netFilter = std::string(text.substr(kNetKeyword.size()));
+  return true;
+}
+
+bool TakeStaleDays(std::string_view text, model::RunOptions& options) {
+  constexpr std::size_t kMaxDigits = 5;
+  const std::optional<std::uint64_t> days =
+      util::DigitsValue(text.substr(kStaleKeyword.size()), kMaxDigits);
+  if (!days) {
+    return false;
+  }
+  options.staleDays = static_cast<int>(*days);
   return true;
 }
 

@@ -40,6 +40,10 @@ platform::TextSource MadeListSource(std::size_t step) {
   return {model::kMadeListFiles[step % model::kMadeListFiles.size()], {}, platform::Links::Refused};
 }
 
+bool MadeByChain(const model::ChosenList& list) {
+  return std::ranges::find(model::kMadeListFiles, list.source.file) != model::kMadeListFiles.end();
+}
+
 std::optional<DamagedList> MakeListsFromNodediffs(model::RunContext& run) {
   const model::ChosenLists& lists = run.lists;
   platform::TextSource old = lists.base.source;

@@ -16,6 +16,9 @@ namespace rosta::series {
 
 // Where the list made by the chain's step of that number is written.
 platform::TextSource MadeListSource(std::size_t step);
+// Whether a list of the run is one the chain makes, so that it can be read
+// only once the chain is applied.
+bool MadeByChain(const model::ChosenList& list);
 
 // After the cleaning: makes the lists of the chain. A difference file that
 // does not fit its list fails the run as a bad nodediff; the first list read

@@ -1,6 +1,5 @@
 // The reason a run gives is the true one, in both editions: no directory or
-// no room to unpack in, a list made larger than any nodelist by its diffs,
-// the reader of the standard output gone.
+// no room to unpack in, a list made larger than any nodelist by its diffs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -140,30 +139,6 @@ TEST(TrueReasons, AChainThatMakesAListLargerThanAnyNodelistIsRefusedForThat) {
     SCOPED_TRACE(program);
     const ProgramResult result =
         RunRedirectedOn("2026-05-30 12:00:00", program, {"NODELIST", "OUT.TXT"});
-    EXPECT_EQ(result.exitStatus, 1) << result.output;
-    EXPECT_NE(result.output.find(text), std::string::npos) << result.output;
-    EXPECT_FALSE(AnyWorkFileLeft());
-  }
-}
-
-// With SIGPIPE ignored (as a parent that ignores it leaves it), the write
-// to a standard output whose reader is gone fails, and says why.
-TEST(TrueReasons, AStandardOutputWhoseReaderIsGoneIsSaidToBeSo) {
-  TempDir dir;
-  WriteSmallSeries();
-  for (const auto& [program, text] :
-       Editions{{kEnglishProgram, "-: the program reading the output has gone"},
-                {kFrenchProgram, "- : le programme qui lisait la sortie s'est arr\u00eat\u00e9"}}) {
-    SCOPED_TRACE(program);
-    int outputFds[2];
-    OpenPipe(outputFds);
-    close(outputFds[0]);
-    const ProgramResult result =
-        RedirectedRun("/bin/sh",
-                      {"-c", "trap '' PIPE; exec \"$0\" \"$@\"", program, "NODELIST", "-"},
-                      "C.UTF-8", nullptr, outputFds[1])
-            .Finish();
-    close(outputFds[1]);
     EXPECT_EQ(result.exitStatus, 1) << result.output;
     EXPECT_NE(result.output.find(text), std::string::npos) << result.output;
     EXPECT_FALSE(AnyWorkFileLeft());
