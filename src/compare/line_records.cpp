@@ -20,20 +20,21 @@ bool Near(std::uint64_t at, std::uint64_t askedEnd) {
 
 }  // namespace
 
-std::int64_t RecordListing(const std::string& listing, const std::string& records,
-                           const RecordSteps& steps) {
+model::RecordedCounts RecordListing(const std::string& listing, const std::string& records,
+                                    const RecordSteps& steps) {
   platform::TextReader input(listing, steps.openListing, platform::Links::Refused);
   LineRecordWriter output(records, steps.createRecords);
   std::string line;
-  std::int64_t lines = 0;
+  model::RecordedCounts counts;
   for (std::uint64_t offset = input.Offset(); input.ReadLine(line, steps.readLine);
        offset = input.Offset()) {
     output.Add(line, offset, steps.writeRecord);
-    ++lines;
+    ++counts.lines;
+    counts.markerLines += line == model::kMatchedMarker ? 1 : 0;
   }
   output.Close(steps.close);
   input.Close(steps.close);
-  return lines;
+  return counts;
 }
 
 LineRecordReader::LineRecordReader(const std::string& name, FailureLocation openLocation)

@@ -31,9 +31,9 @@ struct RecordSteps {
 };
 
 // Reads a listing and writes the record of each of its lines; returns how
-// many lines it has.
-std::int64_t RecordListing(const std::string& listing, const std::string& records,
-                           const RecordSteps& steps);
+// many lines it has, and how many of them are the marker.
+model::RecordedCounts RecordListing(const std::string& listing, const std::string& records,
+                                    const RecordSteps& steps);
 
 // How much a reader takes at a miss near what it was asked for before: as
 // much as a window while its reads are used, half as much each time most of

@@ -39,10 +39,7 @@ namespace rosta::compare {
 
 namespace {
 
-// What the tables of the comparison's steps replace a matched line by. A
-// line that is this byte alone was never told from a matched one: it is
-// dropped as soon as a block holds it, without counting as a match.
-constexpr std::string_view kMatchedMarker = "\xFF";
+using model::kMatchedMarker;
 
 // The record keys of the lines of the first block still unmatched: a line of
 // the second listing whose key is not among them cannot match, and its text
@@ -132,10 +129,12 @@ const ListingFiles kSecondListing{.listing = kSecondWorkFile,
 // A listing read through the records of its lines, with a bit for each line
 // once it has found its partner (or was dropped as the marker).
 struct RecordedListing {
-  RecordedListing(const ListingFiles& listingFiles, std::optional<std::int64_t> recordedLines)
+  RecordedListing(const ListingFiles& listingFiles,
+                  const std::optional<model::RecordedCounts>& recorded)
       : files(listingFiles),
-        lines(recordedLines ? *recordedLines
-                            : RecordListing(files.listing, files.records, files.recordSteps)),
+        counts(recorded ? *recorded
+                        : RecordListing(files.listing, files.records, files.recordSteps)),
+        lines(counts.lines),
         unmatched(lines),
         records(files.records, files.openRecords),
         texts(files.listing, loc::kOpenComparisonFiles) {}
@@ -150,6 +149,7 @@ struct RecordedListing {
   }
 
   const ListingFiles& files;
+  const model::RecordedCounts counts;
   const std::int64_t lines;
   std::int64_t unmatched;  // lines neither matched nor dropped
   MatchBits matched;
@@ -175,24 +175,32 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
 }
 
 // The sequences whose blocks hold a key, for a pass whose first listing
-// is small enough to hold them in memory: an open-addressed table of key and
-// sequence, a key's entries in ascending order of sequence along its probes.
+// is small enough to hold them in memory: an open-addressed table of keys,
+// with the sequence of each slot beside it, a key's entries in ascending
+// order of sequence along its probes. A look-up follows the probes to a free
+// slot, so the table is kept at most half full, and the sequence of a slot
+// takes a byte, five bytes a slot.
 class KeySequences {
  public:
+  // A pass of more sequences finds its candidates through work files.
+  static constexpr std::uint64_t kMostSequences = 256;
+
   void Reset(std::size_t entries) {
     std::size_t slots = kLeastSlots;
-    while (slots * 3 < entries * 4) {
+    while (slots < entries * 2) {
       slots *= 2;
     }
-    slots_.assign(slots, kFree);
+    keys_.assign(slots, kFree);
+    sequences_.assign(slots, 0);
   }
 
   void Add(std::uint32_t key, std::uint32_t sequence) {
     std::size_t slot = FirstSlot(key);
-    while (slots_[slot] != kFree) {
-      slot = (slot + 1) & (slots_.size() - 1);
+    while (keys_[slot] != kFree) {
+      slot = (slot + 1) & (keys_.size() - 1);
     }
-    slots_[slot] = std::uint64_t{key} << 32 | sequence;
+    keys_[slot] = key;
+    sequences_[slot] = static_cast<std::uint8_t>(sequence);
   }
 
   // Calls use(sequence) once for each sequence that has the key, in
@@ -200,27 +208,25 @@ class KeySequences {
   template <class Use>
   void ForEachSequence(std::uint32_t key, Use&& use) const {
     std::optional<std::uint32_t> last;
-    for (std::size_t slot = FirstSlot(key); slots_[slot] != kFree;
-         slot = (slot + 1) & (slots_.size() - 1)) {
-      const auto sequence = static_cast<std::uint32_t>(slots_[slot]);
-      if (slots_[slot] >> 32 == key && sequence != last) {
-        use(sequence);
-        last = sequence;
+    for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree;
+         slot = (slot + 1) & (keys_.size() - 1)) {
+      if (keys_[slot] == key && sequences_[slot] != last) {
+        use(std::uint32_t{sequences_[slot]});
+        last = sequences_[slot];
       }
     }
   }
 
-  void Release() { std::vector<std::uint64_t>().swap(slots_); }
-
  private:
-  static constexpr std::uint64_t kFree = 0;  // no record key is 0
+  static constexpr std::uint32_t kFree = 0;  // no record key is 0
   static constexpr std::size_t kLeastSlots = 1024;
 
   std::size_t FirstSlot(std::uint32_t key) const {
-    return static_cast<std::size_t>(key * std::uint64_t{0x9E3779B1} >> 7) & (slots_.size() - 1);
+    return static_cast<std::size_t>(key * std::uint64_t{0x9E3779B1} >> 7) & (keys_.size() - 1);
   }
 
-  std::vector<std::uint64_t> slots_;
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint8_t> sequences_;
 };
 
 // Which lines of the second listing each sequence of a pass may match,
@@ -405,14 +411,15 @@ struct Comparison {
   Comparison(model::RunContext& context, const CandidateBounds& candidateBounds)
       : run(context),
         bounds(candidateBounds),
-        first(kFirstListing, context.state.recordedLines[0]),
-        second(kSecondListing, context.state.recordedLines[1]),
+        first(kFirstListing, context.state.recorded[0]),
+        second(kSecondListing, context.state.recorded[1]),
         firstLineOf(BlockEntries(first)),
         firstHashes(BlockEntries(first)),
-        firstGroups(BlockEntries(first)),
         secondLineOf(BlockEntries(second)),
         secondHashes(BlockEntries(second)) {
     candidates.reserve(model::BlockCapacity);
+    firstUnmatched.reserve(model::BlockCapacity);
+    firstGroups.reserve(model::BlockCapacity);
     blockLines.reserve(model::BlockCapacity);
   }
 
@@ -427,14 +434,17 @@ struct Comparison {
   RecordedListing first;
   RecordedListing second;
   BlockIndex index;
-  std::int64_t secondMarkers = 0;  // unmatched lines of the second listing that are the marker
+  // Unmatched lines of the second listing that are the marker.
+  std::int64_t secondMarkers = second.counts.markerLines;
   const std::uint32_t markerKey = RecordKey(HashLine(kMatchedMarker));
-  std::string secondText;  // a line read back to be told from the marker
 
-  // The lines of the first block: where each lies in the first listing, its
-  // hash, and its index group in the current series.
+  // The lines of the first block: where each lies in the first listing, and
+  // its hash.
   std::vector<std::int64_t> firstLineOf;
   std::vector<std::uint64_t> firstHashes;
+  // The entries of those still unmatched, in order, and the index group of
+  // each in the current series; only they are looked up.
+  std::vector<int> firstUnmatched;
   std::vector<int> firstGroups;
   KeySet lookedFor;  // the keys of those still unmatched
 
@@ -468,7 +478,6 @@ struct Sequence {
   Pass& pass;
   const int number;
   int firstCount = 0;           // lines in BlockA
-  int firstUnmatched = 0;       // of them, those still unmatched
   bool lookedForKnown = false;  // whether the comparison's lookedFor holds their keys
   // What the sequence has not yet taken of the second listing: how many
   // lines, and the line it goes on from.
@@ -505,6 +514,7 @@ void ShowSeriesRow(Comparison& c, const Series& series) {
 void FillFirstBlock(Comparison& c, Sequence& s) {
   model::BlockTable& blockA = c.run.blockA;
   std::int64_t& next = s.pass.firstNext;
+  c.firstUnmatched.clear();
   while (s.firstCount < model::BlockCapacity &&
          (next = c.first.matched.NextUnmatched(next)) < c.first.lines) {
     const std::int64_t line = next++;
@@ -516,17 +526,15 @@ void FillFirstBlock(Comparison& c, Sequence& s) {
     if (blockA[entry] == kMatchedMarker) {
       c.first.Mark(line);
     } else {
-      ++s.firstUnmatched;
+      c.firstUnmatched.push_back(entry);
     }
   }
 }
 
 void LearnLookedFor(Comparison& c, Sequence& s) {
   c.lookedFor.Clear();
-  for (int i = 1; i <= s.firstCount; ++i) {
-    if (!c.first.matched.Matched(c.firstLineOf[i])) {
-      c.lookedFor.Add(RecordKey(c.firstHashes[i]));
-    }
+  for (const int entry : c.firstUnmatched) {
+    c.lookedFor.Add(RecordKey(c.firstHashes[entry]));
   }
   s.lookedForKnown = true;
 }
@@ -604,7 +612,7 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
   series.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, s.secondLeft));
   s.secondLeft -= series.secondCount;
   c.candidates.clear();
-  if (s.firstUnmatched == 0 && c.secondMarkers == 0) {
+  if (c.firstUnmatched.empty() && c.secondMarkers == 0) {
     return;
   }
   if (!s.lookedForKnown) {
@@ -625,7 +633,6 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
 void MarkMatched(Comparison& c, Sequence& s, int firstEntry, int secondEntry) {
   c.first.Mark(c.firstLineOf[firstEntry]);
   c.second.Mark(c.secondLineOf[secondEntry]);
-  --s.firstUnmatched;
   ++s.matchCount;
   s.pass.matched = true;
   s.lookedForKnown = false;
@@ -633,36 +640,48 @@ void MarkMatched(Comparison& c, Sequence& s, int firstEntry, int secondEntry) {
 
 // Looks for each line of the first block in the second block: from entry 1,
 // except right after a match, when the next line is looked for only after
-// its predecessor's partner. The spinner turns as the search starts and once
-// for every line looked up, drawn once the search is over.
+// its predecessor's partner. A line matched before has no partner to find,
+// so only the unmatched lines are looked up: the search starts again from
+// entry 1 after any line passed over. The spinner turns as the search
+// starts and once for every line of the block up to the last one looked up,
+// drawn once the search is over.
 void SearchSeries(Comparison& c, Sequence& s) {
-  std::int64_t turns = 1;
   if (c.candidates.empty()) {  // nothing can match: every line is looked up in vain
-    util::AdvanceSpinner(c.run.console, c.run.spinner, turns + s.firstCount);
+    util::AdvanceSpinner(c.run.console, c.run.spinner, std::int64_t{1} + s.firstCount);
     return;
   }
   model::BlockTable& blockA = c.run.blockA;
   c.index.Build(c.run.blockB, c.candidates, c.secondHashes);
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
-  for (int i = 1; i <= s.firstCount; ++i) {
-    c.firstGroups[i] = c.first.matched.Matched(c.firstLineOf[i])
-                           ? BlockIndex::kNoGroup
-                           : c.index.GroupOf(blockA[i], c.firstHashes[i]);
+  c.firstGroups.clear();
+  for (const int entry : c.firstUnmatched) {
+    c.firstGroups.push_back(c.index.GroupOf(blockA[entry], c.firstHashes[entry]));
   }
+  const int matchedBefore = s.matchCount;
   int from = 1;
-  for (int i = 1; i <= s.firstCount && s.matchCount < model::BlockCapacity; ++i) {
-    ++turns;
-    const int group = c.firstGroups[i];
+  int lookedUp = 0;  // the entry of the last line looked up
+  for (std::size_t k = 0; k < c.firstUnmatched.size() && s.matchCount < model::BlockCapacity; ++k) {
+    const int entry = c.firstUnmatched[k];
+    if (entry > lookedUp + 1) {
+      from = 1;
+    }
+    lookedUp = entry;
+    const int group = c.firstGroups[k];
     const int partner = group == BlockIndex::kNoGroup ? 0 : c.index.TakeFirstFrom(group, from);
     if (partner == 0) {
       from = 1;
       continue;
     }
-    MarkMatched(c, s, i, partner);
+    MarkMatched(c, s, entry, partner);
     from = partner + 1;
   }
-  util::AdvanceSpinner(c.run.console, c.run.spinner, turns);
+  const int searched = s.matchCount < model::BlockCapacity ? s.firstCount : lookedUp;
+  util::AdvanceSpinner(c.run.console, c.run.spinner, std::int64_t{1} + searched);
+  if (s.matchCount > matchedBefore) {
+    std::erase_if(c.firstUnmatched,
+                  [&c](int entry) { return c.first.matched.Matched(c.firstLineOf[entry]); });
+  }
 }
 
 // What is left of the second listing after a first block that found all its
@@ -740,7 +759,7 @@ bool RunPass(Comparison& c, int number) {
   const std::uint64_t firstKeys =
       static_cast<std::uint64_t>(c.first.unmatched) + (join.everywhereKey ? sequences : 0);
   std::optional<candidates::InMemory> inMemory;
-  if (firstKeys <= c.bounds.keys) {
+  if (firstKeys <= c.bounds.keys && sequences <= KeySequences::kMostSequences) {
     inMemory = candidates::FindInMemory(join, c.bounds);
   }
   if (inMemory) {
@@ -749,16 +768,6 @@ bool RunPass(Comparison& c, int number) {
     RunSequences(c, pass, candidates::FindOnDisk(join));
   }
   return pass.matched;
-}
-
-void CountSecondMarkers(Comparison& c) {
-  for (std::int64_t line = 0; line < c.second.lines; ++line) {
-    const LineRecord& record = c.second.Record(line);
-    if (MayBeMarker(c, record)) {
-      c.second.ReadText(record, c.secondText);
-      c.secondMarkers += c.secondText == kMatchedMarker ? 1 : 0;
-    }
-  }
 }
 
 // The steps that write what is left of one listing.
@@ -820,7 +829,6 @@ void CompareListings(model::RunContext& run) {
 
 void CompareListingsWithin(model::RunContext& run, const CandidateBounds& bounds) {
   Comparison comparison(run, bounds);
-  CountSecondMarkers(comparison);
   for (int pass = 1; RunPass(comparison, pass); ++pass) {
   }
   KeepResults(comparison);

@@ -1,8 +1,6 @@
 #include "compare/number_sort.h"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
 #include <utility>
 
 namespace rosta::compare {
@@ -36,6 +34,58 @@ void WriteRuns(NumberStream& input, std::vector<std::uint64_t>& run, NumberWrite
   WriteSorted(run, runs);
 }
 
+// The runs' next numbers in a heap, least on top. Taking a number replaces
+// the top by its run's next one (or by the last head once the run has ended)
+// and sifts it down once, where a pop and a push would sift twice. Equal
+// numbers are the same bytes, so the order in which runs give them up does
+// not show.
+class RunHeads {
+ public:
+  struct Head {
+    std::uint64_t number;
+    std::size_t run;
+  };
+
+  void Add(Head head) { heads_.push_back(head); }
+  void Order() { std::make_heap(heads_.begin(), heads_.end(), Later); }
+  bool Empty() const { return heads_.empty(); }
+  const Head& Top() const { return heads_.front(); }
+  void ReplaceTop(std::uint64_t number) {
+    heads_.front().number = number;
+    SiftDown();
+  }
+  void DropTop() {
+    heads_.front() = heads_.back();
+    heads_.pop_back();
+    SiftDown();
+  }
+
+ private:
+  static bool Later(const Head& a, const Head& b) { return a.number > b.number; }
+
+  void SiftDown() {
+    const std::size_t size = heads_.size();
+    if (size == 0) {
+      return;
+    }
+    const Head moved = heads_.front();
+    std::size_t at = 0;
+    for (std::size_t child = 1; child < size; child = 2 * at + 1) {
+      if (child + 1 < size && heads_[child + 1].number < heads_[child].number) {
+        ++child;
+      }
+      if (heads_[child].number >= moved.number) {
+        break;
+      }
+      heads_[at] = heads_[child];
+      at = child;
+    }
+    heads_[at] = moved;
+  }
+
+  std::vector<Head> heads_;
+};
+
 void MergeRuns(const std::string& runsName, std::uint64_t count, NumberWriter& output,
                FailureLocation location) {
   platform::ByteReader runs(runsName, location, platform::Links::Refused);
@@ -44,20 +94,20 @@ void MergeRuns(const std::string& runsName, std::uint64_t count, NumberWriter& o
       std::max(kLeastBuffer, kMergeNumbers / static_cast<std::size_t>(runCount));
   std::vector<NumberStream> streams;
   streams.reserve(runCount);
-  using Head = std::pair<std::uint64_t, std::size_t>;  // a run's next number, and the run
-  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  RunHeads heads;
   for (std::uint64_t first = 0; first < count; first += kRunNumbers) {
     streams.emplace_back(runs, first, std::min(count, first + kRunNumbers), buffer, location);
-    heads.emplace(streams.back().Peek(), streams.size() - 1);
+    heads.Add({.number = streams.back().Peek(), .run = streams.size() - 1});
   }
-  while (!heads.empty()) {
-    const auto [number, run] = heads.top();
-    heads.pop();
-    output.Add(number);
-    NumberStream& stream = streams[run];
+  heads.Order();
+  while (!heads.Empty()) {
+    output.Add(heads.Top().number);
+    NumberStream& stream = streams[heads.Top().run];
     stream.Pop();
-    if (!stream.AtEnd()) {
-      heads.emplace(stream.Peek(), run);
+    if (stream.AtEnd()) {
+      heads.DropTop();
+    } else {
+      heads.ReplaceTop(stream.Peek());
     }
   }
   runs.Close(location);

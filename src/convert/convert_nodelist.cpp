@@ -199,7 +199,7 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
   row.Finish(read.count, read.understood);
   output.Close();
   nodelist.Close(loc::kCloseConversionFiles);
-  run.state.recordedLines[fileNumber - 1] = output.records.Lines();
+  run.state.recorded[fileNumber - 1] = output.records.Counts();
   run.state.convertedCrcs[fileNumber - 1] = crc.Result();
 }
 
@@ -240,7 +240,7 @@ class SecondConversion {
   bool positionSet = false;  // by a Zone line of its own
   LinesRead read;
   model::NetPosition position;
-  std::int64_t recordedLines = 0;
+  model::RecordedCounts recorded;
   std::optional<model::ListCrcs> crcs;
   std::exception_ptr failure;
 
@@ -310,7 +310,7 @@ class SecondConversion {
     }
     converted = true;
     output.Close();
-    recordedLines = output.records.Lines();
+    recorded = output.records.Counts();
     crcs = crc.Result();
     nodelist.Close(loc::kCloseConversionFiles);
   }
@@ -419,7 +419,7 @@ bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
   }
   return ConvertAndCheck(converted, 2, [&] {
     if (second.converted) {
-      run.state.recordedLines[1] = second.recordedLines;
+      run.state.recorded[1] = second.recorded;
       run.state.convertedCrcs[1] = second.crcs;
     } else {
       ConvertAfterTitle(run, 2, run.lists.previous.source);

@@ -10,12 +10,20 @@
 #include <string_view>
 
 #include "model/line_bounds.h"
+#include "model/recorded_counts.h"
 #include "platform/files.h"
 
 namespace rosta::model {
 
 // The hash the comparison files a line under, in its index and its records.
 std::uint64_t HashLine(std::string_view text);
+
+// What the tables of the comparison's steps replace a matched line by. A
+// line that is this byte alone was never told from a matched one: the
+// comparison drops it as soon as a block holds it, without counting it as a
+// match, so the lines of the previous listing that are this byte are counted
+// as they are recorded.
+inline constexpr std::string_view kMatchedMarker = "\xFF";
 
 // Part of a line's hash, never 0, so that 0 can mark a free slot in a set of
 // keys. Equal lines have equal keys; lines with equal keys are only likely
@@ -61,7 +69,7 @@ class LineRecordWriter {
 };
 
 // The records of a listing written beside it as its lines are written, each
-// line ending in CR LF; how many lines it holds.
+// line ending in CR LF; how many lines it holds, and of them the marker.
 class ListingRecorder {
  public:
   ListingRecorder(const std::string& name, FailureLocation openLocation,
@@ -71,17 +79,18 @@ class ListingRecorder {
   void Add(std::string_view line) {
     records_.Add(line, offset_, writeLocation_);
     offset_ += line.size() + 2;
-    ++lines_;
+    ++counts_.lines;
+    counts_.markerLines += line == kMatchedMarker ? 1 : 0;
   }
   void Close(FailureLocation location) { records_.Close(location); }
   void Abandon() { records_.Abandon(); }
-  std::int64_t Lines() const { return lines_; }
+  const RecordedCounts& Counts() const { return counts_; }
 
  private:
   LineRecordWriter records_;
   FailureLocation writeLocation_;
   std::uint64_t offset_ = 0;
-  std::int64_t lines_ = 0;
+  RecordedCounts counts_;
 };
 
 }  // namespace rosta::model

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/recorded_counts.h"
 #include "util/nodelist_header.h"
 
 namespace rosta::model {
@@ -77,9 +78,9 @@ struct RunState {
   int currentFile = 0;  // 1 and 2 while converting, 3 once both are done
   std::int32_t lineCounter = 0;
   std::string nodediffApplied;  // while a nodediff is applied, its name
-  // The lines of TEMP01.WRK and TEMP02.WRK, once their conversion has written
+  // What TEMP01.WRK and TEMP02.WRK hold, once their conversion has written
   // the records of their lines beside them.
-  std::array<std::optional<std::int64_t>, 2> recordedLines;
+  std::array<std::optional<RecordedCounts>, 2> recorded;
   // The CRCs of the newest and the previous nodelist, taken as they were
   // converted, when their first line states one and the check is on.
   std::array<std::optional<ListCrcs>, 2> convertedCrcs;

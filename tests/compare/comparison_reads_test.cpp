@@ -97,7 +97,8 @@ TEST(CompareListings, ReadsItsWorkFilesInProportionToTheListings) {
     const std::uint64_t listingBytes =
         WriteAsTheConversionDoes(kFirstWorkFile, model::kFirstRecordFile, newest) +
         WriteAsTheConversionDoes(kSecondWorkFile, model::kSecondRecordFile, previous);
-    test.run.state.recordedLines = {std::ssize(newest), std::ssize(previous)};
+    test.run.state.recorded = {model::RecordedCounts{.lines = std::ssize(newest)},
+                               model::RecordedCounts{.lines = std::ssize(previous)}};
     const std::uint64_t before = BytesReadSoFar();
     CompareListings(test.run);
     const std::uint64_t read = BytesReadSoFar() - before;

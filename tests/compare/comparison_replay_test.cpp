@@ -318,7 +318,7 @@ void CompareRecordedListings(model::RunContext& run, const CandidateBounds& boun
       recorder.Add(line);
     }
     recorder.Close(3);
-    run.state.recordedLines[index] = recorder.Lines();
+    run.state.recorded[index] = recorder.Counts();
   }
   CompareListingsWithin(run, bounds);
 }

@@ -42,7 +42,7 @@ TEST(LineRecords, FindEachLineOfAListingWhereItLies) {
   const testing::TempDir directory;
   const Listing listing = MixedListing();
   testing::WriteFileBytes("LIST.WRK", listing.bytes + "\x1A" + "after the mark\r\n");
-  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK", kSteps),
+  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK", kSteps).lines,
             static_cast<std::int64_t>(listing.lines.size()));
   EXPECT_EQ(testing::ReadFileBytes("RECORDS.WRK").size(),
             listing.lines.size() * sizeof(LineRecord));
@@ -75,10 +75,30 @@ TEST(LineRecords, KeysAreNeverZero) {
   }
 }
 
+// The lines that are the comparison's marker of a matched line are counted
+// alike by the conversion's recorder and by a listing recorded afterwards;
+// a line that only begins with the marker's byte is not one.
+TEST(LineRecords, TheMarkerLinesAreCountedAsTheListingIsRecorded) {
+  const testing::TempDir directory;
+  const std::string marker(model::kMatchedMarker);
+  const std::vector<std::string> lines = {marker, "a", marker + marker, "", marker, "b" + marker};
+  std::string bytes;
+  model::ListingRecorder recorder("RECORDED.WRK", 1, 2);
+  for (const std::string& line : lines) {
+    bytes += line + "\r\n";
+    recorder.Add(line);
+  }
+  recorder.Close(3);
+  testing::WriteFileBytes("LIST.WRK", bytes);
+  const model::RecordedCounts expected{.lines = 6, .markerLines = 2};
+  EXPECT_EQ(recorder.Counts(), expected);
+  EXPECT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK", kSteps), expected);
+}
+
 TEST(LineRecords, AListingCutShortIsReadPastItsEnd) {
   const testing::TempDir directory;
   testing::WriteFileBytes("LIST.WRK", "one\r\ntwo\r\n");
-  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK", kSteps), 2);
+  ASSERT_EQ(RecordListing("LIST.WRK", "RECORDS.WRK", kSteps).lines, 2);
   LineRecordReader records("RECORDS.WRK", 1);
   const LineRecord second = records.At(1, 2);
   testing::WriteFileBytes("LIST.WRK", "one\r\n");

@@ -226,7 +226,7 @@ struct BothConverted {
   std::int32_t lineCounter;
   int currentFile;
   std::string position;
-  std::array<std::optional<std::int64_t>, 2> recordedLines;
+  std::array<std::optional<model::RecordedCounts>, 2> recorded;
   std::string crcs;  // stated and found, of each list whose CRC was taken
   bool operator==(const BothConverted&) const = default;
 };
@@ -274,7 +274,7 @@ BothConverted ConvertPair(const std::string& newest, const std::string& previous
   result.currentFile = test.run.state.currentFile;
   const model::NetPosition& position = test.run.position;
   result.position = position.zone + ":" + position.net + "/" + position.node;
-  result.recordedLines = test.run.state.recordedLines;
+  result.recorded = test.run.state.recorded;
   result.crcs = CrcsText(test.run.state.convertedCrcs);
   return result;
 }
@@ -296,7 +296,7 @@ void ExpectConvertedAlike(const BothConverted& actual, const BothConverted& expe
   EXPECT_EQ(actual.lineCounter, expected.lineCounter);
   EXPECT_EQ(actual.currentFile, expected.currentFile);
   EXPECT_EQ(actual.crcs, expected.crcs);
-  EXPECT_EQ(actual.recordedLines, expected.recordedLines);
+  EXPECT_EQ(actual.recorded, expected.recorded);
 }
 
 // The previous nodelist converted on a thread of its own beside the newest
