@@ -13,6 +13,7 @@
 
 #include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
+#include "model/listing_details.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/processors.h"
@@ -78,25 +79,57 @@ class ProgressRow {
   std::int32_t drawn_ = 0;
 };
 
-// The files one conversion writes: the listing and the records of its lines.
+// The files one conversion writes: the listing, the records of its lines and,
+// while the report asks for them, their details.
 struct ListingOutput {
-  explicit ListingOutput(int fileNumber)
+  ListingOutput(int fileNumber, const model::RunOptions& options)
       : first(fileNumber == 1),
         workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
                  platform::WriteMode::CreateNew,
                  first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile),
         records(first ? model::kFirstRecordFile : model::kSecondRecordFile,
                 first ? loc::kCreateFirstRecords : loc::kCreateSecondRecords,
-                first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord) {}
+                first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord) {
+    if (model::CarriesDetails(options)) {
+      details.emplace(first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
+                      platform::WriteMode::CreateNew,
+                      first ? loc::kCreateFirstDetails : loc::kCreateSecondDetails);
+    }
+  }
+
+  // The conversion writes into these files.
+  void Serve(Conversion& conversion) {
+    conversion.records = &records;
+    conversion.details = details ? &*details : nullptr;
+  }
 
   void Close() {
     workFile.Close(loc::kCloseConversionFiles);
     records.Close(first ? loc::kCloseFirstRecords : loc::kCloseSecondRecords);
+    if (details) {
+      details->Close(loc::kCloseConversionFiles);
+    }
+  }
+
+  // Closes and deletes them, dropping what is buffered.
+  void Drop() {
+    workFile.Abandon();
+    records.Abandon();
+    platform::DeleteFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
+                         loc::kDropSecondConversion);
+    platform::DeleteFile(first ? model::kFirstRecordFile : model::kSecondRecordFile,
+                         loc::kDropSecondConversion);
+    if (details) {
+      details->Abandon();
+      platform::DeleteFile(first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
+                           loc::kDropSecondConversion);
+    }
   }
 
   const bool first;
   platform::TextWriter workFile;
   model::ListingRecorder records;
+  std::optional<platform::TextWriter> details;
 };
 
 // How far a conversion has read: the lines, and whether the last one read
@@ -106,21 +139,27 @@ struct LinesRead {
   bool understood = true;
 };
 
-// The CRC of a nodelist taken by the read that converts it, when its first
-// line states one and the check is on.
+// What the first line of a nodelist says, kept as the read that converts it
+// takes it, and the CRC of the list taken by that read, when its first line
+// states one and the check is on.
 class ConvertedCrc {
  public:
   explicit ConvertedCrc(const model::RunOptions& options) : wanted_(!options.skipCrcCheck) {}
 
   // Called once a line is read: the first says whether there is a CRC to take.
   void LineRead(std::int32_t count, std::string_view line, platform::TextReader& nodelist) {
-    if (count == 1 && wanted_) {
+    if (count != 1) {
+      return;
+    }
+    firstLine_ = line;
+    if (wanted_) {
       stated_ = util::ReadNodelistHeader(line).crc;
       if (stated_) {
         rest_.StartAfter(nodelist);
       }
     }
   }
+  const std::string& FirstLine() const { return firstLine_; }
   // After a failure in the list: reads what is left of it, so that a list
   // that failed because it is damaged is known as damaged. A list that
   // cannot be read to its end has no CRC to tell.
@@ -145,6 +184,7 @@ class ConvertedCrc {
 
  private:
   bool wanted_;
+  std::string firstLine_;
   std::optional<std::uint32_t> stated_;
   util::CrcOfRead rest_;
 };
@@ -170,9 +210,9 @@ void ConvertLines(platform::TextReader& nodelist, Conversion& conversion, Conver
 void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::TextSource& source) {
   run.state.lineCounter = 0;
   platform::TextReader nodelist(source, loc::kOpenNodelist);
-  ListingOutput output(fileNumber);
+  ListingOutput output(fileNumber, run.options);
   Conversion conversion(run.options, run.position, output.workFile);
-  conversion.records = &output.records;
+  output.Serve(conversion);
   std::string line;
   ProgressRow row(run.messages, run.console);
   LinesRead read;
@@ -200,6 +240,7 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
   nodelist.Close(loc::kCloseConversionFiles);
   run.state.recordedLines[fileNumber - 1] = output.records.Lines();
   run.state.convertedCrcs[fileNumber - 1] = crc.Result();
+  run.state.firstLines[fileNumber - 1] = crc.FirstLine();
 }
 
 // Where the conversion of the previous nodelist on a thread of its own
@@ -241,6 +282,7 @@ class SecondConversion {
   model::NetPosition position;
   std::int64_t recordedLines = 0;
   std::optional<model::ListCrcs> crcs;
+  std::string firstLine;
   std::exception_ptr failure;
 
  private:
@@ -273,7 +315,7 @@ class SecondConversion {
   // once it knows that position.
   void Convert(const model::RunOptions& options, const platform::TextSource& source) {
     platform::TextReader nodelist(source, loc::kOpenNodelist);
-    ListingOutput output(2);
+    ListingOutput output(2, options);
     ConvertedCrc crc(options);
     try {
       ConvertFromFirstZone(nodelist, output, crc, options);
@@ -294,10 +336,7 @@ class SecondConversion {
       crc.LineRead(read.count, line, nodelist);
       const LineStart start = StartOf(line);
       if (start == LineStart::kOtherEntry) {
-        output.workFile.Abandon();
-        output.records.Abandon();
-        platform::DeleteFile(model::kSecondWorkFile, loc::kDropSecondConversion);
-        platform::DeleteFile(model::kSecondRecordFile, loc::kDropSecondConversion);
+        output.Drop();
         return;
       }
       if (start == LineStart::kZone) {
@@ -311,13 +350,14 @@ class SecondConversion {
     output.Close();
     recordedLines = output.records.Lines();
     crcs = crc.Result();
+    firstLine = crc.FirstLine();
     nodelist.Close(loc::kCloseConversionFiles);
   }
 
   void ConvertFrom(std::string& line, platform::TextReader& nodelist, ListingOutput& output,
                    ConvertedCrc& crc, const model::RunOptions& options) {
     Conversion conversion(options, position, output.workFile);
-    conversion.records = &output.records;
+    output.Serve(conversion);
     ClassifyLine(line, conversion);
     positionSet = true;
     ConvertLines(nodelist, conversion, crc, read, line,
@@ -374,6 +414,7 @@ void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
   if (second.converted) {
     run.state.recordedLines[1] = second.recordedLines;
     run.state.convertedCrcs[1] = second.crcs;
+    run.state.firstLines[1] = second.firstLine;
   } else {
     ConvertAfterTitle(run, 2, run.lists.previous.source);
   }

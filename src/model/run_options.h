@@ -46,6 +46,8 @@ struct RunOptions {
   bool summarizeReport = false;
   // The report written in UTF-8 instead of code page 850.
   bool utf8Report = false;
+  // The report's section written as JSON Lines, in UTF-8, instead of text.
+  bool jsonReport = false;
   // The exit status tells a script the outcome as diff does: 0 no change,
   // 1 changes, 2 a refusal or a failure.
   bool statusByChanges = false;

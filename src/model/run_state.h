@@ -36,11 +36,15 @@ inline const std::string kChangedWorkFile = "TEMP09.WRK";
 inline const std::string kJoinFile = "TEMP10.WRK";
 inline const std::string kJoinRunsFile = "TEMP11.WRK";
 inline const std::string kCandidateFile = "TEMP12.WRK";
+// The details of TEMP01.WRK's and of TEMP02.WRK's lines, line for line, while
+// the report is written as JSON Lines (model/listing_details.h).
+inline const std::string kFirstDetailsFile = "TEMP13.WRK";
+inline const std::string kSecondDetailsFile = "TEMP14.WRK";
 // Every work file a run makes.
-inline const std::array<std::string, 12> kEveryWorkFile = {
-    kFirstWorkFile,     kSecondWorkFile,  kSecondRecordFile, kFirstScratchFile,
-    kSecondScratchFile, kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1],
-    kChangedWorkFile,   kJoinFile,        kJoinRunsFile,     kCandidateFile};
+inline const std::array<std::string, 14> kEveryWorkFile = {
+    kFirstWorkFile,   kSecondWorkFile,   kSecondRecordFile, kFirstScratchFile, kSecondScratchFile,
+    kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1], kChangedWorkFile,  kJoinFile,
+    kJoinRunsFile,    kCandidateFile,    kFirstDetailsFile, kSecondDetailsFile};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
@@ -81,6 +85,8 @@ struct RunState {
   // The CRCs of the newest and the previous nodelist, taken as they were
   // converted, when their first line states one and the check is on.
   std::array<std::optional<ListCrcs>, 2> convertedCrcs;
+  // The first lines of the newest and the previous nodelist, as converted.
+  std::array<std::string, 2> firstLines;
   SystemCounts counts;
 };
 

@@ -91,22 +91,41 @@ void CheckReportIsNoOtherFile(model::RunContext& run) {
   }
 }
 
-void CheckReportEncoding(model::RunContext& run) {
-  const compare::EncodingMix mix = compare::ReportEncodingMix(run.options);
-  if (mix == compare::EncodingMix::None) {
-    return;
-  }
-  const bool holdsCp850 = mix == compare::EncodingMix::Utf8IntoCp850;
-  const text::MessageCatalogue& messages = run.messages;
+namespace {
+
+// The row and the log line that name the report, then the end of the run.
+void RefuseMixedReport(model::RunContext& run, text::MsgId rowText, text::MsgId logText) {
   const std::string report = platform::NameAsShown(run.options.outputName);
-  const std::string row =
-      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report;
+  const std::string row = run.messages.Text(rowText) + report;
   platform::WriteRow(run.console, row);
   SendDiagnostic(run, row);
-  AppendLogEntry(
-      run,
-      {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});
+  AppendLogEntry(run, {run.messages.Text(logText) + report});
   EndRun();
+}
+
+}  // namespace
+
+void CheckReportEncoding(model::RunContext& run) {
+  switch (compare::ReportFormMix(run.options)) {
+    case compare::FormMix::JsonIntoText:
+      RefuseMixedReport(run, text::MsgReportHoldsText, text::LogReportHoldsText);
+      break;
+    case compare::FormMix::TextIntoJson:
+      RefuseMixedReport(run, text::MsgReportHoldsJson, text::LogReportHoldsJson);
+      break;
+    case compare::FormMix::None:
+      break;
+  }
+  switch (compare::ReportEncodingMix(run.options)) {
+    case compare::EncodingMix::Utf8IntoCp850:
+      RefuseMixedReport(run, text::MsgReportHoldsCp850, text::LogReportHoldsCp850);
+      break;
+    case compare::EncodingMix::Cp850IntoUtf8:
+      RefuseMixedReport(run, text::MsgReportHoldsUtf8, text::LogReportHoldsUtf8);
+      break;
+    case compare::EncodingMix::None:
+      break;
+  }
 }
 
 }  // namespace rosta::run

@@ -22,7 +22,8 @@ void CheckReportIsNoOtherFile(model::RunContext& run);
 
 // Refuses, with a row and a log entry that name the report, to append a
 // report in UTF-8 to one that holds code page 850 text, or the other way
-// round: one file keeps one encoding.
+// round, and JSON Lines to a text report or text to JSON Lines: one file
+// keeps one encoding and one form.
 void CheckReportEncoding(model::RunContext& run);
 
 }  // namespace rosta::run

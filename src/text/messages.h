@@ -52,6 +52,7 @@ enum MsgId : std::size_t {
   MsgOutputOrder,
   MsgOverwrite,
   MsgUtf8Report,
+  MsgJsonReport,
   // Column names on the settings screen; the column's letter is the capital
   // inside its name.
   MsgColumnAddress,
@@ -114,6 +115,11 @@ enum MsgId : std::size_t {
   LogReportHoldsCp850,
   MsgReportHoldsUtf8,
   LogReportHoldsUtf8,
+  // A JSON Lines report appended to a text report, or text to JSON Lines.
+  MsgReportHoldsText,
+  LogReportHoldsText,
+  MsgReportHoldsJson,
+  LogReportHoldsJson,
   // External sort.
   MsgSortingFirstFile,
   MsgSortingSecondFile,
