@@ -384,17 +384,21 @@ class SecondConversion {
 
 }  // namespace
 
-void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
+bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
   const platform::ProcessorsApart processors;
   SecondConversion second(run.options, run.lists.previous.source, processors);
   run.state.currentFile = 1;
   try {
     ConvertNodelist(run, 1, run.lists.newest.source);
   } catch (const Failure&) {
-    converted(1);  // a list that failed for being damaged is refused as damaged
+    if (!converted(1)) {
+      return false;  // a list that failed for being damaged is refused as damaged
+    }
     throw;
   }
-  converted(1);
+  if (!converted(1)) {
+    return false;
+  }
   run.state.currentFile = 2;
   ShowConversionTitle(run, 2);
   ProgressRow row(run.messages, run.console);
@@ -408,7 +412,9 @@ void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
   }
   if (second.failure) {
     run.state.convertedCrcs[1] = second.crcs;
-    converted(2);
+    if (!converted(2)) {
+      return false;
+    }
     std::rethrow_exception(second.failure);
   }
   if (second.converted) {
@@ -418,10 +424,13 @@ void ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
   } else {
     ConvertAfterTitle(run, 2, run.lists.previous.source);
   }
-  converted(2);
+  if (!converted(2)) {
+    return false;
+  }
   run.state.currentFile = 3;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgCompilingDone));
+  return true;
 }
 
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& source) {

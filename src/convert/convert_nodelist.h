@@ -15,17 +15,18 @@ namespace rosta::convert {
 // understood, and for the last line).
 inline constexpr std::int32_t kProgressPace = 1024;
 
-// Called once nodelist 1 (the newest) or 2 is converted, before anything
-// else of the run goes on.
-using ListConverted = std::function<void(int fileNumber)>;
+// Called once nodelist 1 (the newest) or 2 is converted (or has failed),
+// before anything else of the run goes on: false refuses the list, and the
+// conversion stops there with no failure, for the run to say why.
+using ListConverted = std::function<bool(int fileNumber)>;
 
 // The newest nodelist into TEMP01.WRK, then the previous one into
 // TEMP02.WRK, and the row that says both are done. The previous one is
 // converted on a thread of its own at the same time; what the console shows
 // and the failures met are those of a run that converts one after the
-// other.
-void ConvertBothNodelists(
-    model::RunContext& run, const ListConverted& converted = [](int) {});
+// other. False when a list was refused.
+bool ConvertBothNodelists(
+    model::RunContext& run, const ListConverted& converted = [](int) { return true; });
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& nodelist);
 

@@ -24,6 +24,8 @@ struct Failure {
   // The file the failing step worked on, in CP850 as it is on disk (or as
   // the program holds it when it does not exist); empty when none is known.
   std::string file;
+  // The errno the host refused the step with; 0 when the step failed on its own.
+  int hostError = 0;
 };
 
 // The kinds of failure. The numbers are those an operator knows from the

@@ -80,7 +80,9 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
 }  // namespace
 
 void RaiseHostError(int error, std::string_view hostPath, FailureLocation location) {
-  Raise(FailureTypeOf(error, hostPath), location, FromHost(hostPath));
+  Failure failure{FailureTypeOf(error, hostPath), location, FromHost(hostPath)};
+  failure.hostError = error;
+  throw failure;
 }
 
 void NameTheFile(Failure& failure, std::string_view hostPath) {

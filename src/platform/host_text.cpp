@@ -34,4 +34,8 @@ std::optional<std::string> FromHostExactly(std::string_view host) {
   return hostUsesUtf8 ? platform::Cp850FromUtf8Exactly(host) : std::string(host);
 }
 
+std::string HostErrorText(int error) {
+  return error == 0 ? std::string() : FromHost(std::strerror(error));
+}
+
 }  // namespace rosta::platform

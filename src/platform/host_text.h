@@ -18,5 +18,8 @@ std::string FromHost(std::string_view host);
 // UTF-8. A name must come through this way, so that two names never become
 // one and no name becomes another.
 std::optional<std::string> FromHostExactly(std::string_view host);
+// The system's text for an errno, as its locale words it, in CP850; empty
+// for 0.
+std::string HostErrorText(int error);
 
 }  // namespace rosta::platform

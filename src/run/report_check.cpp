@@ -13,9 +13,9 @@
 #include "run/diagnostics.h"
 #include "run/error_log.h"
 #include "run/error_trap.h"
-#include "run/nodelist_discovery.h"
 #include "run/run_end.h"
-#include "run/series_catalogue.h"
+#include "series/catalogue.h"
+#include "series/names.h"
 #include "util/failure_locations.h"
 
 namespace rosta::run {
@@ -49,9 +49,10 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
     others.push_back(step.diff.file);
   }
   // A list of the series that the run does not read is no report either.
-  const std::string& diffBase =
-      run.options.diffBase.empty() ? DefaultDiffBase(run.options.inputBase) : run.options.diffBase;
-  const std::vector<std::string> series = SeriesFileNames(run.options.inputBase, diffBase);
+  const std::string& diffBase = run.options.diffBase.empty()
+                                    ? series::DefaultDiffBase(run.options.inputBase)
+                                    : run.options.diffBase;
+  const std::vector<std::string> series = series::SeriesFileNames(run.options.inputBase, diffBase);
   others.insert(others.end(), series.begin(), series.end());
   for (const std::string& other : others) {
     if (other.empty()) {
@@ -65,25 +66,6 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
 }
 
 }  // namespace
-
-std::vector<std::string> SeriesFileNames(const std::string& inputBase,
-                                         const std::string& diffBase) {
-  std::vector<std::string> names;
-  const std::string seriesStem = SeriesName(inputBase);
-  const std::string diffStem = diffBase.empty() ? std::string() : SeriesName(diffBase);
-  for (const std::string& base : {inputBase, diffBase}) {
-    if (base.empty()) {
-      continue;
-    }
-    const std::string directory = base.substr(0, base.size() - SeriesName(base).size());
-    for (const std::string& name : platform::ListMatchingFiles(base + ".*", loc::kListNodelists)) {
-      if (KindOfName(name, seriesStem, diffStem)) {
-        names.push_back(directory + name);
-      }
-    }
-  }
-  return names;
-}
 
 void CheckReportIsNoOtherFile(model::RunContext& run) {
   if (IsAnotherFileOfTheRun(run)) {

@@ -4,18 +4,9 @@
 // reached by.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/run_context.h"
 
 namespace rosta::run {
-
-// The files named as the series `inputBase` and the nodediffs of `diffBase`
-// (empty for none) name their lists, packed lists and difference files
-// (NODELIST.345, NODELIST.Z45, NODEDIFF.352), whether a run reads them or
-// not.
-std::vector<std::string> SeriesFileNames(const std::string& inputBase, const std::string& diffBase);
 
 // Refuses the report as a report named like a work file is refused.
 void CheckReportIsNoOtherFile(model::RunContext& run);

@@ -6,14 +6,12 @@
 #include "compare/change_pairs.h"
 #include "compare/phases.h"
 #include "compare/report_place.h"
-#include "convert/convert_nodelist.h"
 #include "model/complete_settings.h"
 #include "model/work_file_cleaning.h"
 #include "platform/quiet_console.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
-#include "run/nodediffs.h"
 #include "run/nodelist_check.h"
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
@@ -21,6 +19,7 @@
 #include "run/run_end.h"
 #include "run/screens.h"
 #include "run/work_directory.h"
+#include "series/chain.h"
 #include "util/failure_locations.h"
 
 namespace rosta::run {
@@ -79,11 +78,10 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   workingDirectory.emplace(TakeWorkingDirectory(run));
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
-  MakeListsFromNodediffs(run);
-  KeepNewestMadeList(run);
-  convert::ConvertBothNodelists(run,
-                                [&run](int fileNumber) { CheckConvertedList(run, fileNumber); });
-  DeleteMadeLists(run);
+  MakeCheckedLists(run);
+  series::KeepNewestMadeList(run);
+  ConvertCheckedNodelists(run);
+  series::DeleteMadeLists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);

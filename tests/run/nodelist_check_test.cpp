@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "convert/convert_nodelist.h"
 #include "settings_fixture.h"
 #include "support/failure_of.h"
 #include "support/temp_dir.h"
@@ -41,8 +40,7 @@ void ChoosePlainPair(model::RunContext& run) {
 // conversion at the cut, as any list would: that is no refusal of the check.
 void CheckNodelistCrcs(model::RunContext& run) {
   try {
-    convert::ConvertBothNodelists(run,
-                                  [&run](int fileNumber) { CheckConvertedList(run, fileNumber); });
+    ConvertCheckedNodelists(run);
   } catch (const Failure&) {
   }
 }
@@ -137,10 +135,7 @@ TEST(CheckNodelistCrcs, AFirstLineTooLongToBeAHeaderIsNoDamagedList) {
   WriteFileBytes("NODELIST.068", FirstLine(kBodyCrc) + kBody);
   TestRun test(text::EnglishCatalogue());
   ChoosePlainPair(test.run);
-  const auto failure = testing::FailureOf([&] {
-    convert::ConvertBothNodelists(
-        test.run, [&test](int fileNumber) { CheckConvertedList(test.run, fileNumber); });
-  });
+  const auto failure = testing::FailureOf([&] { ConvertCheckedNodelists(test.run); });
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->location, loc::kNodelistLineTooLong);
   EXPECT_FALSE(testing::FileExists("ERROR.WRK"));

@@ -4,13 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "run/list_choice.h"
 #include "settings_fixture.h"
-#include "support/failure_of.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "util/failure_locations.h"
@@ -21,143 +18,6 @@ namespace {
 using testing::MakeFiles;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-TEST(DayOfYear, AddsTheMonthsBeforeAndADayInEveryFourthYear) {
-  struct Case {
-    int year;
-    int month;
-    int day;
-    int expected;
-  };
-  const Case cases[] = {
-      {1996, 3, 15, 75}, {1997, 12, 31, 365}, {1996, 12, 31, 366},
-      {1997, 1, 10, 10}, {1996, 2, 29, 60},   {1997, 3, 1, 60},
-      {2000, 3, 1, 61},  {2100, 3, 1, 61},  // no exception for centuries
-  };
-  for (const Case& c : cases) {
-    const platform::LocalTime today{c.year, c.month, c.day, 12, 0, 0};
-    EXPECT_EQ(DayOfYear(today), c.expected) << c.year << '-' << c.month << '-' << c.day;
-  }
-}
-
-TEST(ExtensionNumber, TakesOnlyOneToThreeDigitsGivingADayOfTheYear) {
-  const std::pair<const char*, std::optional<int>> cases[] = {
-      {"NODELIST.068", 68},
-      {"NODELIST.365", 365},
-      {"NODELIST.366", 366},
-      {"NODELIST.001", 1},
-      {"NODELIST.75", 75},
-      {"NODELIST.5", 5},
-      {"NODE.LIST.075", 75},
-      {"NODELIST.000", std::nullopt},
-      {"NODELIST.367", std::nullopt},
-      {"NODELIST.440", std::nullopt},
-      {"NODELIST.075~", std::nullopt},  // an editor's backup
-      {"NODELIST.12A", std::nullopt},
-      {"NODELIST.0075", std::nullopt},
-      {"NODELIST.-12", std::nullopt},
-      {"NODELIST.+75", std::nullopt},
-      {"NODELIST. 75", std::nullopt},
-      {"NODELIST.", std::nullopt},
-      {"NODELIST.ZIP", std::nullopt},
-      {"NODELIST", std::nullopt},
-      {"7", std::nullopt},
-  };
-  for (const auto& [name, expected] : cases) {
-    EXPECT_EQ(ExtensionNumber(name), expected) << name;
-  }
-}
-
-TEST(DayKey, CountsFilesMoreThanAWeekAheadAsLastYears) {
-  struct Case {
-    int extension, day, key;
-  };
-  const Case cases[] = {
-      {75, 75, 75},   {82, 75, 82},  {83, 75, -282},  {360, 10, -5},
-      {353, 10, -12}, {365, 100, 0}, {365, 358, 365},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(DayKey(c.extension, c.day), c.key) << c.extension << " on day " << c.day;
-  }
-}
-
-TEST(ChooseNodelistPair, TakesTheGreatestKeyAndTheGreatestBelowIt) {
-  struct Case {
-    std::vector<std::string> names;
-    int day;
-    std::optional<int> newest;
-    std::optional<int> previous;
-  };
-  const Case cases[] = {
-      {{"NODELIST.068", "NODELIST.075"}, 75, 75, 68},
-      {{"NODELIST.075", "NODELIST.068"}, 75, 75, 68},
-      {{"NODELIST.068", "NODELIST.082", "NODELIST.075"}, 75, 82, 75},
-      {{"NODELIST.082", "NODELIST.075", "NODELIST.068"}, 75, 82, 75},
-      {{"NODELIST.083", "NODELIST.068", "NODELIST.075"}, 75, 75, 68},
-      {{"NODELIST.360", "NODELIST.003", "NODELIST.353"}, 10, 3, 360},
-      // Neither a file without a number nor last year's .365 is an empty pick.
-      {{"NODELIST.ZIP", "NODELIST.360", "NODELIST.353"}, 10, 360, 353},
-      {{"NODELIST.360", "NODELIST.353", "NODELIST.ZIP"}, 10, 360, 353},
-      {{"NODELIST.365", "NODELIST.075"}, 75, 75, 365},
-      {{"NODELIST.075", "NODELIST.365"}, 75, 75, 365},
-      // A list of the newest's day is never its partner: two spellings of one
-      // day, an editor's backup.
-      {{"NODELIST.075", "nodelist.075", "NODELIST.068"}, 75, 75, 68},
-      {{"nodelist.075", "NODELIST.068", "NODELIST.075"}, 75, 75, 68},
-      {{"NODELIST.075~", "NODELIST.075", "NODELIST.068"}, 75, 75, 68},
-      {{"NODELIST.075", "nodelist.075"}, 75, 75, std::nullopt},
-      {{"NODELIST.075", "NODELIST.075~"}, 75, 75, std::nullopt},
-      {{"NODELIST.ZIP", "NODELIST.075"}, 75, 75, std::nullopt},
-      {{"NODELIST.075", "NODELIST"}, 75, 75, std::nullopt},
-      {{"NODELIST.075"}, 75, 75, std::nullopt},
-      {{"NODELIST.ZIP", "NODELIST"}, 75, std::nullopt, std::nullopt},
-      {{}, 75, std::nullopt, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.names) + " on day " + std::to_string(c.day));
-    const NodelistPair pair = ChooseNodelistPair(SeriesCandidates(c.names, c.day));
-    EXPECT_EQ(pair.newest ? std::optional(pair.newest->extensionNumber) : std::nullopt, c.newest);
-    EXPECT_EQ(pair.previous ? std::optional(pair.previous->extensionNumber) : std::nullopt,
-              c.previous);
-  }
-}
-
-TEST(ChooseNodelistPair, TheFirstListedWinsATieAndKeepsItsDigits) {
-  const NodelistPair pair = ChooseNodelistPair(
-      SeriesCandidates({"NODELIST.5", "NODELIST.005", "NODELIST.68", "NODELIST.068"}, 75));
-  ASSERT_TRUE(pair.newest && pair.previous);
-  EXPECT_EQ(pair.newest->extension, "68");
-  EXPECT_EQ(pair.previous->extension, "5");
-}
-
-TEST(ChooseNodelistPairByDates, TakesTheLatestDateAndTheLatestBeforeIt) {
-  const NodelistPick first{349, 349, "349"};
-  const NodelistPick second{229, 229, "229"};
-  const NodelistPick third{222, 222, "222"};
-  const util::ListDate lastDecember{1995, 12, 15};
-  const util::ListDate august9{1996, 8, 9};
-  const util::ListDate august16{1996, 8, 16};
-  struct Case {
-    std::vector<DatedNodelist> candidates;
-    std::optional<int> newest;
-    std::optional<int> previous;
-  };
-  const Case cases[] = {
-      {{{first, lastDecember}, {second, august16}}, 229, 349},
-      {{{first, lastDecember}, {second, august16}, {third, august9}}, 229, 222},
-      {{{third, august9}, {first, lastDecember}, {second, august16}}, 229, 222},
-      // One date twice: the first listed is the newest, the other no partner.
-      {{{second, august16}, {third, august16}, {first, lastDecember}}, 229, 349},
-      {{{second, august16}, {third, august16}}, 229, std::nullopt},
-      {{}, std::nullopt, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    const NodelistPair pair = ChooseNodelistPairByDates(c.candidates);
-    EXPECT_EQ(pair.newest ? std::optional(pair.newest->extensionNumber) : std::nullopt, c.newest);
-    EXPECT_EQ(pair.previous ? std::optional(pair.previous->extensionNumber) : std::nullopt,
-              c.previous);
-  }
-}
 
 TEST(FindNodelists, RebuildsTheNamesFromTheSeriesNameAndTheDigits) {
   struct Case {
@@ -313,52 +173,6 @@ TEST(FindNodelists, ASeriesNameTheCodePageCannotHoldIsABadFileName) {
 
 namespace rosta::run {
 namespace {
-
-TEST(IsPackedExtension, TakesThePackersLetterOr7AndTwoDigits) {
-  const std::pair<const char*, bool> cases[] = {
-      {"Z56", true},  {"a49", true},  {"756", true},   {"J00", true},  {"356", false},
-      {"ZIP", false}, {"Z5", false},  {"Z567", false}, {"Z5A", false}, {"-56", false},
-      {"D56", false}, {"d84", false},  // a nodediff of the series' own stem
-  };
-  for (const auto& [extension, packed] : cases) {
-    EXPECT_EQ(IsPackedExtension(extension), packed) << extension;
-  }
-}
-
-TEST(LatestDayKey, IsTheLatestDayEndingInAnArchivesDigitsByTheDayKeys) {
-  const struct {
-    const char* extension;
-    int today;
-    int key;
-  } cases[] = {
-      {"A56", 356, 356}, {"A56", 200, 156}, {"A56", 10, -9},
-      {"A00", 356, 300}, {"A60", 356, 360}, {"A66", 356, 266},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(LatestDayKey(c.extension + 1, c.today), c.key)
-        << c.extension << " on day " << c.today;
-  }
-}
-
-TEST(SeriesMember, IsTheFirstMemberNamedLikeTheSeriesWithADayNumber) {
-  const struct {
-    std::vector<std::string> members;
-    std::optional<std::string> member;
-  } cases[] = {
-      {{"README", "nodelist.356", "NODELIST.349"}, "nodelist.356"},
-      {{"NODELIST.Z56", "NODELIST.TXT", "NODEDIFF.356", "NODELIST.400"}, std::nullopt},
-      {{}, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(SeriesMember(c.members, "NODELIST"), c.member) << ::testing::PrintToString(c.members);
-  }
-  for (const char* path : {"FIDO/NODELIST.356", "../NODELIST.356", "C:\\NODELIST.356"}) {
-    const auto failure = testing::FailureOf([&] { SeriesMember({path}, "NODELIST"); });
-    ASSERT_TRUE(failure.has_value()) << path;
-    EXPECT_EQ(failure->type, failure_type::kDamagedArchive) << path;
-    EXPECT_EQ(failure->location, loc::kReadArchiveMembers) << path;
-  }
-}
 
 // Packs files of the current directory into a ZIP archive and removes them.
 void ZipAway(const std::string& archive, const std::string& files) {

@@ -1,4 +1,4 @@
-#include "run/nodediffs.h"
+#include "series/chain.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,25 +11,35 @@
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
-#include "run/nodelist_check.h"
-#include "run/nodelist_discovery.h"
 #include "util/failure_locations.h"
 #include "util/nodediff.h"
 #include "util/text_ops.h"
 
-namespace rosta::run {
+namespace rosta::series {
+
+namespace {
+
+// The list a difference file was applied to, named `oldName` when its CRC is
+// checked here, then the list it made.
+std::optional<DamagedList> DamageOfApplied(const model::RunOptions& options,
+                                           const std::string* oldName, const std::string& madeName,
+                                           const util::AppliedLists& lists) {
+  if (oldName != nullptr) {
+    if (auto damaged =
+            DamageOf(options, *oldName, CrcsOf(lists.oldFirstLine, lists.oldRest.Value()))) {
+      return damaged;
+    }
+  }
+  return DamageOf(options, madeName, CrcsOf(lists.madeFirstLine, lists.madeRest.Value()));
+}
+
+}  // namespace
 
 platform::TextSource MadeListSource(std::size_t step) {
   return {model::kMadeListFiles[step % model::kMadeListFiles.size()], {}, platform::Links::Refused};
 }
 
-void FindNodediffs(model::RunContext& run) {
-  if (!run.options.diffBase.empty()) {
-    FindListsWithDiffs(run, run.options.diffBase);
-  }
-}
-
-void MakeListsFromNodediffs(model::RunContext& run) {
+std::optional<DamagedList> MakeListsFromNodediffs(model::RunContext& run) {
   const model::ChosenLists& lists = run.lists;
   platform::TextSource old = lists.base.source;
   std::string diffFirstLine;
@@ -54,10 +64,13 @@ void MakeListsFromNodediffs(model::RunContext& run) {
     run.state.nodediffApplied.clear();
     // The lists made were checked as they were written; the one the chain
     // starts from is checked as the first diff reads it.
-    CheckAppliedLists(run, step == 0 ? std::optional(lists.base.name) : std::nullopt,
-                      diffStep.listName, applied);
+    if (auto damaged = DamageOfApplied(run.options, step == 0 ? &lists.base.name : nullptr,
+                                       diffStep.listName, applied)) {
+      return damaged;
+    }
     old = made;
   }
+  return std::nullopt;
 }
 
 namespace {
@@ -129,4 +142,4 @@ void DeleteMadeLists(const model::RunContext& run) {
   }
 }
 
-}  // namespace rosta::run
+}  // namespace rosta::series

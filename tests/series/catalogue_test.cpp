@@ -1,4 +1,4 @@
-#include "run/series_catalogue.h"
+#include "series/catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "support/test_files.h"
 #include "support/texts.h"
 
-namespace rosta::run {
+namespace rosta::series {
 namespace {
 
 using testing::CrLfLines;
@@ -33,12 +33,12 @@ TEST(CatalogueSeries, ClassifiesEachFileOnceAsItLiesOnDisk) {
   const SeriesFile& list = catalogue.files[0];  // the plain lists first
   EXPECT_EQ(list.file, "tqwnet.163");
   EXPECT_EQ(list.named, (NamedKind{SeriesKind::List, false, "163"}));
-  EXPECT_EQ(list.day, 163);
+  EXPECT_EQ(list.day, DayNumber{163});
   EXPECT_EQ(list.firstLine, kDay163);
   for (const SeriesFile& file : catalogue.files) {
     if (file.file == "tqwnet.d84") {
       EXPECT_EQ(file.named, (NamedKind{SeriesKind::Diff, false, "84"}));
-      EXPECT_EQ(file.day, 184);  // from the first line it makes
+      EXPECT_EQ(file.day, DayNumber{184});  // from the first line it makes
       EXPECT_EQ(file.firstLine, kDay163);
       EXPECT_EQ(file.firstLineMade, kDay184);
       EXPECT_EQ(file.problem, FileProblem::None);
@@ -51,4 +51,4 @@ TEST(CatalogueSeries, ClassifiesEachFileOnceAsItLiesOnDisk) {
 }
 
 }  // namespace
-}  // namespace rosta::run
+}  // namespace rosta::series

@@ -1,0 +1,171 @@
+#include "series/choice.h"
+
+#include <optional>
+#include <string>
+
+#include "util/nodelist_header.h"
+
+namespace rosta::series {
+
+namespace {
+
+bool Usable(const SeriesFile& file, SeriesKind kind) {
+  return file.named.kind == kind && file.problem == FileProblem::None;
+}
+
+// A list of the catalogue that may be compared, by its place there.
+struct Candidate {
+  std::size_t file;
+  DayKey key;
+  std::optional<util::ListDate> date;
+};
+
+std::optional<util::ListDate> DateOf(const SeriesFile& file) {
+  return file.firstLine ? util::ReadNodelistHeader(*file.firstLine).date : std::nullopt;
+}
+
+std::vector<Candidate> Candidates(const std::vector<SeriesFile>& files, const Today& today) {
+  std::vector<Candidate> candidates;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (Usable(files[i], SeriesKind::List) && files[i].day) {
+      candidates.push_back({i, KeyOf(*files[i].day, today), DateOf(files[i])});
+    }
+  }
+  return candidates;
+}
+
+struct Pair {
+  std::optional<Candidate> newest;
+  std::optional<Candidate> previous;
+};
+
+// The first candidate of the greatest key and the first of the greatest key
+// below it, since a list of the newest's key is never its partner.
+template <class Key>
+Pair GreatestTwo(const std::vector<Candidate>& candidates, Key key) {
+  Pair pair;
+  for (const Candidate& candidate : candidates) {
+    if (!pair.newest || key(candidate) > key(*pair.newest)) {
+      pair.newest = candidate;
+    }
+  }
+  for (const Candidate& candidate : candidates) {
+    if (pair.newest && key(candidate) < key(*pair.newest) &&
+        (!pair.previous || key(candidate) > key(*pair.previous))) {
+      pair.previous = candidate;
+    }
+  }
+  return pair;
+}
+
+// By day numbers; by the lists' own dates when those date the newest by day
+// number before the previous one.
+Pair ChoosePair(const std::vector<SeriesFile>& files, const Today& today) {
+  const std::vector<Candidate> candidates = Candidates(files, today);
+  const Pair pair = GreatestTwo(candidates, [](const Candidate& c) { return c.key; });
+  if (!pair.newest || !pair.previous || !pair.newest->date || !pair.previous->date ||
+      !(*pair.newest->date < *pair.previous->date)) {
+    return pair;
+  }
+  std::vector<Candidate> dated;
+  for (const Candidate& candidate : candidates) {
+    if (candidate.date) {
+      dated.push_back(candidate);
+    }
+  }
+  return GreatestTwo(dated, [](const Candidate& c) { return *c.date; });
+}
+
+// The list the chain has reached.
+struct ChainEnd {
+  std::optional<std::string> firstLine;
+  DayNumber day;
+  DayKey key;
+};
+
+// The difference files that chain from the base, each the one of the
+// earliest day among those later than the list before that repeat its first
+// line.
+std::vector<ChainStep> ChainFrom(std::size_t base, const std::vector<SeriesFile>& files,
+                                 const Today& today) {
+  std::vector<ChainStep> chain;
+  ChainEnd end{files[base].firstLine, *files[base].day, KeyOf(*files[base].day, today)};
+  while (end.firstLine) {
+    std::optional<std::size_t> next;
+    ChainEnd reached{{}, {0}, {0}};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const SeriesFile& diff = files[i];
+      if (!Usable(diff, SeriesKind::Diff) || diff.firstLine != end.firstLine) {
+        continue;
+      }
+      const DayNumber day = diff.day ? *diff.day : DayAfter(end.day, diff.named.digits, today);
+      const DayKey key = KeyOf(day, today);
+      if (key > end.key && (!next || key < reached.key)) {
+        next = i;
+        reached = {diff.firstLineMade, day, key};
+      }
+    }
+    if (!next) {
+      break;
+    }
+    chain.push_back({*next, reached.day});
+    end = std::move(reached);
+  }
+  return chain;
+}
+
+// The file that cannot be read yet may stand where a list is wanted: a list
+// newer than the newest, a difference file newer than the base, or any when
+// no pair is found.
+std::optional<std::size_t> BlockingFile(const std::vector<SeriesFile>& files,
+                                        std::optional<DayKey> baseKey,
+                                        std::optional<DayKey> newestKey, bool pairFound,
+                                        const Today& today) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const SeriesFile& file = files[i];
+    if (file.problem == FileProblem::None) {
+      continue;
+    }
+    const DayKey key = LatestDayKey(file.named.digits, today);
+    const std::optional<DayKey> against = file.named.kind == SeriesKind::List ? newestKey : baseKey;
+    if (!pairFound || key > against.value_or(DayKey{0})) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ListChoice ChooseLists(const SeriesCatalogue& catalogue, const Today& today) {
+  const std::vector<SeriesFile>& files = catalogue.files;
+  const Pair pair = ChoosePair(files, today);
+  std::vector<ChainStep> chain;
+  std::optional<DayKey> baseKey;
+  std::optional<DayKey> newestKey;
+  if (pair.newest) {
+    chain = ChainFrom(pair.newest->file, files, today);
+    baseKey = pair.newest->key;
+    newestKey = chain.empty() ? *baseKey : KeyOf(chain.back().made, today);
+  }
+  const bool pairFound = pair.newest && (!chain.empty() || pair.previous);
+  if (const auto blocking = BlockingFile(files, baseKey, newestKey, pairFound, today)) {
+    return BlockedByFile{*blocking};
+  }
+  if (!pair.newest) {
+    return NoListFound{};
+  }
+  if (!pairFound) {
+    return NoSecondList{pair.newest->file};
+  }
+  const std::size_t base = pair.newest->file;
+  const std::size_t steps = chain.size();
+  if (steps == 0) {
+    return PairChosen{base, {}, CatalogueList{base}, CatalogueList{pair.previous->file}};
+  }
+  const ComparedList previous =
+      steps > 1 ? ComparedList{MadeList{steps - 2}} : ComparedList{CatalogueList{base}};
+  return PairChosen{base, std::move(chain), MadeList{steps - 1}, previous};
+}
+
+}  // namespace rosta::series

@@ -1,0 +1,103 @@
+#include "series/days.h"
+
+#include <array>
+#include <cstdint>
+
+#include "util/number.h"
+
+namespace rosta::series {
+
+namespace {
+
+constexpr std::array<int, 11> kMonthLengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30};
+constexpr int kLeapYearEvery = 4;
+constexpr int kCommonYearDays = 365;
+// A list numbered further than this ahead of today is last year's.
+constexpr int kDaysAheadOfToday = 7;
+constexpr std::size_t kDayNumberDigits = 3;
+constexpr int kDecimal = 10;
+
+bool IsLeapYear(int year) {
+  return year % kLeapYearEvery == 0;
+}
+
+// No digits is the ending of every day.
+bool EndsIn(DayNumber day, std::string_view digits) {
+  int modulus = 1;
+  for (std::size_t count = 0; count < digits.size(); ++count) {
+    modulus *= kDecimal;
+  }
+  const std::uint64_t ending =
+      digits.empty() ? 0 : util::DigitsValue(digits, util::kMaxRunDigits).value_or(modulus);
+  return static_cast<std::uint64_t>(day.value % modulus) == ending;
+}
+
+int YearOf(DayNumber day, const Today& today) {
+  return IsLastYears(day, today) ? today.year - 1 : today.year;
+}
+
+}  // namespace
+
+int DaysInYear(int year) {
+  return IsLeapYear(year) ? kCommonYearDays + 1 : kCommonYearDays;
+}
+
+DayNumber DayOfYear(const platform::LocalTime& date) {
+  int day = date.day;
+  for (int month = 1; month < date.month; ++month) {
+    day += kMonthLengths[month - 1];
+  }
+  if (date.month > 2 && IsLeapYear(date.year)) {
+    ++day;
+  }
+  return {day};
+}
+
+Today TodayOf(const platform::LocalTime& now) {
+  return {now.year, DayOfYear(now)};
+}
+
+std::optional<DayNumber> DayNumberOf(std::string_view digits) {
+  const std::optional<std::uint64_t> day = util::DigitsValue(digits, kDayNumberDigits);
+  if (!day || *day < 1 || *day > kLastDayNumber) {
+    return std::nullopt;
+  }
+  return DayNumber{static_cast<int>(*day)};
+}
+
+bool IsLastYears(DayNumber day, const Today& today) {
+  return day.value > today.day.value + kDaysAheadOfToday;
+}
+
+DayKey KeyOf(DayNumber day, const Today& today) {
+  return {IsLastYears(day, today) ? day.value - DaysInYear(today.year - 1) : day.value};
+}
+
+DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today) {
+  const int yearLength = DaysInYear(YearOf(base, today));
+  for (int step = 1; step <= kLastDayNumber; ++step) {
+    const int next = base.value + step;
+    const DayNumber day{next > yearLength ? next - yearLength : next};
+    if (EndsIn(day, digits)) {
+      return day;
+    }
+  }
+  return base;
+}
+
+DayKey LatestDayKey(std::string_view digits, const Today& today) {
+  std::optional<DayKey> latest;
+  for (int number = 1; number <= kLastDayNumber; ++number) {
+    const DayNumber day{number};
+    if (number > DaysInYear(YearOf(day, today)) || !EndsIn(day, digits)) {
+      continue;  // no such day in the year it would be of
+    }
+    const DayKey key = KeyOf(day, today);
+    if (!latest || key > *latest) {
+      latest = key;
+    }
+  }
+  return latest.value_or(DayKey{0});
+}
+
+}  // namespace rosta::series
