@@ -29,6 +29,9 @@ struct RunOptions {
   bool skipPrivate = false;
   bool skipDown = false;
   bool skipHold = false;
+  // The previous list is the latest dated at least this many days before
+  // the newest; 0 for the list before the newest.
+  int sinceDays = 0;
   bool netFilterOn = false;
   std::string netFilter;
   std::string columnOrder;  // empty until the settings are completed (CompleteSettings)

@@ -1,5 +1,6 @@
 #include "run/nodelist_discovery.h"
 
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "series/catalogue.h"
 #include "series/chain.h"
 #include "series/choice.h"
+#include "util/dates.h"
 #include "util/failure_locations.h"
 
 namespace rosta::run {
@@ -85,6 +87,32 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
   EndRun();
 }
 
+std::string DateText(const model::RunContext& run, const util::ListDate& date) {
+  return util::HeaderDate({date.year, date.month, date.day, 0, 0, 0}, run.messages,
+                          run.messages.dateOrder);
+}
+
+// "No list of the series is dated 30 days or more before NODELIST.358
+// (December 24 2026); the earliest is NODELIST.351 of December 17 2026".
+[[noreturn]] void RefuseNoListOldEnough(model::RunContext& run,
+                                        const series::SeriesCatalogue& catalogue,
+                                        const series::NoListOldEnough& outcome) {
+  const text::MessageCatalogue& messages = run.messages;
+  const model::ChosenLists lists = ChosenListsOf(run, catalogue, outcome.pair);
+  series::PairChosen earliest = outcome.pair;
+  earliest.previous = outcome.earliest;
+  const std::string row =
+      messages.Text(text::MsgNoListOldEnough) + std::to_string(run.options.sinceDays) +
+      messages.Text(text::MsgDaysOrMoreBefore) + lists.newest.name + " (" +
+      DateText(run, outcome.newestDate) + ")" + messages.Text(text::MsgEarliestListIs) +
+      ChosenListsOf(run, catalogue, earliest).previous.name + messages.Text(text::MsgListOfDate) +
+      DateText(run, outcome.earliestDate);
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
+  AppendLogEntry(run, {"   " + row});
+  EndRun();
+}
+
 }  // namespace
 
 void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase) {
@@ -94,7 +122,7 @@ void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase) {
   }
   const series::SeriesCatalogue catalogue = series::CatalogueSeries(options.inputBase, diffBase);
   const series::ListChoice choice =
-      series::ChooseLists(catalogue, series::TodayOf(run.clock.Now()));
+      series::ChooseLists(catalogue, series::TodayOf(run.clock.Now()), options.sinceDays);
   std::visit(
       [&](const auto& outcome) {
         using Outcome = std::decay_t<decltype(outcome)>;
@@ -104,6 +132,8 @@ void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase) {
           RefuseInputNotFound(run);
         } else if constexpr (std::is_same_v<Outcome, series::NoSecondList>) {
           RefuseNoSecondFile(run);
+        } else if constexpr (std::is_same_v<Outcome, series::NoListOldEnough>) {
+          RefuseNoListOldEnough(run, catalogue, outcome);
         } else {
           run.lists = ChosenListsOf(run, catalogue, outcome);
         }
@@ -118,6 +148,14 @@ void FindNodelists(model::RunContext& run) {
 void FindNodediffs(model::RunContext& run) {
   if (!run.options.diffBase.empty()) {
     FindListsWithDiffs(run, run.options.diffBase);
+  }
+}
+
+void FindListsSince(model::RunContext& run) {
+  if (run.options.sinceDays > 0) {
+    const std::string& diffBase = run.options.diffBase;
+    FindListsWithDiffs(
+        run, diffBase.empty() ? series::DefaultDiffBase(run.options.inputBase) : diffBase);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "model/columns.h"
 #include "model/line_bounds.h"
 #include "model/switches.h"
+#include "util/number.h"
 
 namespace rosta::run {
 
@@ -53,6 +54,16 @@ bool AcceptUnchanged(std::string_view, model::RunOptions&) {
 bool TakeNetFilter(std::string_view text, model::RunOptions& options) {
   options.netFilterOn = true;
   options.netFilter = std::string(text.substr(kNetKeyword.size()));
+  return true;
+}
+
+bool TakeSinceDays(std::string_view text, model::RunOptions& options) {
+  constexpr std::size_t kMostDigits = 5;
+  const auto days = util::DigitsValue(text.substr(kSinceKeyword.size()), kMostDigits);
+  if (!days) {
+    return false;
+  }
+  options.sinceDays = static_cast<int>(*days);
   return true;
 }
 

@@ -16,6 +16,7 @@ namespace rosta::run {
 enum class Match { Whole, Prefix };
 
 inline constexpr std::string_view kNetKeyword = "NET=";
+inline constexpr std::string_view kSinceKeyword = "SINCE=";
 
 // Applies the matched text (the whole word or line) to the settings; false
 // when the text is illegal for the rule that matched it.
@@ -47,6 +48,8 @@ bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
 bool AcceptUnchanged(std::string_view text, model::RunOptions& options);
 // "NET=" and the net after it, which may be empty.
 bool TakeNetFilter(std::string_view text, model::RunOptions& options);
+// "SINCE=" and a number of days, up to five digits; 0 keeps the usual pair.
+bool TakeSinceDays(std::string_view text, model::RunOptions& options);
 // A column order is taken whole; its readers skip what is no column letter.
 // Its rule matches the order's mark, and it refuses a text in which no column
 // letter follows the mark, and one whose listing line could exceed its bound.

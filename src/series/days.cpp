@@ -1,6 +1,7 @@
 #include "series/days.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "util/number.h"
@@ -83,6 +84,38 @@ DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today) 
     }
   }
   return base;
+}
+
+util::ListDate DateOfDay(DayNumber day, const Today& today) {
+  const int year = YearOf(day, today);
+  int left = day.value;
+  constexpr int kDecember = static_cast<int>(kMonthLengths.size()) + 1;
+  for (int month = 1; month < kDecember; ++month) {
+    const int length = kMonthLengths[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    if (left <= length) {
+      return {year, month, left};
+    }
+    left -= length;
+  }
+  return {year, kDecember, left};
+}
+
+util::ListDate ListDateOf(const std::optional<std::string>& firstLine, DayNumber day,
+                          const Today& today) {
+  if (firstLine) {
+    if (const auto stated = util::ReadNodelistHeader(*firstLine).date) {
+      return *stated;
+    }
+  }
+  return DateOfDay(day, today);
+}
+
+int DaysBetween(const util::ListDate& from, const util::ListDate& to) {
+  const auto serial = [](const util::ListDate& date) {
+    return std::chrono::sys_days(std::chrono::year(date.year) / static_cast<unsigned>(date.month) /
+                                 static_cast<unsigned>(date.day));
+  };
+  return static_cast<int>((serial(to) - serial(from)).count());
 }
 
 DayKey LatestDayKey(std::string_view digits, const Today& today) {

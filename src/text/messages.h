@@ -75,6 +75,11 @@ enum MsgId : std::size_t {
   LogConfigNotFound,
   MsgNoSecondFile,
   LogNoSecondFile,
+  // No list dated the days SINCE= asks for before the newest.
+  MsgNoListOldEnough,
+  MsgDaysOrMoreBefore,
+  MsgEarliestListIs,
+  MsgListOfDate,
   MsgOutOfMemory1,
   MsgOutOfMemory2,
   MsgOutOfMemory3,
