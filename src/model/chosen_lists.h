@@ -3,6 +3,8 @@
 // them. Kept apart from the settings, which hold only what the user asked.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct ChosenLists {
   // The list the chain starts from; used only when there is a chain.
   ChosenList base;
   std::vector<NodediffStep> chain;
+  // The step whose list is compared as the previous one while later steps
+  // make theirs in turn over the files of the steps before (SINCE).
+  std::optional<std::size_t> heldStep;
 };
 
 }  // namespace rosta::model

@@ -45,6 +45,11 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
   const std::vector<series::SeriesFile>& files = catalogue.files;
   model::ChosenLists lists;
   lists.base = ListOf(run, files[choice.base]);
+  // A previous list made before the two last steps would be written over.
+  if (const auto* previous = std::get_if<series::MadeList>(&choice.previous);
+      previous != nullptr && previous->step + model::kMadeListFiles.size() < choice.chain.size()) {
+    lists.heldStep = previous->step;
+  }
   std::vector<model::ChosenList> made;
   for (std::size_t step = 0; step < choice.chain.size(); ++step) {
     const series::SeriesFile& diff = files[choice.chain[step].diff];
@@ -53,7 +58,8 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
     std::string shown = name;
     shown.append(" (").append(from).append(" + ").append(diff.file).append(")");
     lists.chain.push_back({{diff.file, diff.member}, name});
-    made.push_back({std::move(name), series::MadeListSource(step), std::move(shown)});
+    made.push_back(
+        {std::move(name), series::MadeListSource(step, lists.heldStep), std::move(shown)});
   }
   const auto take = [&](const series::ComparedList& compared) {
     if (const auto* madeList = std::get_if<series::MadeList>(&compared)) {

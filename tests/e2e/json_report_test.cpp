@@ -385,7 +385,7 @@ TEST(JsonReport, JsonLinesAndTextAreNeverMixedInOneReport) {
     const std::string report = ReadFileBytes("OUT.JSON");
     if (*c.row != '\0') {
       EXPECT_EQ(result.exitStatus, 1) << result.output;
-      EXPECT_NE(result.output.find(Cp850(c.row) + "\n"), std::string::npos) << result.output;
+      EXPECT_NE(result.output.find(std::string(c.row) + "\n"), std::string::npos) << result.output;
       EXPECT_EQ(report, c.held);
       EXPECT_NE(ReadFileBytes("ERROR.WRK").find("   " + Cp850(c.row) + "\r\n"), std::string::npos);
       EXPECT_EQ(result.output.find("Processing first file"), std::string::npos);
