@@ -264,6 +264,8 @@ const MessageCatalogue& EnglishCatalogue() {
               "  UTF8              write the report in UTF-8 instead of code page 850",
               "  JSON              write the section as JSON Lines in UTF-8: one object for",
               "                    the run, then one for each system, in the report's order",
+              "  SINCE=n           compare the newest list with the latest one of the series",
+              "                    dated at least n days before it",
               "  KEEP              keep the newest list made from nodediffs beside the series",
               "  STATUS            exit status as diff gives it: 0 no change, 1 changes,",
               "                    2 a refusal or a failure",

@@ -275,6 +275,8 @@ const MessageCatalogue& FrenchCatalogue() {
               "  UTF8              écrire le rapport en UTF-8 au lieu de la page de code 850",
               "  JSON              écrire la section en JSON Lines, en UTF-8 : un objet pour",
               "                    l'exécution, puis un par système, dans l'ordre du rapport",
+              "  SINCE=n           comparer la liste la plus récente à la dernière de la série",
+              "                    datée d'au moins n jours avant elle",
               "  GARDER            garder à côté de la série la nodelist obtenue des nodediffs",
               "  STATUT            code de sortie à la façon de diff : 0 sans changement,",
               "                    1 changements, 2 refus ou échec",
