@@ -1,7 +1,8 @@
 // The report: a header, the lines only the newest listing has, the lines
 // only the previous one has, the changed systems when they are paired, and a
-// closing line. The result files are deleted once the report holds them. A
-// run that fails leaves the report as it was (platform/guarded_writer.h).
+// closing line; with JSON, the same systems as JSON Lines (report_json.h).
+// The result files are deleted once the report holds them. A run that fails
+// leaves the report as it was (platform/guarded_writer.h).
 #include <cstdint>
 #include <string>
 #include <string_view>

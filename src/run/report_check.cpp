@@ -65,16 +65,6 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   return false;
 }
 
-}  // namespace
-
-void CheckReportIsNoOtherFile(model::RunContext& run) {
-  if (IsAnotherFileOfTheRun(run)) {
-    RefuseReportThatIsFileOfTheRun(run);
-  }
-}
-
-namespace {
-
 // The row and the log line that name the report, then the end of the run.
 void RefuseMixedReport(model::RunContext& run, text::MsgId rowText, text::MsgId logText) {
   const std::string report = platform::NameAsShown(run.options.outputName);
@@ -86,6 +76,12 @@ void RefuseMixedReport(model::RunContext& run, text::MsgId rowText, text::MsgId 
 }
 
 }  // namespace
+
+void CheckReportIsNoOtherFile(model::RunContext& run) {
+  if (IsAnotherFileOfTheRun(run)) {
+    RefuseReportThatIsFileOfTheRun(run);
+  }
+}
 
 void CheckReportEncoding(model::RunContext& run) {
   switch (compare::ReportFormMix(run.options)) {
