@@ -18,7 +18,6 @@
 #include "platform/guarded_writer.h"
 #include "text/version.h"
 #include "util/failure_locations.h"
-#include "util/nodelist_header.h"
 #include "util/number.h"
 
 namespace rosta::compare {
@@ -120,14 +119,14 @@ std::string DateText(const util::ListDate& date) {
   return text;
 }
 
-// A list's name as the report names it, and what its first line says.
-Json ListObject(const std::string& name, const std::string& firstLine) {
-  const util::NodelistHeader header = util::ReadNodelistHeader(firstLine);
+// A list's name as the report names it, its day and date as the series
+// knows them, and its first line as its conversion read it.
+Json ListObject(const model::ChosenList& chosen, const std::string& firstLine) {
   Json list;
-  list["name"] = Utf8(name);
-  list["day"] = header.dayNumber ? Json(*header.dayNumber) : Json(nullptr);
-  list["date"] = header.date ? Json(DateText(*header.date)) : Json(nullptr);
-  list["first_line"] = Utf8(firstLine);
+  list["name"] = Utf8(chosen.name);
+  list["day"] = chosen.day ? Json(*chosen.day) : Json(nullptr);
+  list["date"] = chosen.date ? Json(DateText(*chosen.date)) : Json(nullptr);
+  list["first_line"] = firstLine.empty() ? Json(nullptr) : Json(Utf8(firstLine));
   return list;
 }
 
@@ -144,8 +143,8 @@ Json RunObject(const model::RunContext& run) {
   Json object;
   object["program"] = "ROSTA";
   object["version"] = text::kVersion;
-  object["newest"] = ListObject(run.lists.newest.name, run.state.firstLines[0]);
-  object["previous"] = ListObject(run.lists.previous.name, run.state.firstLines[1]);
+  object["newest"] = ListObject(run.lists.newest, run.state.firstLines[0]);
+  object["previous"] = ListObject(run.lists.previous, run.state.firstLines[1]);
   if (!run.options.omitDateHeader) {
     object["date"] = MomentText(run.clock.Now());
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "util/nodelist_header.h"
 
 namespace rosta::model {
 
@@ -16,6 +17,10 @@ struct ChosenList {
   std::string name;  // as the report and the error log name it
   platform::TextSource source;
   std::string shown;  // the settings screen's row: where the list came from
+  // The day the list stands for and its date: the one its first line
+  // states, else the one its day gives.
+  std::optional<int> day = {};
+  std::optional<util::ListDate> date = {};
 };
 
 // A nodediff applied to the list before it (the base list, or the list the

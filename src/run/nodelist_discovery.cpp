@@ -29,12 +29,17 @@ std::string DirectoryOf(const std::string& name) {
 // A list of the directory: named by its file, or by its member (as the
 // archive spells it) inside the directory of its archive.
 model::ChosenList ListOf(const model::RunContext& run, const series::SeriesFile& file) {
-  if (file.member.empty()) {
-    return {file.file, {file.file}, file.file};
+  model::ChosenList list = {file.file, {file.file}, file.file};
+  if (!file.member.empty()) {
+    std::string name = DirectoryOf(file.file) + file.member;
+    std::string shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
+    list = {std::move(name), {file.file, file.member}, std::move(shown)};
   }
-  std::string name = DirectoryOf(file.file) + file.member;
-  std::string shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
-  return {std::move(name), {file.file, file.member}, std::move(shown)};
+  if (file.day) {
+    list.day = file.day->value;
+    list.date = series::ListDateOf(file.firstLine, *file.day, series::TodayOf(run.clock.Now()));
+  }
+  return list;
 }
 
 // The lists the choice names, the made ones under the series' name as typed
@@ -58,8 +63,11 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
     std::string shown = name;
     shown.append(" (").append(from).append(" + ").append(diff.file).append(")");
     lists.chain.push_back({{diff.file, diff.member}, name});
+    const series::DayNumber madeDay = choice.chain[step].made;
     made.push_back(
-        {std::move(name), series::MadeListSource(step, lists.heldStep), std::move(shown)});
+        {std::move(name), series::MadeListSource(step, lists.heldStep), std::move(shown),
+         madeDay.value,
+         series::ListDateOf(diff.firstLineMade, madeDay, series::TodayOf(run.clock.Now()))});
   }
   const auto take = [&](const series::ComparedList& compared) {
     if (const auto* madeList = std::get_if<series::MadeList>(&compared)) {

@@ -5,6 +5,8 @@
 // the earliest list; both editions.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -158,6 +160,25 @@ TEST(Since, WithNoListOldEnoughARowNamesTheEarliestListAndItsDate) {
     EXPECT_FALSE(FileExists("out.txt"));
     EXPECT_FALSE(AnyWorkFileLeft());
   }
+}
+
+// The JSON Lines report's run object names the pair as the header does,
+// with the days and dates of the lists, made ones too.
+TEST(Since, TheJsonRunObjectNamesThePairWithTheirDaysAndDates) {
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", "");
+  WriteChain(Weeks());
+  const ProgramResult result =
+      RunRedirected(kEnglishProgram, {"NODELIST", "-", "SINCE=21", "JSON", "QUIET"});
+  ASSERT_EQ(result.exitStatus, 0) << result.output;
+  const auto run = nlohmann::json::parse(result.output.substr(0, result.output.find('\n')));
+  EXPECT_EQ(run["newest"]["name"], "NODELIST.089");
+  EXPECT_EQ(run["newest"]["day"], 89);
+  EXPECT_EQ(run["newest"]["date"], "1996-03-29");
+  EXPECT_EQ(run["previous"]["name"], "NODELIST.068");
+  EXPECT_EQ(run["previous"]["day"], 68);
+  EXPECT_EQ(run["previous"]["date"], "1996-03-08");
+  EXPECT_FALSE(AnyWorkFileLeft());
 }
 
 TEST(Since, TakesOnlyANumberOfDays) {
