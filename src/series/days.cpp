@@ -112,8 +112,9 @@ util::ListDate ListDateOf(const std::optional<std::string>& firstLine, DayNumber
 
 int DaysBetween(const util::ListDate& from, const util::ListDate& to) {
   const auto serial = [](const util::ListDate& date) {
-    return std::chrono::sys_days(std::chrono::year(date.year) / static_cast<unsigned>(date.month) /
-                                 static_cast<unsigned>(date.day));
+    return std::chrono::sys_days(std::chrono::year(date.year) /
+                                 std::chrono::month(static_cast<unsigned>(date.month)) /
+                                 std::chrono::day(static_cast<unsigned>(date.day)));
   };
   return static_cast<int>((serial(to) - serial(from)).count());
 }

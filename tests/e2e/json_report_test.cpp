@@ -132,7 +132,7 @@ bench::Series WriteRealShapedSeries() {
   bench::SeriesSettings settings;
   settings.entries = 6000;
   settings.changeShare = 0.08;
-  const bench::Series series = bench::GenerateSeries(settings);
+  bench::Series series = bench::GenerateSeries(settings);
   bench::WriteNodelist(bench::NodelistFileName(series.previous.day), series.previous.lines);
   bench::WriteNodelist(bench::NodelistFileName(series.newest.day), series.newest.lines);
   WriteFileBytes("ROSTA.CFG", CrLfLines({"ADR 20", "/ABLOTIV", "NOSPL", "NOPOINT"}));
