@@ -8,6 +8,7 @@
 // there, a bad nodediff); anything else, or a crash, stops the fuzzer.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -74,11 +75,15 @@ void ReadAsListing(std::string_view listing) {
   }
 }
 
-// A first line says at most a day number of three digits and a CRC of five.
+// A first line says at most a day number of three digits, and a CRC of
+// digits alone, with no zero before them.
 void ReadFirstLine(std::string_view firstLine) {
   const rosta::util::NodelistHeader header = rosta::util::ReadNodelistHeader(firstLine);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   if ((header.dayNumber && (*header.dayNumber < 0 || *header.dayNumber > 999)) ||
-      (header.crc && *header.crc > 99999)) {
+      (header.crc && (header.crc->digits.empty() ||
+                      !std::all_of(header.crc->digits.begin(), header.crc->digits.end(), isDigit) ||
+                      (header.crc->digits.size() > 1 && header.crc->digits.front() == '0')))) {
     std::fprintf(stderr, "first line fault: a number beyond its digits\n");
     std::abort();
   }

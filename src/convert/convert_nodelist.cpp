@@ -185,7 +185,7 @@ class ConvertedCrc {
  private:
   bool wanted_;
   std::string firstLine_;
-  std::optional<std::uint32_t> stated_;
+  std::optional<util::StatedCrc> stated_;
   util::CrcOfRead rest_;
 };
 

@@ -18,6 +18,9 @@ struct RunOptions {
   std::string diffBase;
   std::string outputName;
   std::string configName = "ROSTA.CFG";
+  // The default name as it was looked for, once configName has fallen back
+  // to the other default for want of it; empty otherwise.
+  std::string configNameMissing;
   // False for a name given on the command line that code page 850 cannot hold:
   // the step that would use the name refuses it as a bad file name.
   bool inputBaseHeld = true;

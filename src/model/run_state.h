@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "util/nodelist_header.h"
+
 namespace rosta::model {
 
 // Lines of one file held in memory at once by the comparison and the sort.
@@ -54,7 +56,7 @@ inline BlockTable MakeBlockTable() {
 
 // The CRC a list's first line states and the one the rest of its bytes has.
 struct ListCrcs {
-  std::uint32_t stated;  // as the first line has it, even one no list can have
+  util::StatedCrc stated;  // as the first line has it, even one no list can have
   std::uint16_t found;
 };
 

@@ -277,6 +277,17 @@ bool TextReader::Fill(FailureLocation location) {
   return end_ > 0;
 }
 
+std::string_view TextReader::LineEndBehind() const {
+  const std::string_view read(buffer_.data(), begin_);
+  if (read.ends_with("\r\n")) {
+    return "\r\n";
+  }
+  if (read.ends_with('\r') || read.ends_with('\n')) {
+    return read.substr(read.size() - 1);
+  }
+  return {};
+}
+
 void TextReader::WatchFromHere(ByteWatcher& watcher) {
   watcher_ = &watcher;
   ShowWatcher(begin_);

@@ -105,6 +105,9 @@ class TextReader {
   // Shows the watcher every byte after what was read, as the reader takes
   // it, up to the end-of-file mark.
   void WatchFromHere(ByteWatcher& watcher);
+  // The line end of the line just read, as far as the buffer still holds it:
+  // "\r\n", "\r", "\n", or nothing.
+  std::string_view LineEndBehind() const;
   void Close(FailureLocation location);
 
  private:

@@ -19,6 +19,7 @@ bool hostUsesUtf8 = false;
 
 void InitHostText() {
   std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");  // the system's reasons in the user's words
   hostUsesUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 

@@ -119,6 +119,7 @@ void ChooseConfigFile(model::RunOptions& options) {
       return;
     }
   }
+  options.configNameMissing = options.configName;
   options.configName = kFallbackConfigName;
 }
 

@@ -49,14 +49,26 @@ LogEntry OpenEntryBeforeRows(model::RunContext& run, ShowRows&& showRows) {
   }
 }
 
+// A configuration file's name with the directory it is looked for in.
+std::string ConfigPathShown(const std::string& name) {
+  return name.find('/') == std::string::npos
+             ? platform::DirectoryShown(name) + '/' + platform::NameAsShown(name)
+             : platform::NameAsShown(name);
+}
+
 // The file looked for, with the directory it was looked for in, and why it
-// could not be opened: "/srv/fido/ROSTA.CFG: no such file".
+// could not be opened: "/srv/fido/ROSTA.CFG: no such file", and the other
+// default name when it was looked for too: ", nor /srv/fido/TOVRAK.CFG".
 std::string ConfigNotFoundDiagnostic(const model::RunContext& run, const Failure& failure) {
-  const std::string& name = run.options.configName;
-  const std::string path = name.find('/') == std::string::npos
-                               ? platform::DirectoryShown(name) + '/' + platform::NameAsShown(name)
-                               : platform::NameAsShown(name);
-  return FileAndReason(run.messages, path, ReasonOf(run.messages, failure.type));
+  const model::RunOptions& options = run.options;
+  const bool fellBack = !options.configNameMissing.empty();
+  std::string diagnostic = FileAndReason(
+      run.messages, ConfigPathShown(fellBack ? options.configNameMissing : options.configName),
+      ReasonOf(run.messages, failure.type));
+  if (fellBack) {
+    diagnostic += run.messages.Text(text::MsgNorFallback) + ConfigPathShown(options.configName);
+  }
+  return diagnostic;
 }
 
 TrapOutcome ReportConfigNotFound(model::RunContext& run, const Failure& failure) {

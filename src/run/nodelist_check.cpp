@@ -36,7 +36,7 @@ void RefuseDamagedNodelist(model::RunContext& run, const series::DamagedList& li
     run.console.EndRow();  // a row of its own, after the row the read left
   }
   const text::MessageCatalogue& messages = run.messages;
-  const std::string crcs = messages.Text(text::MsgCrcStated) + util::ConsoleNumber(list.stated) +
+  const std::string crcs = messages.Text(text::MsgCrcStated) + ' ' + list.stated.digits + ' ' +
                            messages.Text(text::MsgCrcExpected) + util::ConsoleNumber(list.found) +
                            messages.Text(text::MsgCrcFound);
   const std::string row = messages.Text(text::MsgDamagedNodelist) + list.name + crcs;

@@ -92,7 +92,9 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
       why = messages.Text(text::MsgAmbiguousArchive);
       break;
     default:
-      why = messages.Text(text::MsgUnreadableArchive);
+      why = file.reason.empty() ? messages.Text(text::MsgUnreadableArchive)
+                                : messages.Text(text::MsgRefusedFile) + file.reason +
+                                      messages.Text(text::MsgRefusedFileEnd);
       break;
   }
   platform::WriteRow(run.console, why + file.file);

@@ -11,18 +11,12 @@
 #include "util/failure_locations.h"
 #include "util/nodediff.h"
 #include "util/nodelist_header.h"
-#include "util/text_ops.h"
 
 namespace rosta::series {
 
 namespace {
 
 constexpr std::string_view kAnyExtension = ".*";
-constexpr std::size_t kDayDigits = 3;
-
-bool SameName(std::string_view a, std::string_view b) {
-  return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
-}
 
 // The member a packed file stands for, or why it stands for none that can be
 // read; nothing when it holds nothing of the series.
@@ -93,7 +87,7 @@ void ReadFirstLines(SeriesFile& file) {
 std::optional<DayNumber> DayOf(const SeriesFile& file, std::string_view stem) {
   if (file.named.kind == SeriesKind::Diff && file.firstLineMade) {
     if (const auto day = util::ReadNodelistHeader(*file.firstLineMade).dayNumber) {
-      if (const auto number = DayNumberOf(std::to_string(*day))) {
+      if (const auto number = DayNumberOf(*day)) {
         return number;
       }
     }
@@ -105,10 +99,8 @@ std::optional<DayNumber> DayOf(const SeriesFile& file, std::string_view stem) {
       return DayNumberOf(member->digits);
     }
   }
-  if (file.named.digits.size() == kDayDigits || !file.named.packed) {
-    return DayNumberOf(file.named.digits);
-  }
-  return std::nullopt;
+  // NODELIST.D84 gives only the last digits: its day follows from its base.
+  return file.named.wholeDay ? DayNumberOf(file.named.digits) : std::nullopt;
 }
 
 // The files of one stem that the grammar names, listed as on disk.
@@ -150,7 +142,7 @@ void AddStem(SeriesCatalogue& catalogue, const std::string& base, std::string_vi
 
 // The stems listed: the series' and, when another, its difference files'.
 std::vector<std::string> BasesOf(const std::string& inputBase, const std::string& diffBase) {
-  if (diffBase.empty() || SameName(diffBase, inputBase)) {
+  if (diffBase.empty() || SameStem(diffBase, inputBase)) {
     return {inputBase};
   }
   return {inputBase, diffBase};

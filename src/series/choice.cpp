@@ -15,23 +15,23 @@ bool Usable(const SeriesFile& file, SeriesKind kind) {
   return file.named.kind == kind && file.problem == FileProblem::None;
 }
 
-// A list of the catalogue that may be compared, by its place there.
+// A list of the catalogue that may be compared, by its place there, with the
+// date its first line states or else the one its day number gives.
 struct Candidate {
   std::size_t file;
   DayKey key;
-  std::optional<util::ListDate> date;
+  util::ListDate date;
 };
-
-std::optional<util::ListDate> DateOf(const SeriesFile& file) {
-  return file.firstLine ? util::ReadNodelistHeader(*file.firstLine).date : std::nullopt;
-}
 
 std::vector<Candidate> Candidates(const std::vector<SeriesFile>& files, const Today& today) {
   std::vector<Candidate> candidates;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (Usable(files[i], SeriesKind::List) && files[i].day) {
-      candidates.push_back({i, KeyOf(*files[i].day, today), DateOf(files[i])});
+    const SeriesFile& file = files[i];
+    if (!Usable(file, SeriesKind::List) || !file.day) {
+      continue;
     }
+    candidates.push_back(
+        {i, KeyOf(*file.day, today), ListDateOf(file.firstLine, *file.day, today)});
   }
   return candidates;
 }
@@ -41,41 +41,29 @@ struct Pair {
   std::optional<Candidate> previous;
 };
 
-// The first candidate of the greatest key and the first of the greatest key
-// below it, since a list of the newest's key is never its partner.
-template <class Key>
-Pair GreatestTwo(const std::vector<Candidate>& candidates, Key key) {
+// Lists are ordered by their dates, and lists of one date by their days.
+auto OrderOf(const Candidate& candidate) {
+  return std::pair(candidate.date, candidate.key);
+}
+
+// The newest is the first list of the latest date, the previous the first of
+// the latest before it: a list of the newest's date and day (the same list
+// twice, in two spellings) is never its partner.
+Pair ChoosePair(const std::vector<SeriesFile>& files, const Today& today) {
+  const std::vector<Candidate> candidates = Candidates(files, today);
   Pair pair;
   for (const Candidate& candidate : candidates) {
-    if (!pair.newest || key(candidate) > key(*pair.newest)) {
+    if (!pair.newest || OrderOf(candidate) > OrderOf(*pair.newest)) {
       pair.newest = candidate;
     }
   }
   for (const Candidate& candidate : candidates) {
-    if (pair.newest && key(candidate) < key(*pair.newest) &&
-        (!pair.previous || key(candidate) > key(*pair.previous))) {
+    if (pair.newest && OrderOf(candidate) < OrderOf(*pair.newest) &&
+        (!pair.previous || OrderOf(candidate) > OrderOf(*pair.previous))) {
       pair.previous = candidate;
     }
   }
   return pair;
-}
-
-// By day numbers; by the lists' own dates when those date the newest by day
-// number before the previous one.
-Pair ChoosePair(const std::vector<SeriesFile>& files, const Today& today) {
-  const std::vector<Candidate> candidates = Candidates(files, today);
-  const Pair pair = GreatestTwo(candidates, [](const Candidate& c) { return c.key; });
-  if (!pair.newest || !pair.previous || !pair.newest->date || !pair.previous->date ||
-      !(*pair.newest->date < *pair.previous->date)) {
-    return pair;
-  }
-  std::vector<Candidate> dated;
-  for (const Candidate& candidate : candidates) {
-    if (candidate.date) {
-      dated.push_back(candidate);
-    }
-  }
-  return GreatestTwo(dated, [](const Candidate& c) { return *c.date; });
 }
 
 // The list the chain has reached.

@@ -60,10 +60,14 @@ Today TodayOf(const platform::LocalTime& now) {
 
 std::optional<DayNumber> DayNumberOf(std::string_view digits) {
   const std::optional<std::uint64_t> day = util::DigitsValue(digits, kDayNumberDigits);
-  if (!day || *day < 1 || *day > kLastDayNumber) {
+  return day ? DayNumberOf(static_cast<int>(*day)) : std::nullopt;  // at most three digits
+}
+
+std::optional<DayNumber> DayNumberOf(int number) {
+  if (number < 1 || number > kLastDayNumber) {
     return std::nullopt;
   }
-  return DayNumber{static_cast<int>(*day)};
+  return DayNumber{number};
 }
 
 bool IsLastYears(DayNumber day, const Today& today) {
@@ -72,6 +76,25 @@ bool IsLastYears(DayNumber day, const Today& today) {
 
 DayKey KeyOf(DayNumber day, const Today& today) {
   return {IsLastYears(day, today) ? day.value - DaysInYear(today.year - 1) : day.value};
+}
+
+util::ListDate DateOf(DayNumber day, const Today& today) {
+  int year = YearOf(day, today);
+  int rest = day.value;
+  if (rest > DaysInYear(year)) {
+    rest -= DaysInYear(year);
+    ++year;
+  }
+  int month = 1;
+  for (const int length : kMonthLengths) {
+    const int days = month == 2 && IsLeapYear(year) ? length + 1 : length;
+    if (rest <= days) {
+      break;
+    }
+    rest -= days;
+    ++month;
+  }
+  return {year, month, rest};
 }
 
 DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today) {
@@ -86,20 +109,6 @@ DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today) 
   return base;
 }
 
-util::ListDate DateOfDay(DayNumber day, const Today& today) {
-  const int year = YearOf(day, today);
-  int left = day.value;
-  constexpr int kDecember = static_cast<int>(kMonthLengths.size()) + 1;
-  for (int month = 1; month < kDecember; ++month) {
-    const int length = kMonthLengths[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-    if (left <= length) {
-      return {year, month, left};
-    }
-    left -= length;
-  }
-  return {year, kDecember, left};
-}
-
 util::ListDate ListDateOf(const std::optional<std::string>& firstLine, DayNumber day,
                           const Today& today) {
   if (firstLine) {
@@ -107,7 +116,7 @@ util::ListDate ListDateOf(const std::optional<std::string>& firstLine, DayNumber
       return *stated;
     }
   }
-  return DateOfDay(day, today);
+  return DateOf(day, today);
 }
 
 int DaysBetween(const util::ListDate& from, const util::ListDate& to) {

@@ -46,10 +46,15 @@ Today TodayOf(const platform::LocalTime& now);
 // The day number that one to three digits give; nothing for any other text
 // or a number outside 1 to 366.
 std::optional<DayNumber> DayNumberOf(std::string_view digits);
+// The same for a number read already.
+std::optional<DayNumber> DayNumberOf(int number);
 
 // Whether the day belongs to last year, being numbered more than a week ahead.
 bool IsLastYears(DayNumber day, const Today& today);
 DayKey KeyOf(DayNumber day, const Today& today);
+// The date a day number stands for, of this year or last year by the rule
+// above; a day 366 of a year without it is the next year's first day.
+util::ListDate DateOf(DayNumber day, const Today& today);
 
 // The day a difference file named only by the last digits of a day makes:
 // the first day after its base that ends in them, counted on into the next
@@ -59,8 +64,6 @@ DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today);
 // that cannot be read stands for at most.
 DayKey LatestDayKey(std::string_view digits, const Today& today);
 
-// The date of a day number, in the year the day belongs to.
-util::ListDate DateOfDay(DayNumber day, const Today& today);
 // The date of a list: the one its first line states, else the one its day
 // number gives.
 util::ListDate ListDateOf(const std::optional<std::string>& firstLine, DayNumber day,

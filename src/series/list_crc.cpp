@@ -1,7 +1,6 @@
 #include "series/list_crc.h"
 
 #include "model/line_bounds.h"
-#include "util/crc16.h"
 #include "util/failure_locations.h"
 
 namespace rosta::series {
@@ -10,7 +9,8 @@ namespace {
 
 // The CRC of what is left of a list after the reader, to its end mark.
 std::uint16_t CrcOfRest(platform::TextReader& list) {
-  util::Crc16 crc;
+  util::PublishedCrc crc;
+  crc.AfterLineEnd(list.LineEndBehind());
   for (std::string_view bytes = list.ReadBytes(loc::kReadNodelistForCheck); !bytes.empty();
        bytes = list.ReadBytes(loc::kReadNodelistForCheck)) {
     crc.Add(bytes);
@@ -50,7 +50,7 @@ std::optional<model::ListCrcs> CrcsOf(std::string_view firstLine, std::uint16_t 
 
 std::optional<DamagedList> DamageOf(const model::RunOptions& options, const std::string& name,
                                     const std::optional<model::ListCrcs>& crcs) {
-  if (options.skipCrcCheck || !crcs || crcs->stated == crcs->found) {
+  if (options.skipCrcCheck || !crcs || crcs->stated.Is(crcs->found)) {
     return std::nullopt;
   }
   return DamagedList{name, crcs->stated, crcs->found};
@@ -58,7 +58,7 @@ std::optional<DamagedList> DamageOf(const model::RunOptions& options, const std:
 
 bool ListCrcHolds(const platform::TextSource& source) {
   const std::optional<model::ListCrcs> crcs = CrcsOfFile(source);
-  return !crcs || crcs->stated == crcs->found;
+  return !crcs || crcs->stated.Is(crcs->found);
 }
 
 }  // namespace rosta::series

@@ -20,7 +20,7 @@ namespace rosta::series {
 // A list whose bytes do not have the CRC its first line states.
 struct DamagedList {
   std::string name;
-  std::uint32_t stated;  // as the first line has it, even one no list can have
+  util::StatedCrc stated;  // as the first line has it, even one no list can have
   std::uint16_t found;
 };
 

@@ -16,10 +16,6 @@ constexpr std::size_t kMadeListDigits = 3;
 constexpr std::string_view kDefaultSeriesName = "NODELIST";
 constexpr std::string_view kDefaultDiffName = "NODEDIFF";
 
-bool SameStem(std::string_view a, std::string_view b) {
-  return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
-}
-
 bool IsDiffMark(char c) {
   return c == 'D' || c == 'd';
 }
@@ -55,27 +51,27 @@ bool IsMarkedDigits(std::string_view extension, bool (*isMark)(char)) {
 
 std::optional<NamedKind> KindOfOwnStem(std::string_view extension) {
   if (IsDayNumber(extension)) {
-    return NamedKind{SeriesKind::List, false, std::string(extension)};
+    return NamedKind{SeriesKind::List, false, std::string(extension), true};
   }
   if (IsMarkedDigits(extension, IsDiffMark)) {
-    return NamedKind{SeriesKind::Diff, false, std::string(extension.substr(1))};
+    return NamedKind{SeriesKind::Diff, false, std::string(extension.substr(1)), false};
   }
   if (extension.size() == kMarkedExtensionSize && IsPackerMark(extension[0]) &&
       IsDiffMark(extension[1]) && util::IsDecimalDigit(extension[2])) {
-    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(2))};
+    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(2)), false};
   }
   if (IsPackedExtension(extension)) {
-    return NamedKind{SeriesKind::List, true, std::string(extension.substr(1))};
+    return NamedKind{SeriesKind::List, true, std::string(extension.substr(1)), false};
   }
   return std::nullopt;
 }
 
 std::optional<NamedKind> KindOfDiffStem(std::string_view extension) {
   if (IsDayNumber(extension)) {
-    return NamedKind{SeriesKind::Diff, false, std::string(extension)};
+    return NamedKind{SeriesKind::Diff, false, std::string(extension), true};
   }
   if (IsPackedExtension(extension)) {
-    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(1))};
+    return NamedKind{SeriesKind::Diff, true, std::string(extension.substr(1)), false};
   }
   return std::nullopt;
 }
@@ -86,6 +82,10 @@ std::optional<NamedKind> KindOfMember(std::string_view memberName, std::string_v
 }
 
 }  // namespace
+
+bool SameStem(std::string_view a, std::string_view b) {
+  return util::UpperCaseAscii(a) == util::UpperCaseAscii(b);
+}
 
 std::optional<NamedKind> KindOfName(std::string_view bareName, std::string_view seriesStem,
                                     std::string_view diffStem) {

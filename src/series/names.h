@@ -22,14 +22,19 @@ namespace rosta::series {
 enum class SeriesKind { List, Diff };
 
 // What a file's name says it is: a list or a difference file, packed or not,
-// and the digits of the day it gives (all three, the last two, or only the
-// units of a packed difference file of the series' own stem).
+// and the digits of the day it gives: the whole day number, or only its last
+// two digits (a packed list, a difference file of the series' own stem) or
+// its units (a packed one of those).
 struct NamedKind {
   SeriesKind kind;
   bool packed;
   std::string digits;
+  bool wholeDay;  // the digits are the day number itself
   auto operator<=>(const NamedKind&) const = default;
 };
+
+// Whether two stems are one: names are matched without regard to letter case.
+bool SameStem(std::string_view a, std::string_view b);
 
 // The kind a bare file name gives under the series' stem and the stem of its
 // difference files (empty for none); nothing for a file of neither.

@@ -109,6 +109,9 @@ enum MsgId : std::size_t {
   MsgNeedsUnpacker,
   MsgNeedsUnpackerEnd,
   MsgAmbiguousArchive,
+  // A file the system would not let the run read, with the system's reason.
+  MsgRefusedFile,
+  MsgRefusedFileEnd,
   MsgKeptAs,
   MsgNotKept,
   MsgDamagedArchive,
@@ -174,6 +177,8 @@ enum MsgId : std::size_t {
   // goes between a file and what is wrong with it, and the reasons.
   MsgProgramName,
   MsgNameSeparator,
+  // The configuration file looked for under its fallback name as well.
+  MsgNorFallback,
   MsgSeriesNotFoundIn,
   MsgOnlyOneOfSeriesIn,
   MsgReservedReportName,

@@ -104,6 +104,8 @@ const MessageCatalogue& EnglishCatalogue() {
               {MsgNeedsUnpacker, "Packed file that needs a program not installed (install "},
               {MsgNeedsUnpackerEnd, "): "},
               {MsgAmbiguousArchive, "Archive holding two nodelists of one day: "},
+              {MsgRefusedFile, "Nodelist or nodediff that cannot be read ("},
+              {MsgRefusedFileEnd, "): "},
               {MsgKeptAs, "Newest list made kept as: "},
               {MsgNotKept, "Newest list made not kept (name taken or CRC wrong): "},
               {MsgDamagedArchive, "Archive damaged, cut short, or holding a nodelist over 64 MB"},
@@ -166,6 +168,7 @@ const MessageCatalogue& EnglishCatalogue() {
 
               {MsgProgramName, "rosta"},
               {MsgNameSeparator, ": "},
+              {MsgNorFallback, ", nor "},
               {MsgSeriesNotFoundIn, "no nodelist of the series in "},
               {MsgOnlyOneOfSeriesIn, "only one nodelist of the series in "},
               {MsgReservedReportName, "a name ending in WRK is kept for the program's own files"},

@@ -104,6 +104,8 @@ const MessageCatalogue& FrenchCatalogue() {
               {MsgNeedsUnpacker, "Fichier compressé qui demande un programme absent (installez "},
               {MsgNeedsUnpackerEnd, ") : "},
               {MsgAmbiguousArchive, "Archive contenant deux nodelists du même jour : "},
+              {MsgRefusedFile, "Nodelist ou nodediff illisible ("},
+              {MsgRefusedFileEnd, ") : "},
               {MsgKeptAs, "Nodelist construite gardée sous le nom : "},
               {MsgNotKept, "Nodelist construite non gardée (nom pris ou CRC faux) : "},
               {MsgDamagedArchive, "Archive endommagée, tronquée, ou nodelist de plus de 64 Mo"},
@@ -173,6 +175,7 @@ const MessageCatalogue& FrenchCatalogue() {
 
               {MsgProgramName, "rosta-fr"},
               {MsgNameSeparator, " : "},
+              {MsgNorFallback, ", ni "},
               {MsgSeriesNotFoundIn, "aucune nodelist de la série dans "},
               {MsgOnlyOneOfSeriesIn, "une seule nodelist de la série dans "},
               {MsgReservedReportName,

@@ -12,7 +12,6 @@ namespace {
 constexpr char kCommentMark = ';';
 constexpr std::string_view kDayNumberLabel = "Day number ";
 constexpr std::size_t kDayNumberDigits = 3;
-constexpr std::size_t kCrcDigits = 5;
 constexpr std::size_t kDayDigits = 2;
 constexpr std::size_t kYearDigits = 4;
 constexpr std::string_view kAfterDay = ", ";
@@ -73,23 +72,97 @@ std::optional<ListDate> FindDate(std::string_view line) {
   return first;
 }
 
-// The CRC: blanks, at most five digits and blanks after the last colon, which
-// stands behind the day number. A number above 65535 is kept as it stands:
-// no list has that CRC.
-std::optional<std::uint32_t> FindCrc(std::string_view line, std::size_t afterDayNumber) {
+// The CRC: blanks, digits and blanks after the last colon, which stands
+// behind the day number. A number of more digits than a CRC-16 has, or above
+// 65535, is kept as it stands: no list has that CRC.
+std::optional<StatedCrc> FindCrc(std::string_view line, std::size_t afterDayNumber) {
   const std::size_t colon = line.rfind(':');
   if (colon == std::string_view::npos || colon < afterDayNumber) {
     return std::nullopt;
   }
-  std::size_t pos = SkipBlanks(line, colon + 1);
-  const std::optional<int> crc = TakeNumber(line, pos, kCrcDigits);
-  if (!crc || SkipBlanks(line, pos) != line.size()) {
+  const std::size_t first = SkipBlanks(line, colon + 1);
+  std::size_t pos = first;
+  while (pos < line.size() && IsDecimalDigit(line[pos])) {
+    ++pos;
+  }
+  if (pos == first || SkipBlanks(line, pos) != line.size()) {
     return std::nullopt;
   }
-  return static_cast<std::uint32_t>(*crc);
+  std::string_view digits = line.substr(first, pos - first);
+  while (digits.size() > 1 && digits.front() == '0') {
+    digits.remove_prefix(1);
+  }
+  return StatedCrc{std::string(digits)};
 }
 
 }  // namespace
+
+bool StatedCrc::Is(std::uint16_t crc) const {
+  return digits == std::to_string(crc);
+}
+
+void PublishedCrc::AfterLineEnd(std::string_view lineEnd) {
+  if (lineEnd == "\r\n") {
+    ends_ = With(ends_, Ends::CrLf);
+  } else if (lineEnd == "\n") {
+    ends_ = With(ends_, Ends::Lf);
+  } else if (lineEnd == "\r") {
+    ends_ = With(ends_, Ends::Cr);
+  }
+}
+
+void PublishedCrc::Add(std::string_view bytes) {
+  asRead_.Add(bytes);
+  if (ends_ == Ends::CrLf || ends_ == Ends::Mixed) {
+    return;  // the CRC as read is the list's
+  }
+  std::size_t at = 0;
+  while (at < bytes.size() && ends_ != Ends::CrLf && ends_ != Ends::Mixed) {
+    if (afterCr_) {
+      afterCr_ = false;
+      const bool crLf = bytes[at] == '\n';
+      ends_ = With(ends_, crLf ? Ends::CrLf : Ends::Cr);
+      AddWithCrLf("\n");
+      at += crLf ? 1 : 0;
+      continue;
+    }
+    const std::size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) {
+      AddWithCrLf(bytes.substr(at));
+      return;
+    }
+    AddWithCrLf(bytes.substr(at, end - at));
+    if (bytes[end] == '\r') {
+      AddWithCrLf("\r");
+      afterCr_ = true;
+    } else {
+      ends_ = With(ends_, Ends::Lf);
+      AddWithCrLf("\r\n");
+    }
+    at = end + 1;
+  }
+}
+
+std::uint16_t PublishedCrc::Value() const {
+  // A CR at the very end is a line end of its own.
+  const Ends ends = afterCr_ ? With(ends_, Ends::Cr) : ends_;
+  if (ends != Ends::Lf && ends != Ends::Cr) {
+    return asRead_.Value();
+  }
+  Crc16 withCrLf = withCrLf_;
+  if (afterCr_) {
+    withCrLf.Add("\n");
+  }
+  return withCrLf.Value();
+}
+
+PublishedCrc::Ends PublishedCrc::With(Ends ends, Ends seen) {
+  return ends == Ends::None || ends == seen ? seen : Ends::Mixed;
+}
+
+void PublishedCrc::AddWithCrLf(std::string_view bytes) {
+  withCrLf_.Add(bytes);
+}
 
 NodelistHeader ReadNodelistHeader(std::string_view firstLine) {
   NodelistHeader header;

@@ -13,6 +13,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -20,16 +21,42 @@
 
 namespace rosta::util {
 
+// The CRC of a list as it was published, whose lines end in CR LF: a list
+// whose lines reached us ending in LF alone (or in CR alone) has lost its
+// CRs on the way, and its CRC is taken as if each line ended in CR LF. A
+// list of mixed line ends is taken as it is. Only the bytes up to the first
+// line end are looked at in a list of CR LF lines.
+class PublishedCrc {
+ public:
+  // The line end of the first line, which its CRC leaves out.
+  void AfterLineEnd(std::string_view lineEnd);
+  void Add(std::string_view bytes);
+  std::uint16_t Value() const;
+
+ private:
+  enum class Ends : std::uint8_t { None, CrLf, Lf, Cr, Mixed };
+  static Ends With(Ends ends, Ends seen);
+  void AddWithCrLf(std::string_view bytes);
+
+  Crc16 asRead_;
+  Crc16 withCrLf_;  // while the ends are LF or CR alone
+  Ends ends_ = Ends::None;
+  bool afterCr_ = false;  // the bytes so far end in a CR
+};
+
 // The CRC of the bytes a reader takes from its source after what it has
-// read, taken as it reads them.
+// read, taken as it reads them, of the list as published.
 class CrcOfRead final : public platform::ByteWatcher {
  public:
-  void StartAfter(platform::TextReader& reader) { reader.WatchFromHere(*this); }
+  void StartAfter(platform::TextReader& reader) {
+    crc_.AfterLineEnd(reader.LineEndBehind());
+    reader.WatchFromHere(*this);
+  }
   void See(std::string_view bytes) override { crc_.Add(bytes); }
   std::uint16_t Value() const { return crc_.Value(); }
 
  private:
-  Crc16 crc_;
+  PublishedCrc crc_;
 };
 
 // A publication date; earlier dates order first.
@@ -40,12 +67,19 @@ struct ListDate {
   auto operator<=>(const ListDate&) const = default;
 };
 
+// The CRC a first line states, as it states it: its digits without the zeros
+// before them, however many. One above 65535 is a CRC no list has.
+struct StatedCrc {
+  std::string digits;
+  bool Is(std::uint16_t crc) const;
+  bool operator==(const StatedCrc&) const = default;
+};
+
 struct NodelistHeader {
   std::optional<ListDate> date;  // "Friday, May 2, 2014"
   std::optional<int> dayNumber;  // "Day number 122"
-  // The number after the colon behind the day number, up to five digits;
-  // one above 65535 is a CRC no list has.
-  std::optional<std::uint32_t> crc;
+  // The number after the colon behind the day number.
+  std::optional<StatedCrc> crc;
 };
 
 // What a first line says of its list. A line that is no comment says

@@ -159,7 +159,12 @@ TEST(BatchUse, EveryRefusalAndFailureSaysWhichFileAndWhyOnStandardError) {
        kEnglishProgram,
        {"NODELIST", "out.txt"},
        noConfig,
-       "rosta: <dir>/TOVRAK.CFG: no such file"},
+       "rosta: <dir>/ROSTA.CFG: no such file, nor <dir>/TOVRAK.CFG"},
+      {"no configuration file by either default name, French",
+       kFrenchProgram,
+       {"NODELIST", "out.txt"},
+       noConfig,
+       "rosta-fr: <dir>/ROSTA.CFG : fichier inexistant, ni <dir>/TOVRAK.CFG"},
       {"no configuration file, French",
        kFrenchProgram,
        {"NODELIST", "out.txt", "cfg=mine.cfg"},
@@ -247,7 +252,8 @@ TEST(BatchUse, EveryRefusalAndFailureSaysWhichFileAndWhyOnStandardError) {
     c.make();
     const StreamsResult result = RunWithStreams(c.program, c.args);
     std::string diagnostic = c.diagnostic;
-    if (const std::size_t at = diagnostic.find("<dir>"); at != std::string::npos) {
+    for (std::size_t at = diagnostic.find("<dir>"); at != std::string::npos;
+         at = diagnostic.find("<dir>", at)) {
       diagnostic.replace(at, 5, CurrentDirectory());
     }
     EXPECT_EQ(result.exitStatus, 1);
@@ -267,7 +273,7 @@ TEST(BatchUse, ADiagnosticIsSaidOnceWhenTheConsoleIsOnStandardError) {
   const StreamsResult result = RunWithStreams(kEnglishProgram, {"NODELIST", "-"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.output, "");
-  EXPECT_EQ(CountOf(result.error, "TOVRAK.CFG: no such file"), 1u) << result.error;
+  EXPECT_EQ(CountOf(result.error, "ROSTA.CFG: no such file"), 1u) << result.error;
 }
 
 // A series whose two lists list the same systems.

@@ -208,8 +208,8 @@ TEST(InputChecks, ARealListCutShortIsRefusedInBothEditions) {
   }
 }
 
-// A CRC-16 is at most 65535: a list stating more is damaged, whatever its
-// bytes, and the refusal names the number as the list states it.
+// A CRC-16 is at most 65535: a list stating more, or more digits, is damaged,
+// whatever its bytes, and the refusal names the number as the list states it.
 TEST(InputChecks, AStatedCrcNoListCanHaveIsRefusedAsDamaged) {
   const struct {
     const char* program;
@@ -221,6 +221,11 @@ TEST(InputChecks, AStatedCrcNoListCanHaveIsRefusedAsDamaged) {
       {kEnglishProgram, "99999", "Damaged nodelist NODELIST.008: CRC 99999 expected, ", " found"},
       {kFrenchProgram, "65536", "Nodelist endommag\u00e9e NODELIST.008: CRC 65536 attendu, ",
        " trouv\u00e9"},
+      // More digits than a CRC-16 has.
+      {kEnglishProgram, "99999999999999999999",
+       "Damaged nodelist NODELIST.008: CRC 99999999999999999999 expected, ", " found"},
+      {kFrenchProgram, "99999999999999999999",
+       "Nodelist endommag\u00e9e NODELIST.008: CRC 99999999999999999999 attendu, ", " trouv\u00e9"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.stated);

@@ -110,7 +110,7 @@ std::string DatedFirstLine(const char* date, const char* day) {
   return std::string(";A TQWNet Nodelist for ") + date + " -- Day number " + day + " : 12345";
 }
 
-TEST(FindNodelists, TheListsDatesChooseWhenTheNewestByDayIsTheOlder) {
+TEST(FindNodelists, TheListsDatesChooseThePair) {
   struct List {
     const char* name;
     std::string firstLine;
@@ -132,10 +132,11 @@ TEST(FindNodelists, TheListsDatesChooseWhenTheNewestByDayIsTheOlder) {
        "TQWNET.349"},
       {"and the week before", {august9, lastDecember, august16}, "TQWNET.229", "TQWNET.222"},
       {"dates that agree", {august9, august16}, "TQWNET.229", "TQWNET.222"},
+      // An undated list counts as the day its number gives, here this year's.
       {"the previous by day undated",
        {lastDecember, undated, august16},
-       "TQWNET.349",
-       "TQWNET.236"},
+       "TQWNET.236",
+       "TQWNET.229"},
       {"the newest by day undated", {{"TQWNET.349", ";A"}, august16}, "TQWNET.349", "TQWNET.229"},
   };
   for (const Case& c : cases) {

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "support/test_files.h"
@@ -32,12 +34,12 @@ TEST(CatalogueSeries, ClassifiesEachFileOnceAsItLiesOnDisk) {
   ASSERT_EQ(catalogue.files.size(), 3U);
   const SeriesFile& list = catalogue.files[0];  // the plain lists first
   EXPECT_EQ(list.file, "tqwnet.163");
-  EXPECT_EQ(list.named, (NamedKind{SeriesKind::List, false, "163"}));
+  EXPECT_EQ(list.named, (NamedKind{SeriesKind::List, false, "163", true}));
   EXPECT_EQ(list.day, DayNumber{163});
   EXPECT_EQ(list.firstLine, kDay163);
   for (const SeriesFile& file : catalogue.files) {
     if (file.file == "tqwnet.d84") {
-      EXPECT_EQ(file.named, (NamedKind{SeriesKind::Diff, false, "84"}));
+      EXPECT_EQ(file.named, (NamedKind{SeriesKind::Diff, false, "84", false}));
       EXPECT_EQ(file.day, DayNumber{184});  // from the first line it makes
       EXPECT_EQ(file.firstLine, kDay163);
       EXPECT_EQ(file.firstLineMade, kDay184);
@@ -47,6 +49,39 @@ TEST(CatalogueSeries, ClassifiesEachFileOnceAsItLiesOnDisk) {
     } else {
       EXPECT_EQ(file.file, "tqwnet.163");
     }
+  }
+}
+
+// A difference file of the series' own stem names only the last digits of
+// its day: the day comes from the list it makes, or else from its base.
+TEST(CatalogueSeries, AnOwnStemDiffTakesItsDayFromTheListItMakesOnly) {
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    std::optional<DayNumber> day;
+    bool madeLine;
+  } cases[] = {
+      {"a whole one", {kDay163, "D1", "A1", kDay184, "C1"}, DayNumber{184}, true},
+      {"its list stating no day",
+       {kDay163, "D1", "A1", ";A TQWNet Nodelist for Friday, July 3, 2015", "C1"},
+       std::nullopt,
+       true},
+      {"cut after its first line", {kDay163}, std::nullopt, false},
+      {"cut after a command", {kDay163, "D1"}, std::nullopt, false},
+      {"a command no diff has", {kDay163, "Q3"}, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes("tqwnet.163", CrLfLines({kDay163, ",1,A,B,C,1-1,300"}));
+    WriteFileBytes("tqwnet.d84", CrLfLines(c.lines));
+    const SeriesCatalogue catalogue = CatalogueSeries("TQWNET", "");
+    ASSERT_EQ(catalogue.files.size(), 2U);
+    const SeriesFile& diff = catalogue.files[1];
+    EXPECT_EQ(diff.day, c.day);
+    EXPECT_EQ(diff.firstLine, kDay163);  // a link of the chain by its first line
+    EXPECT_EQ(diff.firstLineMade.has_value(), c.madeLine);
+    EXPECT_EQ(diff.problem, FileProblem::None);
   }
 }
 

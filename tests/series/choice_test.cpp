@@ -4,23 +4,28 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 namespace rosta::series {
 namespace {
 
+// A first line that states the day but no date.
 std::string FirstLine(int day) {
-  return ";A TQWNet Nodelist for Friday, May 2, 2014 -- Day number " + std::to_string(day) +
-         " : 12345";
+  return ";A TQWNet Nodelist -- Day number " + std::to_string(day) + " : 12345";
 }
 
 SeriesFile List(const char* file, int day) {
-  return {{SeriesKind::List, false, std::to_string(day)}, file, {}, DayNumber{day}, FirstLine(day)};
+  return {{SeriesKind::List, false, std::to_string(day), true},
+          file,
+          {},
+          DayNumber{day},
+          FirstLine(day)};
 }
 
 SeriesFile Packed(const char* file, const char* member, int day) {
-  SeriesFile list{{SeriesKind::List, true, std::to_string(day % 100)},
+  SeriesFile list{{SeriesKind::List, true, std::to_string(day % 100), false},
                   file,
                   member,
                   DayNumber{day},
@@ -31,7 +36,7 @@ SeriesFile Packed(const char* file, const char* member, int day) {
 // A diff named by `digits` that makes the list of `made` from that of `from`;
 // a made list whose first line states no day leaves the day to the digits.
 SeriesFile Diff(const char* file, const char* digits, int from, int made, bool dayStated = true) {
-  SeriesFile diff{{SeriesKind::Diff, false, digits}, file};
+  SeriesFile diff{{SeriesKind::Diff, false, digits, std::string_view(digits).size() == 3}, file};
   diff.firstLine = FirstLine(from);
   diff.firstLineMade = dayStated ? FirstLine(made) : ";A no day here";
   if (dayStated) {
@@ -40,9 +45,16 @@ SeriesFile Diff(const char* file, const char* digits, int from, int made, bool d
   return diff;
 }
 
+// A diff cut short after its first line: it makes no list that says a day.
+SeriesFile CutShort(const char* file, const char* digits, int from) {
+  SeriesFile diff{{SeriesKind::Diff, false, digits, false}, file};
+  diff.firstLine = FirstLine(from);
+  return diff;
+}
+
 SeriesFile Unreadable(const char* file, SeriesKind kind, const char* digits,
                       FileProblem problem = FileProblem::Damaged) {
-  SeriesFile file_{{kind, true, digits}, file};
+  SeriesFile file_{{kind, true, digits, false}, file};
   file_.problem = problem;
   return file_;
 }
@@ -138,6 +150,13 @@ TEST(ChooseLists, TakesThePairAndTheChainOfDiffsOfEveryKindOfName) {
        "chosen",
        "made 3",
        "N.360",
+       1},
+      {"a diff cut short, dated from its base, is a link that will be refused",
+       {List("tqwnet.163", 163), List("tqwnet.156", 156), CutShort("tqwnet.d84", "84", 163)},
+       190,
+       "chosen",
+       "made 184",
+       "tqwnet.163",
        1},
       {"a diff never makes a day before its base",
        {List("N.122", 122), List("N.115", 115), Diff("N.D08", "08", 122, 108)},
@@ -288,7 +307,7 @@ SeriesFile Dated(const char* file, int day, const char* date) {
   return list;
 }
 
-TEST(ChooseLists, TakesTheLatestDateAndTheLatestBeforeItWhenTheDaysDisagree) {
+TEST(ChooseLists, TakesTheLatestDateAndTheLatestBeforeIt) {
   const SeriesFile first = Dated("N.349", 349, "December 15, 1995");
   const SeriesFile second = Dated("N.229", 229, "August 16, 1996");
   const SeriesFile third = Dated("N.222", 222, "August 9, 1996");
@@ -302,12 +321,59 @@ TEST(ChooseLists, TakesTheLatestDateAndTheLatestBeforeItWhenTheDaysDisagree) {
       {{first, second}, "N.229", "N.349"},
       {{first, second, third}, "N.229", "N.222"},
       {{third, first, second}, "N.229", "N.222"},
-      // One date twice: the first listed is the newest, the other no partner.
-      {{second, thirdOfSecondsDate, first}, "N.229", "N.349"},
+      // One date twice: the later day is the newer list.
+      {{second, thirdOfSecondsDate, first}, "N.229", "N.222"},
+      {{thirdOfSecondsDate, second}, "N.229", "N.222"},
+      // A list without a date counts as the day its number gives.
+      {{first, List("N.236", 236), second}, "N.236", "N.229"},
   };
   for (const Case& c : cases) {
     const SeriesCatalogue catalogue{c.files};
     const Named named = NamedChoice(catalogue, ChooseLists(catalogue, Day(362)));
+    EXPECT_EQ(named.newest, c.newest);
+    EXPECT_EQ(named.previous, c.previous);
+  }
+}
+// A year of weekly lists kept, of 2025 and 2026, numbered alike.
+TEST(ChooseLists, AYearOfListsKeptIsOrderedByTheirDates) {
+  const SeriesFile lastYear073 = Dated("FSXNET.073", 73, "March 14, 2025");
+  const SeriesFile lastYear080 = Dated("FSXNET.080", 80, "March 21, 2025");
+  const SeriesFile thisYear065 = Dated("FSXNET.065", 65, "March 6, 2026");
+  const SeriesFile thisYear072 = Dated("FSXNET.072", 72, "March 13, 2026");
+  struct Case {
+    const char* what;
+    std::vector<SeriesFile> files;
+    Today today;
+    const char* newest;
+    const char* previous;
+  };
+  const Case cases[] = {
+      {"last March's beside this March's",
+       {lastYear073, lastYear080, thisYear065, thisYear072},
+       {2026, {73}},
+       "FSXNET.072",
+       "FSXNET.065"},
+      {"listed the other way",
+       {thisYear072, lastYear080, thisYear065, lastYear073},
+       {2026, {73}},
+       "FSXNET.072",
+       "FSXNET.065"},
+      {"only last year's", {lastYear073, lastYear080}, {2026, {73}}, "FSXNET.080", "FSXNET.073"},
+      {"across the new year, undated",
+       {List("N.360", 360), List("N.003", 3), List("N.353", 353)},
+       {2026, {10}},
+       "N.003",
+       "N.360"},
+      {"a leap year's last day before the first of the next",
+       {List("N.366", 366), List("N.001", 1)},
+       {2025, {5}},
+       "N.001",
+       "N.366"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SeriesCatalogue catalogue{c.files};
+    const Named named = NamedChoice(catalogue, ChooseLists(catalogue, c.today));
     EXPECT_EQ(named.newest, c.newest);
     EXPECT_EQ(named.previous, c.previous);
   }

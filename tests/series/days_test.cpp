@@ -140,7 +140,7 @@ TEST(LatestDayKey, TakesLastYearsLastDayOnlyWhenThatYearHasIt) {
 
 // A list's date by its day number, in the year the day belongs to, and the
 // days between two dates.
-TEST(DateOfDay, IsTheDayOfItsYear) {
+TEST(DateOf, IsTheDayOfItsYearAndAListsTheOneItsFirstLineStates) {
   const struct {
     int day;
     Today today;
@@ -151,7 +151,7 @@ TEST(DateOfDay, IsTheDayOfItsYear) {
       {366, {1997, {5}}, {1996, 12, 31}}, {360, {1998, {10}}, {1997, 12, 26}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DateOfDay({c.day}, c.today), c.date) << c.day;
+    EXPECT_EQ(DateOf({c.day}, c.today), c.date) << c.day;
   }
   EXPECT_EQ(ListDateOf(std::nullopt, {75}, {1996, {80}}), (util::ListDate{1996, 3, 15}));
   EXPECT_EQ(

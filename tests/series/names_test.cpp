@@ -19,15 +19,15 @@ TEST(KindOfName, ReadsEveryNameTheCompilerGives) {
     const char* diffStem;
     std::optional<NamedKind> kind;
   } cases[] = {
-      {"tqwnet.163", "", NamedKind{K::List, false, "163"}},
-      {"tqwnet.z84", "", NamedKind{K::List, true, "84"}},
-      {"TQWNET.A02", "", NamedKind{K::List, true, "02"}},
-      {"tqwnet.784", "", NamedKind{K::List, true, "84"}},
-      {"tqwnet.d84", "", NamedKind{K::Diff, false, "84"}},
-      {"TQWNET.ZD4", "", NamedKind{K::Diff, true, "4"}},
-      {"tqwnet.7d4", "", NamedKind{K::Diff, true, "4"}},
-      {"NODEDIFF.184", "NODEDIFF", NamedKind{K::Diff, false, "184"}},
-      {"nodediff.z84", "NODEDIFF", NamedKind{K::Diff, true, "84"}},
+      {"tqwnet.163", "", NamedKind{K::List, false, "163", true}},
+      {"tqwnet.z84", "", NamedKind{K::List, true, "84", false}},
+      {"TQWNET.A02", "", NamedKind{K::List, true, "02", false}},
+      {"tqwnet.784", "", NamedKind{K::List, true, "84", false}},
+      {"tqwnet.d84", "", NamedKind{K::Diff, false, "84", false}},
+      {"TQWNET.ZD4", "", NamedKind{K::Diff, true, "4", false}},
+      {"tqwnet.7d4", "", NamedKind{K::Diff, true, "4", false}},
+      {"NODEDIFF.184", "NODEDIFF", NamedKind{K::Diff, false, "184", true}},
+      {"nodediff.z84", "NODEDIFF", NamedKind{K::Diff, true, "84", false}},
       {"NODEDIFF.D84", "NODEDIFF", std::nullopt},
       {"NODEDIFF.184", "", std::nullopt},
       {"tqwnet.zip", "", std::nullopt},
@@ -41,7 +41,7 @@ TEST(KindOfName, ReadsEveryNameTheCompilerGives) {
   for (const auto& c : cases) {
     EXPECT_EQ(KindOfName(c.name, "TQWNET", c.diffStem), c.kind) << c.name;
   }
-  EXPECT_EQ(KindOfName("NODE.LIST.075", "NODE.LIST", ""), (NamedKind{K::List, false, "075"}));
+  EXPECT_EQ(KindOfName("NODE.LIST.075", "NODE.LIST", ""), (NamedKind{K::List, false, "075", true}));
 }
 
 TEST(IsPackedExtension, TakesThePackersLetterOr7AndTwoDigits) {
