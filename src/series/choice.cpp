@@ -135,10 +135,8 @@ struct DatedList {
 std::vector<DatedList> DatedLists(const std::vector<SeriesFile>& files,
                                   const std::vector<ChainStep>& chain, const Today& today) {
   std::vector<DatedList> lists;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (Usable(files[i], SeriesKind::List) && files[i].day) {
-      lists.push_back({CatalogueList{i}, ListDateOf(files[i].firstLine, *files[i].day, today)});
-    }
+  for (const Candidate& candidate : Candidates(files, today)) {
+    lists.push_back({CatalogueList{candidate.file}, candidate.date});
   }
   for (std::size_t step = 0; step < chain.size(); ++step) {
     const SeriesFile& diff = files[chain[step].diff];
