@@ -3,17 +3,21 @@
 # paired rounds on real-shaped weekly pairs: each round runs rosta and diff
 # of the raw pair (and the other commands of the size) once each, in an
 # order that turns, and the ratios are the medians of the rounds' own ratios,
-# so a shared machine's load falls on both alike.
+# so a shared machine's load falls on both alike. The rounds are timed by
+# paired_rounds.c (posix_spawn and wait4: no interpreter in the timed span),
+# run with every command on the same processors, once for each set of
+# --cpus (taskset): by default every processor, two and one.
 #
 #   bench/targets.sh [--rounds 15] [--large-rounds 5] [--before REV] [--out DIR]
-#                    [--real NODELIST]
+#                    [--real NODELIST] [--cpus "all 13-14 14"]
 #
 # Sizes: 400 (the fixed costs, one by one), 4 000, 40 000 (default, SORT,
 # CHANGES /ABLI, the newest list packed, the newest list made from a
 # nodediff, and a pseudo-terminal against /dev/null), 160 000 and 640 000
 # (the comparison's work-file reads against the listings' bytes). Peak
-# memory is that of every run. With --before, the build of that revision is
-# profiled beside this one (callgrind, 40 000 entries, by phase).
+# memory is the largest of the rounds. With --before, the build of that
+# revision is profiled beside this one (callgrind, 40 000 entries, by phase
+# and by thread), and timed beside it in the same rounds.
 set -euo pipefail
 
 rounds=15
@@ -21,6 +25,8 @@ large_rounds=5
 before=""
 out=""
 real=""
+last=$(( $(nproc) - 1 ))
+cpus="all $((last - 1))-$last $last"
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds="$2"; shift 2 ;;
@@ -28,7 +34,8 @@ while [ $# -gt 0 ]; do
     --before) before="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --real) real="$2"; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    --cpus) cpus="$2"; shift 2 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) echo "targets.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -41,7 +48,7 @@ if [ -z "$real" ]; then
   done
 fi
 [ -f "$real" ] || { echo "targets.sh: no nodelist to build the pairs from (--real)" >&2; exit 2; }
-for tool in strace valgrind zip script cc; do
+for tool in strace valgrind zip script cc taskset; do
   command -v "$tool" >/dev/null || { echo "targets.sh: $tool is missing" >&2; exit 2; }
 done
 
@@ -56,6 +63,8 @@ echo "== building Release in $build"
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DROSTA_BENCH=ON -DROSTA_TESTS=OFF >/dev/null
 cmake --build "$build" --target rosta -j"$jobs" >/dev/null
 rosta="$build/rosta"
+timer="$work/paired_rounds"
+cc -O2 -o "$timer" "$repo/bench/paired_rounds.c"
 
 source "$repo/bench/pair_days.sh"
 packed_file=$(printf 'NODELIST.Z%02d' $((newest % 100)))
@@ -73,33 +82,22 @@ pair() {  # pair SIZE DIR: a real-shaped weekly pair
   python3 "$repo/bench/real_shaped_pair.py" "$real" "$2" "$1" 1 0.01 "$newest" "$previous" >"$2.txt"
 }
 
-paired() {  # paired DIR ROUNDS NAME=COMMAND...: diff of the raw pair first
-  local dir=$1 n=$2
-  shift 2
-  python3 "$repo/bench/paired_rounds.py" "$dir" "$n" "diff=$diff_cmd" "$@"
-}
+# The revision before, built first so that it is timed in the same rounds.
+before_rosta=""
+if [ -n "$before" ]; then
+  echo "== building $before"
+  mkdir -p "$work/before"
+  git -C "$repo" archive "$before" | tar -x -C "$work/before"
+  cmake -S "$work/before" -B "$work/before/build" -DCMAKE_BUILD_TYPE=Release -DROSTA_TESTS=OFF >/dev/null
+  cmake --build "$work/before/build" --target rosta -j"$jobs" >/dev/null
+  before_rosta="$work/before/build/rosta"
+fi
 
-peak() {  # peak DIR COMMAND...: the peak resident set (KiB) of one run
-  (cd "$1" && shift && rm -f REPORT.TXT && /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null)
-  tail -n 1 "$work/peak"
-}
-
+echo "== the pairs"
 for size in 400 4000 40000 160000 640000; do
-  dir="$work/pair-$size"
-  pair "$size" "$dir"
-  n=$rounds
-  [ "$size" -gt 40000 ] && n=$large_rounds
-  echo "== $size entries ($(cat "$dir.txt"))"
-  commands=("rosta=$rosta NODELIST REPORT.TXT")
-  if [ "$size" -eq 40000 ]; then
-    commands+=("rosta SORT=$rosta NODELIST REPORT.TXT SORT"
-               "rosta CHANGES /ABLI=$rosta NODELIST REPORT.TXT CHANGES /ABLI")
-  fi
-  paired "$dir" "$n" "${commands[@]}" | tee "$out/size-$size.tsv"
-  echo "peak RSS of rosta: $(peak "$dir" "$rosta" NODELIST REPORT.TXT) KiB" | tee -a "$out/size-$size.tsv"
+  pair "$size" "$work/pair-$size"
+  echo "$size entries: $(cat "$work/pair-$size.txt")"
 done
-
-echo "== 40000 entries, the newest list packed and made from a nodediff"
 packed="$work/packed-40000"
 cp -r "$work/pair-40000" "$packed"
 (cd "$packed" && zip -q "$packed_file" "$newest_file" && mv "$newest_file" "$newest_file.raw")
@@ -121,8 +119,6 @@ PY
 python3 "$repo/bench/make_nodediff.py" "$diffed/$previous_file" "$diffed/$newest_file" \
   "$diffed/$diff_file"
 mv "$diffed/$newest_file" "$diffed/$newest_file.raw"
-# diff reads the raw pair beside the packed or diffed one.
-raw_diff="diff $previous_file $newest_file.raw"
 (cd "$work/pair-40000" && rm -f REPORT.TXT && "$rosta" NODELIST REPORT.TXT >/dev/null)
 for variant in packed diffed; do
   dir="$work/$variant-40000"
@@ -130,15 +126,85 @@ for variant in packed diffed; do
   # The systems listed, whatever the minute of the header.
   cmp -s <(tail -n +3 "$dir/REPORT.TXT") <(tail -n +3 "$work/pair-40000/REPORT.TXT") ||
     { echo "targets.sh: the $variant run's report differs from the plain one" >&2; exit 1; }
-  python3 "$repo/bench/paired_rounds.py" "$dir" "$rounds" "diff=$raw_diff" \
-    "rosta $variant=$rosta NODELIST REPORT.TXT" | tee "$out/$variant-40000.tsv"
-  echo "peak RSS of rosta: $(peak "$dir" "$rosta" NODELIST REPORT.TXT) KiB" | tee -a "$out/$variant-40000.tsv"
+done
+
+rounds_on() {  # rounds_on CPUS DIR ROUNDS NAME=COMMAND...: paired rounds on those processors
+  local set=$1
+  shift
+  if [ "$set" = all ]; then "$timer" "$@"; else taskset -c "$set" "$timer" "$@"; fi
+}
+
+echo "name	median s	ratio	ratio quartiles	user ms	system ms	peak KiB" >"$out/columns.tsv"
+for set in $cpus; do
+  label="cpus-$set"
+  mkdir -p "$out/$label"
+  echo "== processors: $set (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  for size in 400 4000 40000 160000 640000; do
+    dir="$work/pair-$size"
+    n=$rounds
+    [ "$size" -gt 40000 ] && n=$large_rounds
+    commands=("diff=diff $previous_file $newest_file" "rosta=$rosta NODELIST REPORT.TXT")
+    if [ -n "$before_rosta" ] && [ "$size" -le 40000 ]; then
+      commands+=("rosta before=$before_rosta NODELIST REPORT.TXT")
+    fi
+    if [ "$size" -eq 40000 ]; then
+      commands+=("rosta SORT=$rosta NODELIST REPORT.TXT SORT"
+                 "rosta CHANGES /ABLI=$rosta NODELIST REPORT.TXT CHANGES /ABLI")
+    fi
+    echo "-- $size entries"
+    rounds_on "$set" "$dir" "$n" "${commands[@]}" | tee "$out/$label/size-$size.tsv"
+  done
+  # diff reads the raw pair beside the packed or diffed one.
+  for variant in packed diffed; do
+    echo "-- 40000 entries, $variant"
+    rounds_on "$set" "$work/$variant-40000" "$rounds" "diff=diff $previous_file $newest_file.raw" \
+      "rosta $variant=$rosta NODELIST REPORT.TXT" | tee "$out/$label/$variant-40000.tsv"
+  done
 done
 
 echo "== 40000 entries, output to a pseudo-terminal against /dev/null, in the same wrapper"
-python3 "$repo/bench/paired_rounds.py" "$work/pair-40000" "$rounds" \
+"$timer" "$work/pair-40000" "$rounds" \
   "rosta (wrapper, /dev/null)=script -qfec '$rosta NODELIST REPORT.TXT >/dev/null' /dev/null" \
   "rosta (terminal)=script -qfec '$rosta NODELIST REPORT.TXT' /dev/null" | tee "$out/terminal.tsv"
+
+echo "== the targets: rosta / diff, median (quartiles), for each set of processors"
+python3 - "$out" $cpus <<'PY' | tee "$out/targets.md"
+import sys
+out, sets = sys.argv[1], sys.argv[2:]
+def figures(set, file):
+    rows = {}
+    for line in open(f"{out}/cpus-{set}/{file}"):
+        name, seconds, ratio, quartiles, user, system, peak = line.rstrip("\n").split("\t")
+        rows[name] = (float(ratio), quartiles, int(peak))
+    return rows
+targets = [("400 entries", "size-400.tsv", "rosta", "<= 2.0"),
+           ("40 000 default", "size-40000.tsv", "rosta", "<= 1.0"),
+           ("40 000 SORT", "size-40000.tsv", "rosta SORT", "<= 1.1"),
+           ("40 000 CHANGES /ABLI", "size-40000.tsv", "rosta CHANGES /ABLI", "<= 1.3"),
+           ("40 000, newest packed (ZIP)", "packed-40000.tsv", "rosta packed", "<= 1.5"),
+           ("40 000, newest made from a NODEDIFF", "diffed-40000.tsv", "rosta diffed", "<= 1.3"),
+           ("640 000", "size-640000.tsv", "rosta", "<= 1.0")]
+print("| run | " + " | ".join(f"{s} CPUs" if s != "all" else "all CPUs" for s in sets) + " | target |")
+print("|---|" + "---|" * len(sets) + "---|")
+for label, file, name, target in targets:
+    cells = []
+    for s in sets:
+        ratio, quartiles, _ = figures(s, file)[name]
+        cells.append(f"{ratio:.2f} ({quartiles})")
+    print(f"| {label} | " + " | ".join(cells) + f" | {target} |")
+first = sets[0]
+def seconds(file, name):
+    for line in open(f"{out}/cpus-{first}/{file}"):
+        fields = line.split("\t")
+        if fields[0] == name:
+            return float(fields[1])
+print(f"| 160 000 / 40 000 ({first}) | {seconds('size-160000.tsv', 'rosta') / seconds('size-40000.tsv', 'rosta'):.2f} |" + " |" * (len(sets) - 1) + " <= 4.0 |")
+peaks = {size: figures(first, f"size-{size}.tsv")["rosta"][2] for size in (400, 4000, 40000, 160000, 640000)}
+packed_peak = figures(first, "packed-40000.tsv")["rosta packed"][2]
+print(f"| peak memory, plain 40 000 | {peaks[40000] / 1024:.2f} MiB |" + " |" * (len(sets) - 1) + " < 5 MiB |")
+print(f"| peak memory, packed 40 000 | {packed_peak / 1024:.2f} MiB |" + " |" * (len(sets) - 1) + " < 8 MiB |")
+print(f"| peak memory, 4 000 to 640 000 | {peaks[4000] / 1024:.2f} to {peaks[640000] / 1024:.2f} MiB |" + " |" * (len(sets) - 1) + " within 1 MiB |")
+PY
 
 echo "== 640000 entries: the comparison's work-file reads"
 (cd "$work/pair-640000" && rm -f REPORT.TXT &&
@@ -163,7 +229,7 @@ PY
 echo "== fixed costs: start-up against a minimal C program, and the steps of a 400-entry run"
 printf 'int main(void) { return 0; }\n' >"$work/minimal.c"
 cc -O2 -o "$work/minimal" "$work/minimal.c"
-python3 "$repo/bench/paired_rounds.py" "$work" "$rounds" "minimal C program=$work/minimal" \
+"$timer" "$work" "$rounds" "minimal C program=$work/minimal" \
   "rosta --version=$rosta --version" | tee "$out/start-up.tsv"
 (cd "$work/pair-400" && rm -f REPORT.TXT &&
   strace -ff -T -e trace=flock,fsync,fdatasync,unlink,unlinkat,getdents64,rename,renameat,exit_group \
@@ -181,22 +247,22 @@ for name in sorted(seconds):
 PY
 
 if [ -n "$before" ]; then
-  echo "== callgrind by phase at 40000 entries: $before against this build"
-  mkdir -p "$work/before"
-  git -C "$repo" archive "$before" | tar -x -C "$work/before"
-  cmake -S "$work/before" -B "$work/before/build" -DCMAKE_BUILD_TYPE=Release -DROSTA_TESTS=OFF >/dev/null
-  cmake --build "$work/before/build" --target rosta -j"$jobs" >/dev/null
+  echo "== callgrind by phase and thread at 40000 entries: $before against this build"
   for which in before after; do
     program="$rosta"
-    [ "$which" = before ] && program="$work/before/build/rosta"
+    [ "$which" = before ] && program="$before_rosta"
+    rm -f "$work/callgrind-$which"*
     (cd "$work/pair-40000" && rm -f REPORT.TXT &&
-      valgrind --tool=callgrind --callgrind-out-file="$work/callgrind-$which" "$program" NODELIST REPORT.TXT \
-        >/dev/null 2>"$work/valgrind-$which.txt")
+      valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/callgrind-$which" \
+        "$program" NODELIST REPORT.TXT >/dev/null 2>"$work/valgrind-$which.txt")
     {
       echo "### $which ($(grep -o 'refs: *[0-9,]*' "$work/valgrind-$which.txt"))"
-      callgrind_annotate --inclusive=yes "$work/callgrind-$which" 2>/dev/null |
-        grep -E 'CheckNodelistCrcs|ConvertBothNodelists|ConvertAfterTitle|SecondConversion::Run|ConvertNodelist\(|CompareListings|SortWorkFile|WriteReport|MakeListsFromNodediffs|AddToCrc|Crc16::Add|RecordListing| main$|rosta::run::RunProgram|_dl_start|exit' |
-        sed 's/ *\[[^]]*\]$//' | cut -c1-150 | head -30
+      for thread in "$work/callgrind-$which"-*; do
+        echo "thread ${thread##*-}: $(callgrind_annotate "$thread" 2>/dev/null | grep -m1 'PROGRAM TOTALS')"
+        callgrind_annotate --inclusive=yes "$thread" 2>/dev/null |
+          grep -E 'ConvertBothNodelists|ConvertAfterTitle|SecondConversion::Run|CompareListings\(|SortWorkFile|WriteReport|MakeListsFromNodediffs|PairChangedSystems|AddToCrc|FindInternetAddress|PassCandidates::Find|BlockIndex::Build|LineTextReader::Read|_dl_start|rosta::run::RunProgram' |
+          sed 's/ *\[[^]]*\]$//' | cut -c1-150 | head -20
+      done
     } | tee "$out/profile-$which.txt"
   done
 fi

@@ -26,12 +26,23 @@ BlockIndex::BlockIndex() : hashTable_(kTableSize, kNoGroup) {
 }
 
 void BlockIndex::Build(const model::BlockTable& table, std::span<const int> entries) {
+  BuildWith(table, entries, [&table](int entry) { return HashLine(table[entry]); });
+}
+
+void BlockIndex::Build(const model::BlockTable& table, std::span<const int> entries,
+                       std::span<const std::uint64_t> hashes) {
+  BuildWith(table, entries, [hashes](int entry) { return hashes[entry]; });
+}
+
+template <class HashOf>
+void BlockIndex::BuildWith(const model::BlockTable& table, std::span<const int> entries,
+                           HashOf&& hashOf) {
   ClearTable();
   table_ = &table;
   entryGroup_.resize(table.size());
   for (const int entry : entries) {
     const std::string_view text = table[entry];
-    const std::uint64_t hash = HashLine(text);
+    const std::uint64_t hash = hashOf(entry);
     const int slot = FindSlot(text, hash);
     if (hashTable_[slot] == kNoGroup) {
       hashTable_[slot] = static_cast<int>(groups_.size());

@@ -3,7 +3,7 @@
 // skipped. It finds what a scan of the block would find (the first unmatched
 // entry with the same text at or after a given entry).
 //
-// Building it hashes every text once into an open-addressed table and lays
+// Building it files every text by its hash in an open-addressed table and lays
 // the entries of equal texts side by side in entry order, so a series costs
 // about n. A lookup is a probe and, for a text the block holds k times, a
 // binary search among its k entries plus the skip over matched ones (each
@@ -35,6 +35,9 @@ class BlockIndex {
   // matched; only texts they hold can then be found. The table's texts must
   // stay as they are until every GroupOf of the series is asked.
   void Build(const model::BlockTable& table, std::span<const int> entries);
+  // The same for entries whose HashLine is known: hashes[entry] for each.
+  void Build(const model::BlockTable& table, std::span<const int> entries,
+             std::span<const std::uint64_t> hashes);
 
   // The group of the entries holding a text, or kNoGroup when none does.
   int GroupOf(std::string_view text) const { return GroupOf(text, HashLine(text)); }
@@ -46,6 +49,9 @@ class BlockIndex {
   int TakeFirstFrom(int group, int from);
 
  private:
+  template <class HashOf>
+  void BuildWith(const model::BlockTable& table, std::span<const int> entries, HashOf&& hashOf);
+
   struct Group {
     std::uint64_t hash = 0;
     int firstEntry = 0;  // the entry whose text stands for the group

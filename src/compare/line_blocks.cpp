@@ -17,4 +17,10 @@ void ClearBlock(model::BlockTable& table) {
   }
 }
 
+void ClearBlock(model::BlockTable& table, int used) {
+  for (int entry = 1; entry <= used; ++entry) {
+    table[entry].clear();
+  }
+}
+
 }  // namespace rosta::compare

@@ -28,5 +28,7 @@ int FillBlock(platform::TextReader& input, model::BlockTable& table, int capacit
 
 // Empties every entry, keeping the storage of each for the next block.
 void ClearBlock(model::BlockTable& table);
+// The same for entries 1 to `used`, when no other entry holds a text.
+void ClearBlock(model::BlockTable& table, int used);
 
 }  // namespace rosta::compare

@@ -75,30 +75,30 @@ LineTextReader::LineTextReader(const std::string& name, FailureLocation openLoca
 }
 
 void LineTextReader::Read(const LineRecord& record, std::string& text, FailureLocation location) {
-  const std::uint64_t end = record.offset + record.length;
-  const bool near = Near(record.offset, askedEnd_);
+  const std::uint64_t end = record.Offset() + record.Length();
+  const bool near = Near(record.Offset(), askedEnd_);
   askedEnd_ = end;
-  if (record.offset >= first_ && end <= first_ + count_) {
-    text.assign(window_.data() + (record.offset - first_), record.length);
-    pace_.Used(record.length);
+  if (record.Offset() >= first_ && end <= first_ + count_) {
+    text.assign(window_.data() + (record.Offset() - first_), record.Length());
+    pace_.Used(record.Length());
     return;
   }
   // A line longer than a window, or far from the last, is read on its own.
-  if (record.length > kWindowBytes || !near) {
-    text.resize(record.length);
-    if (file_.ReadAt(record.offset, text.data(), record.length, location) < record.length) {
+  if (record.Length() > kWindowBytes || !near) {
+    text.resize(record.Length());
+    if (file_.ReadAt(record.Offset(), text.data(), record.Length(), location) < record.Length()) {
       Raise(failure_type::kReadPastEnd, location);
     }
     return;
   }
-  first_ = record.offset;
-  count_ = file_.ReadAt(first_, window_.data(), std::max<std::size_t>(record.length, pace_.Next()),
-                        location);
-  if (count_ < record.length) {
+  first_ = record.Offset();
+  count_ = file_.ReadAt(first_, window_.data(),
+                        std::max<std::size_t>(record.Length(), pace_.Next()), location);
+  if (count_ < record.Length()) {
     Raise(failure_type::kReadPastEnd, location);
   }
-  text.assign(window_.data(), record.length);
-  pace_.Used(record.length);
+  text.assign(window_.data(), record.Length());
+  pace_.Used(record.Length());
 }
 
 void LineTextReader::Close(FailureLocation location) {

@@ -6,7 +6,7 @@
 // work files are never written again while the passes run: a bit per line
 // says which lines have found their partner, and each block is taken from the
 // lines whose bit is clear. Both listings are read through the records of
-// their lines (a key from the hash and where the line lies), which the
+// their lines (the hash of the line and where it lies), which the
 // conversion writes beside them. A pass of more than one sequence first
 // finds, by a join of the keys outside memory, which lines of the second
 // listing each sequence may match; a sequence then reads the records and
@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compare/block_index.h"
@@ -49,14 +50,23 @@ constexpr std::string_view kMatchedMarker = "\xFF";
 // is not read.
 class KeySet {
  public:
-  KeySet() : slots_(kSlots, kFree) {}
+  KeySet() : slots_(kSlots, kFree) { filled_.reserve(model::BlockCapacity); }
 
-  void Clear() { std::fill(slots_.begin(), slots_.end(), kFree); }
+  // Frees the slots it filled only: a block of few lines costs few steps.
+  void Clear() {
+    for (const std::uint32_t slot : filled_) {
+      slots_[slot] = kFree;
+    }
+    filled_.clear();
+  }
 
   void Add(std::uint32_t key) {
     std::size_t slot = FirstSlot(key);
     while (slots_[slot] != kFree && slots_[slot] != key) {
       slot = (slot + 1) & (kSlots - 1);
+    }
+    if (slots_[slot] == kFree) {
+      filled_.push_back(static_cast<std::uint32_t>(slot));
     }
     slots_[slot] = key;
   }
@@ -82,6 +92,7 @@ class KeySet {
   static std::size_t FirstSlot(std::uint32_t key) { return key >> (32 - kSlotBits); }
 
   std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> filled_;
 };
 
 // The files of one listing, and the failure locations of the steps that read it.
@@ -220,194 +231,203 @@ class KeySequences {
 // found once at the start of the pass, so that a sequence reads the records
 // of those lines only rather than those of the whole second listing. The
 // blocks of the first listing are known when the pass starts: the lines left
-// unmatched, BlockCapacity a block. The keys of both listings are joined by
-// sorting them together (a key's sequences before its lines); every line of
-// the second listing whose key a block has is a candidate of that block's
-// sequence. The candidates of the pass are then sorted by sequence and line,
-// and each sequence streams its own.
-class PassCandidates {
+// unmatched, BlockCapacity a block. Every line of the second listing whose
+// key a block has is a candidate of that block's sequence. The candidates
+// are held in ascending order of sequence, then of line, and each sequence
+// streams its own: from memory when they are few enough, else from the
+// work file that a join of the keys outside memory sorted them into.
+namespace candidates {
+
+constexpr std::uint64_t kBlock = model::BlockCapacity;
+constexpr std::uint64_t kSide = std::uint64_t{1} << 31;  // set for the second listing
+constexpr std::uint64_t kLow = 0xFFFFFFFF;
+
+// What a pass's join starts from: the two listings, the number of its
+// sequences and the key that every sequence must see, if any.
+struct Join {
+  RecordedListing& first;
+  RecordedListing& second;
+  std::optional<std::uint32_t> everywhereKey;
+  std::uint64_t sequences;
+};
+
+// The join needs 31 bits for a line of the second listing.
+bool Joinable(const RecordedListing& second) {
+  return second.lines <= std::int64_t{kSide};
+}
+
+// The candidates found in memory.
+class InMemory {
  public:
-  explicit PassCandidates(const CandidateBounds& bounds) : bounds_(bounds) {}
+  explicit InMemory(std::vector<std::uint64_t> pairs) : pairs_(std::move(pairs)) {}
 
-  // The join needs 31 bits for a line of the second listing.
-  static bool Joinable(const RecordedListing& second) {
-    return second.lines <= std::int64_t{kSide};
-  }
-
-  void Find(RecordedListing& first, RecordedListing& second,
-            std::optional<std::uint32_t> everywhereKey) {
-    const std::uint64_t sequences = static_cast<std::uint64_t>(first.unmatched) / kBlock + 1;
-    const std::uint64_t firstKeys =
-        static_cast<std::uint64_t>(first.unmatched) + (everywhereKey ? sequences : 0);
-    if (firstKeys > bounds_.keys || !FindInMemory(first, second, everywhereKey, sequences)) {
-      FindOnDisk(first, second, everywhereKey, sequences);
-    }
-  }
-
-  // The next candidate of a sequence below a line, in ascending order of
-  // line; those of earlier sequences are passed over.
-  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
-    while (!AtEnd() && Peek() >> 32 < sequence) {
-      Pop();
-    }
-    if (AtEnd() || Peek() >> 32 != sequence || static_cast<std::int64_t>(Peek() & kLow) >= below) {
-      return std::nullopt;
-    }
-    const auto line = static_cast<std::int64_t>(Peek() & kLow);
-    Pop();
-    return line;
-  }
-
-  bool Found() const { return candidates_.has_value() || inMemory_; }
-
-  void Done() {
-    if (candidates_) {
-      candidates_->Close();
-      candidates_.reset();
-      platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
-    }
-    inMemory_ = false;
-    std::vector<std::uint64_t>().swap(pairs_);
-  }
+  bool AtEnd() const { return next_ == pairs_.size(); }
+  std::uint64_t Peek() const { return pairs_[next_]; }
+  void Pop() { ++next_; }
+  void Done() {}
 
  private:
-  static constexpr std::uint64_t kBlock = model::BlockCapacity;
-  static constexpr std::uint64_t kSide = std::uint64_t{1} << 31;  // set for the second listing
-  static constexpr std::uint64_t kLow = 0xFFFFFFFF;
-
-  static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
-    return std::uint64_t{key} << 32 | value;
-  }
-
-  bool AtEnd() { return candidates_ ? candidates_->Numbers().AtEnd() : next_ == pairs_.size(); }
-  std::uint64_t Peek() { return candidates_ ? candidates_->Numbers().Peek() : pairs_[next_]; }
-  void Pop() {
-    if (candidates_) {
-      candidates_->Numbers().Pop();
-    } else {
-      ++next_;
-    }
-  }
-
-  // The keys of the first listing's blocks in a table, the second listing's
-  // lines counted by sequence, then placed by sequence in line order; false
-  // when the candidates are too many for memory.
-  bool FindInMemory(RecordedListing& first, RecordedListing& second,
-                    std::optional<std::uint32_t> everywhereKey, std::uint64_t sequences) {
-    keys_.Reset(static_cast<std::size_t>(first.unmatched) + static_cast<std::size_t>(sequences));
-    std::uint64_t index = 0;
-    ForEachUnmatched(first, [&](std::int64_t, const LineRecord& record) {
-      keys_.Add(record.key, static_cast<std::uint32_t>(index++ / kBlock));
-    });
-    if (everywhereKey) {
-      for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
-        keys_.Add(*everywhereKey, static_cast<std::uint32_t>(sequence));
-      }
-    }
-    std::vector<std::uint64_t> starts(sequences + 1, 0);
-    std::uint64_t pairs = 0;
-    ForEachUnmatched(second, [&](std::int64_t, const LineRecord& record) {
-      keys_.ForEachSequence(record.key, [&](std::uint32_t sequence) {
-        ++starts[sequence + 1];
-        ++pairs;
-      });
-    });
-    if (pairs > bounds_.pairs) {
-      keys_.Release();
-      return false;
-    }
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
-    pairs_.resize(pairs);
-    ForEachUnmatched(second, [&](std::int64_t line, const LineRecord& record) {
-      keys_.ForEachSequence(record.key, [&](std::uint32_t sequence) {
-        pairs_[starts[sequence]++] =
-            std::uint64_t{sequence} << 32 | static_cast<std::uint64_t>(line);
-      });
-    });
-    keys_.Release();
-    next_ = 0;
-    inMemory_ = true;
-    return true;
-  }
-
-  void FindOnDisk(RecordedListing& first, RecordedListing& second,
-                  std::optional<std::uint32_t> everywhereKey, std::uint64_t sequences) {
-    NumberWriter join(kJoinFile, loc::kFindCandidates);
-    std::uint64_t index = 0;
-    ForEachUnmatched(first, [&](std::int64_t, const LineRecord& record) {
-      join.Add(Entry(record.key, index++ / kBlock));
-    });
-    if (everywhereKey) {  // lines that every sequence must see
-      for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
-        join.Add(Entry(*everywhereKey, sequence));
-      }
-    }
-    ForEachUnmatched(second, [&](std::int64_t line, const LineRecord& record) {
-      join.Add(Entry(record.key, kSide | static_cast<std::uint64_t>(line)));
-    });
-    join.Close();
-    SortNumberFile(kJoinFile, join.Count(), kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
-    const std::uint64_t pairs = PairSequencesWithLines(join.Count());
-    SortNumberFile(kJoinFile, pairs, kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
-    candidates_.emplace(kCandidateFile, pairs, loc::kReadCandidates);
-  }
-
-  // From the sorted join into kJoinFile: for every line of the second
-  // listing, one pair for each distinct sequence whose block has its key.
-  std::uint64_t PairSequencesWithLines(std::uint64_t entries) {
-    NumberReader joined(kCandidateFile, entries, loc::kFindCandidates);
-    NumberWriter pairs(kJoinFile, loc::kFindCandidates);
-    NumberStream& stream = joined.Numbers();
-    std::uint64_t key = 0;
-    sequences_.clear();
-    while (!stream.AtEnd()) {
-      const std::uint64_t entry = stream.Peek();
-      stream.Pop();
-      if (entry >> 32 != key) {
-        key = entry >> 32;
-        sequences_.clear();
-      }
-      const std::uint64_t value = entry & kLow;
-      if ((value & kSide) == 0) {
-        if (sequences_.empty() || sequences_.back() != value) {
-          sequences_.push_back(value);
-        }
-        continue;
-      }
-      for (const std::uint64_t sequence : sequences_) {
-        pairs.Add(sequence << 32 | (value & ~kSide));
-      }
-    }
-    pairs.Close();
-    joined.Close();
-    platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
-    return pairs.Count();
-  }
-
-  CandidateBounds bounds_;
-  std::optional<NumberReader> candidates_;
-  std::vector<std::uint64_t> sequences_;  // those of the key being joined, at most one per block
-  KeySequences keys_;
-  bool inMemory_ = false;
-  std::vector<std::uint64_t> pairs_;  // the candidates found in memory, by sequence and line
+  std::vector<std::uint64_t> pairs_;
   std::size_t next_ = 0;
 };
 
+// The candidates in their work file.
+class OnDisk {
+ public:
+  explicit OnDisk(std::uint64_t pairs) : reader_(kCandidateFile, pairs, loc::kReadCandidates) {}
+
+  bool AtEnd() { return reader_.Numbers().AtEnd(); }
+  std::uint64_t Peek() { return reader_.Numbers().Peek(); }
+  void Pop() { reader_.Numbers().Pop(); }
+  void Done() {
+    reader_.Close();
+    platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
+  }
+
+ private:
+  NumberReader reader_;
+};
+
+// The keys of the first listing's blocks in a table, the second listing's
+// lines counted by sequence, then placed by sequence in line order; nothing
+// when the candidates are more than memory may hold.
+std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bounds) {
+  KeySequences keys;
+  keys.Reset(static_cast<std::size_t>(join.first.unmatched) +
+             static_cast<std::size_t>(join.sequences));
+  std::uint64_t index = 0;
+  ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
+    keys.Add(record.Key(), static_cast<std::uint32_t>(index++ / kBlock));
+  });
+  if (join.everywhereKey) {
+    for (std::uint64_t sequence = 0; sequence < join.sequences; ++sequence) {
+      keys.Add(*join.everywhereKey, static_cast<std::uint32_t>(sequence));
+    }
+  }
+  std::vector<std::uint64_t> starts(join.sequences + 1, 0);
+  std::uint64_t count = 0;
+  ForEachUnmatched(join.second, [&](std::int64_t, const LineRecord& record) {
+    keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) {
+      ++starts[sequence + 1];
+      ++count;
+    });
+  });
+  if (count > bounds.pairs) {
+    return std::nullopt;
+  }
+  std::partial_sum(starts.begin(), starts.end(), starts.begin());
+  std::vector<std::uint64_t> pairs(count);
+  ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
+    keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) {
+      pairs[starts[sequence]++] = std::uint64_t{sequence} << 32 | static_cast<std::uint64_t>(line);
+    });
+  });
+  return InMemory(std::move(pairs));
+}
+
+std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
+  return std::uint64_t{key} << 32 | value;
+}
+
+// From the sorted join in kCandidateFile: into kJoinFile, for every line of
+// the second listing, one pair for each distinct sequence whose block has
+// its key.
+std::uint64_t PairSequencesWithLines(std::uint64_t entries) {
+  NumberReader joined(kCandidateFile, entries, loc::kFindCandidates);
+  NumberWriter pairs(kJoinFile, loc::kFindCandidates);
+  NumberStream& stream = joined.Numbers();
+  std::uint64_t key = 0;
+  std::vector<std::uint64_t> sequences;  // those of the key being joined, at most one per block
+  while (!stream.AtEnd()) {
+    const std::uint64_t entry = stream.Peek();
+    stream.Pop();
+    if (entry >> 32 != key) {
+      key = entry >> 32;
+      sequences.clear();
+    }
+    const std::uint64_t value = entry & kLow;
+    if ((value & kSide) == 0) {
+      if (sequences.empty() || sequences.back() != value) {
+        sequences.push_back(value);
+      }
+      continue;
+    }
+    for (const std::uint64_t sequence : sequences) {
+      pairs.Add(sequence << 32 | (value & ~kSide));
+    }
+  }
+  pairs.Close();
+  joined.Close();
+  platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
+  return pairs.Count();
+}
+
+// The keys of both listings joined by sorting them together (a key's
+// sequences before its lines), then the pairs of sequence and line sorted.
+OnDisk FindOnDisk(const Join& join) {
+  NumberWriter entries(kJoinFile, loc::kFindCandidates);
+  std::uint64_t index = 0;
+  ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
+    entries.Add(Entry(record.Key(), index++ / kBlock));
+  });
+  if (join.everywhereKey) {  // lines that every sequence must see
+    for (std::uint64_t sequence = 0; sequence < join.sequences; ++sequence) {
+      entries.Add(Entry(*join.everywhereKey, sequence));
+    }
+  }
+  ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
+    entries.Add(Entry(record.Key(), kSide | static_cast<std::uint64_t>(line)));
+  });
+  entries.Close();
+  SortNumberFile(kJoinFile, entries.Count(), kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
+  const std::uint64_t pairs = PairSequencesWithLines(entries.Count());
+  SortNumberFile(kJoinFile, pairs, kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
+  return OnDisk(pairs);
+}
+
+// The next candidate of a sequence below a line, in ascending order of
+// line; those of earlier sequences are passed over.
+template <class Found>
+std::optional<std::int64_t> Next(Found& found, std::uint64_t sequence, std::int64_t below) {
+  while (!found.AtEnd() && found.Peek() >> 32 < sequence) {
+    found.Pop();
+  }
+  if (found.AtEnd() || found.Peek() >> 32 != sequence ||
+      static_cast<std::int64_t>(found.Peek() & kLow) >= below) {
+    return std::nullopt;
+  }
+  const auto line = static_cast<std::int64_t>(found.Peek() & kLow);
+  found.Pop();
+  return line;
+}
+
+}  // namespace candidates
+
+// What the whole comparison keeps: the two listings and the tables that
+// every sequence and series fills anew.
 struct Comparison {
-  Comparison(model::RunContext& context, const CandidateBounds& bounds)
+  Comparison(model::RunContext& context, const CandidateBounds& candidateBounds)
       : run(context),
+        bounds(candidateBounds),
         first(kFirstListing, context.state.recordedLines[0]),
         second(kSecondListing, context.state.recordedLines[1]),
-        firstLineOf(model::BlockCapacity + 1),
-        firstHashes(model::BlockCapacity + 1),
-        firstGroups(model::BlockCapacity + 1),
-        secondLineOf(model::BlockCapacity + 1),
-        passCandidates(bounds) {
+        firstLineOf(BlockEntries(first)),
+        firstHashes(BlockEntries(first)),
+        firstGroups(BlockEntries(first)),
+        secondLineOf(BlockEntries(second)),
+        secondHashes(BlockEntries(second)) {
     candidates.reserve(model::BlockCapacity);
     blockLines.reserve(model::BlockCapacity);
   }
 
+  // The entries of a block of a listing, from 1: no more than it has lines.
+  static std::size_t BlockEntries(const RecordedListing& listing) {
+    return static_cast<std::size_t>(std::min<std::int64_t>(model::BlockCapacity, listing.lines)) +
+           1;
+  }
+
   model::RunContext& run;
+  const CandidateBounds bounds;
   RecordedListing first;
   RecordedListing second;
   BlockIndex index;
@@ -420,21 +440,13 @@ struct Comparison {
   std::vector<std::int64_t> firstLineOf;
   std::vector<std::uint64_t> firstHashes;
   std::vector<int> firstGroups;
-  std::int64_t firstNext = 0;  // the line the pass goes on from
-  int firstUnmatched = 0;      // lines of the first block still unmatched
-  KeySet lookedFor;            // their keys
-  bool lookedForKnown = false;
+  KeySet lookedFor;  // the keys of those still unmatched
 
   // Of the second block, the entries whose texts were read (those that may
-  // match), and where each entry lies in the second listing.
+  // match), and where each entry lies in the second listing, and its hash.
   std::vector<int> candidates;
   std::vector<std::int64_t> secondLineOf;
-  // What the sequence has not yet taken of the second listing: how many
-  // lines, and the line it goes on from.
-  std::int64_t secondLeft = 0;
-  std::int64_t secondNext = 0;
-  // The candidates of the pass's sequences, when it has more than one.
-  PassCandidates passCandidates;
+  std::vector<std::uint64_t> secondHashes;
   // The lines of a second block that may match, with their entries.
   struct BlockLine {
     int entry;
@@ -442,62 +454,90 @@ struct Comparison {
     LineRecord record;
   };
   std::vector<BlockLine> blockLines;
-
-  int pass = 0;
-  int sequence = 0;
-  int series = 0;
-  int firstCount = 0;   // lines in BlockA
-  int secondCount = 0;  // lines in the second block
-  int matchCount = 0;   // in the current sequence
-  bool passMatched = false;
 };
 
-void ShowSeriesRow(Comparison& c) {
+// One pass over the whole first listing.
+struct Pass {
+  int number;
+  bool matched = false;        // some line found its partner
+  std::int64_t firstNext = 0;  // the line of the first listing it goes on from
+};
+
+// One block of the first listing, in BlockA, against every block of what is
+// left of the second listing.
+struct Sequence {
+  Sequence(Pass& itsPass, int sequenceNumber, std::int64_t secondUnmatched)
+      : pass(itsPass), number(sequenceNumber), secondLeft(secondUnmatched) {}
+
+  Pass& pass;
+  const int number;
+  int firstCount = 0;           // lines in BlockA
+  int firstUnmatched = 0;       // of them, those still unmatched
+  bool lookedForKnown = false;  // whether the comparison's lookedFor holds their keys
+  // What the sequence has not yet taken of the second listing: how many
+  // lines, and the line it goes on from.
+  std::int64_t secondLeft;
+  std::int64_t secondNext = 0;
+  int series = 0;      // the last series begun
+  int matchCount = 0;  // lines matched
+};
+
+// One block of what is left of the second listing, in BlockB, against the
+// sequence's block.
+struct Series {
+  explicit Series(Sequence& itsSequence) : sequence(itsSequence), number(++itsSequence.series) {}
+
+  Sequence& sequence;
+  const int number;
+  int secondCount = 0;  // lines in the second block
+};
+
+void ShowSeriesRow(Comparison& c, const Series& series) {
   const text::MessageCatalogue& messages = c.run.messages;
   std::string row = messages.Text(text::MsgComparePass);
-  util::AppendConsoleNumber(row, c.pass);
+  util::AppendConsoleNumber(row, series.sequence.pass.number);
   row += messages.Text(text::MsgSequence);
-  util::AppendConsoleNumber(row, c.sequence);
+  util::AppendConsoleNumber(row, series.sequence.number);
   row += messages.Text(text::MsgSeries);
-  util::AppendConsoleNumber(row, c.series);
+  util::AppendConsoleNumber(row, series.number);
   c.run.console.Write(row);
   c.run.console.EndRow();
 }
 
 // The next lines of the first listing not matched in an earlier pass, up to
 // a block.
-void FillFirstBlock(Comparison& c) {
+void FillFirstBlock(Comparison& c, Sequence& s) {
   model::BlockTable& blockA = c.run.blockA;
-  c.firstCount = 0;
-  c.firstUnmatched = 0;
-  while (c.firstCount < model::BlockCapacity &&
-         (c.firstNext = c.first.matched.NextUnmatched(c.firstNext)) < c.first.lines) {
-    const std::int64_t line = c.firstNext++;
-    const int entry = ++c.firstCount;
-    c.first.ReadText(c.first.Record(line), blockA[entry]);
+  std::int64_t& next = s.pass.firstNext;
+  while (s.firstCount < model::BlockCapacity &&
+         (next = c.first.matched.NextUnmatched(next)) < c.first.lines) {
+    const std::int64_t line = next++;
+    const int entry = ++s.firstCount;
+    const LineRecord& record = c.first.Record(line);
+    c.first.ReadText(record, blockA[entry]);
     c.firstLineOf[entry] = line;
-    c.firstHashes[entry] = HashLine(blockA[entry]);
+    c.firstHashes[entry] = record.hash;
     if (blockA[entry] == kMatchedMarker) {
       c.first.Mark(line);
     } else {
-      ++c.firstUnmatched;
+      ++s.firstUnmatched;
     }
   }
 }
 
-void LearnLookedFor(Comparison& c) {
+void LearnLookedFor(Comparison& c, Sequence& s) {
   c.lookedFor.Clear();
-  for (int i = 1; i <= c.firstCount; ++i) {
+  for (int i = 1; i <= s.firstCount; ++i) {
     if (!c.first.matched.Matched(c.firstLineOf[i])) {
       c.lookedFor.Add(RecordKey(c.firstHashes[i]));
     }
   }
-  c.lookedForKnown = true;
+  s.lookedForKnown = true;
 }
 
 // Only a line whose record says so is read back to be told from the marker.
 bool MayBeMarker(const Comparison& c, const LineRecord& record) {
-  return record.length == kMatchedMarker.size() && record.key == c.markerKey;
+  return record.Length() == kMatchedMarker.size() && record.Key() == c.markerKey;
 }
 
 // A line of the second block whose key a line of the first block has, or
@@ -512,17 +552,23 @@ void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord
     text.clear();
   } else if (mayMatch) {
     c.secondLineOf[entry] = line;
+    c.secondHashes[entry] = record.hash;
     c.candidates.push_back(entry);
   } else {
     text.clear();
   }
 }
 
-// The lines of the next second block, every one of them, from their records.
-void ScanSecondBlock(Comparison& c, std::int64_t end) {
+// The lines of a second block that a pass of one sequence looks at: every
+// one of them, from their records.
+struct EveryLine {
+  void Done() {}
+};
+
+void GatherBlockLines(Comparison& c, const Sequence& s, std::int64_t end, EveryLine&) {
   const MatchBits& matched = c.second.matched;
   int entry = 0;
-  for (std::int64_t line = matched.NextUnmatched(c.secondNext); line < end;
+  for (std::int64_t line = matched.NextUnmatched(s.secondNext); line < end;
        line = matched.NextUnmatched(line)) {
     const std::int64_t runEnd = std::min(matched.NextMatched(line), end);
     while (line < runEnd) {
@@ -534,15 +580,16 @@ void ScanSecondBlock(Comparison& c, std::int64_t end) {
   }
 }
 
-// The lines of the next second block that the pass found for this
-// sequence, each with its entry: its place among the block's lines.
-void FoundSecondBlock(Comparison& c, std::int64_t end) {
+// The lines of a second block that the pass found for this sequence, each
+// with its entry: its place among the block's lines.
+template <class Found>
+void GatherBlockLines(Comparison& c, const Sequence& s, std::int64_t end, Found& found) {
   const MatchBits& matched = c.second.matched;
-  const auto sequence = static_cast<std::uint64_t>(c.sequence - 1);
-  std::int64_t countedTo = c.secondNext;
+  const auto sequence = static_cast<std::uint64_t>(s.number - 1);
+  std::int64_t countedTo = s.secondNext;
   std::int64_t before = 0;  // unmatched lines of the block before countedTo
-  while (const std::optional<std::int64_t> line = c.passCandidates.Next(sequence, end)) {
-    if (*line < c.secondNext || matched.Matched(*line)) {
+  while (const std::optional<std::int64_t> line = candidates::Next(found, sequence, end)) {
+    if (*line < s.secondNext || matched.Matched(*line)) {
       continue;
     }
     before += matched.CountUnmatched(countedTo, *line);
@@ -555,62 +602,60 @@ void FoundSecondBlock(Comparison& c, std::int64_t end) {
 // texts of those lines a line of the first block may match. Once no line of
 // the first block is left to look for, only the block's size matters, and
 // the lines that are the marker.
-void TakeSecondBlock(Comparison& c) {
-  c.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, c.secondLeft));
-  c.secondLeft -= c.secondCount;
+template <class Lines>
+void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
+  Sequence& s = series.sequence;
+  series.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, s.secondLeft));
+  s.secondLeft -= series.secondCount;
   c.candidates.clear();
-  if (c.firstUnmatched == 0 && c.secondMarkers == 0) {
+  if (s.firstUnmatched == 0 && c.secondMarkers == 0) {
     return;
   }
-  if (!c.lookedForKnown) {
-    LearnLookedFor(c);
+  if (!s.lookedForKnown) {
+    LearnLookedFor(c, s);
   }
-  const std::int64_t end = c.second.matched.AfterUnmatched(c.secondNext, c.secondCount);
+  const std::int64_t end = c.second.matched.AfterUnmatched(s.secondNext, series.secondCount);
   c.blockLines.clear();
-  if (c.passCandidates.Found()) {
-    FoundSecondBlock(c, end);
-  } else {
-    ScanSecondBlock(c, end);
-  }
+  GatherBlockLines(c, s, end, lines);
   for (const Comparison::BlockLine& taken : c.blockLines) {
-    const bool mayMatch = c.lookedFor.Holds(taken.record.key);
+    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
     if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
       ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
     }
   }
-  c.secondNext = end;
+  s.secondNext = end;
 }
 
-void MarkMatched(Comparison& c, int firstEntry, int secondEntry) {
+void MarkMatched(Comparison& c, Sequence& s, int firstEntry, int secondEntry) {
   c.first.Mark(c.firstLineOf[firstEntry]);
   c.second.Mark(c.secondLineOf[secondEntry]);
-  --c.firstUnmatched;
-  ++c.matchCount;
-  c.passMatched = true;
-  c.lookedForKnown = false;
+  --s.firstUnmatched;
+  ++s.matchCount;
+  s.pass.matched = true;
+  s.lookedForKnown = false;
 }
 
 // Looks for each line of the first block in the second block: from entry 1,
 // except right after a match, when the next line is looked for only after
 // its predecessor's partner. The spinner turns as the search starts and once
 // for every line looked up, drawn once the search is over.
-void SearchSeries(Comparison& c) {
+void SearchSeries(Comparison& c, Sequence& s) {
   std::int64_t turns = 1;
   if (c.candidates.empty()) {  // nothing can match: every line is looked up in vain
-    util::AdvanceSpinner(c.run.console, c.run.spinner, turns + c.firstCount);
+    util::AdvanceSpinner(c.run.console, c.run.spinner, turns + s.firstCount);
     return;
   }
   model::BlockTable& blockA = c.run.blockA;
-  c.index.Build(c.run.blockB, c.candidates);
+  c.index.Build(c.run.blockB, c.candidates, c.secondHashes);
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
-  for (int i = 1; i <= c.firstCount; ++i) {
+  for (int i = 1; i <= s.firstCount; ++i) {
     c.firstGroups[i] = c.first.matched.Matched(c.firstLineOf[i])
                            ? BlockIndex::kNoGroup
                            : c.index.GroupOf(blockA[i], c.firstHashes[i]);
   }
   int from = 1;
-  for (int i = 1; i <= c.firstCount && c.matchCount < model::BlockCapacity; ++i) {
+  for (int i = 1; i <= s.firstCount && s.matchCount < model::BlockCapacity; ++i) {
     ++turns;
     const int group = c.firstGroups[i];
     const int partner = group == BlockIndex::kNoGroup ? 0 : c.index.TakeFirstFrom(group, from);
@@ -618,7 +663,7 @@ void SearchSeries(Comparison& c) {
       from = 1;
       continue;
     }
-    MarkMatched(c, i, partner);
+    MarkMatched(c, s, i, partner);
     from = partner + 1;
   }
   util::AdvanceSpinner(c.run.console, c.run.spinner, turns);
@@ -626,24 +671,25 @@ void SearchSeries(Comparison& c) {
 
 // What is left of the second listing after a first block that found all its
 // partners goes through unexamined; the spinner turns once a line.
-void PassOverRest(Comparison& c) {
+void PassOverRest(Comparison& c, Sequence& s) {
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgDumpingRest));
   c.run.console.Write(c.run.messages.Text(text::MsgDumping));
-  util::AdvanceSpinner(c.run.console, c.run.spinner, c.secondLeft);
-  c.secondLeft = 0;
+  util::AdvanceSpinner(c.run.console, c.run.spinner, s.secondLeft);
+  s.secondLeft = 0;
   c.run.console.EndRow();
 }
 
 // One series: the next block of the second listing against the sequence's
 // block. False once the second listing has no block left for this sequence.
-bool RunSeries(Comparison& c) {
+template <class Lines>
+bool RunSeries(Comparison& c, Sequence& s, Lines& lines) {
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgLoadingSecondFile));
-  TakeSecondBlock(c);
-  bool secondEnded = c.secondCount < model::BlockCapacity;
-  ++c.series;
-  ShowSeriesRow(c);
+  Series series(s);
+  TakeSecondBlock(c, series, lines);
+  bool secondEnded = series.secondCount < model::BlockCapacity;
+  ShowSeriesRow(c, series);
   c.run.console.Write(c.run.messages.Text(text::MsgComparing));
-  SearchSeries(c);
+  SearchSeries(c, s);
   for (const int entry : c.candidates) {
     c.run.blockB[entry].clear();
   }
@@ -651,8 +697,8 @@ bool RunSeries(Comparison& c) {
   c.run.console.EndRow();
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgOutputtingToTemporaryFile));
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile2));
-  if (c.matchCount == model::BlockCapacity) {
-    PassOverRest(c);
+  if (s.matchCount == model::BlockCapacity) {
+    PassOverRest(c, s);
     secondEnded = true;
   }
   return !secondEnded;
@@ -660,35 +706,53 @@ bool RunSeries(Comparison& c) {
 
 // One sequence: a block of the first listing against every block of what is
 // left of the second. False once the first listing has ended.
-bool RunSequence(Comparison& c) {
+template <class Lines>
+bool RunSequence(Comparison& c, Pass& pass, int number, Lines& lines) {
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgLoadingFirstFile));
-  FillFirstBlock(c);
-  c.lookedForKnown = false;
-  c.secondLeft = c.second.unmatched;
-  c.secondNext = 0;
-  c.series = 0;
-  c.matchCount = 0;
-  while (RunSeries(c)) {
+  Sequence s(pass, number, c.second.unmatched);
+  FillFirstBlock(c, s);
+  while (RunSeries(c, s, lines)) {
   }
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile1));
-  ClearBlock(c.run.blockA);
-  return c.firstCount == model::BlockCapacity;
+  ClearBlock(c.run.blockA, s.firstCount);
+  return s.firstCount == model::BlockCapacity;
 }
 
-// One pass over the whole first listing; true when it found a match.
-bool RunPass(Comparison& c) {
-  c.passMatched = false;
-  c.firstNext = 0;
-  if (c.first.unmatched >= model::BlockCapacity && PassCandidates::Joinable(c.second)) {
-    c.passCandidates.Find(c.first, c.second,
-                          c.secondMarkers > 0 ? std::optional(c.markerKey) : std::nullopt);
+template <class Lines>
+void RunSequences(Comparison& c, Pass& pass, Lines&& lines) {
+  for (int number = 1; RunSequence(c, pass, number, lines); ++number) {
   }
-  c.sequence = 1;
-  while (RunSequence(c)) {
-    ++c.sequence;
+  lines.Done();
+}
+
+// One pass over the whole first listing; true when it found a match. A pass
+// of more than one sequence first finds which lines each may match; the way
+// it finds them is chosen once for the pass.
+bool RunPass(Comparison& c, int number) {
+  Pass pass{.number = number};
+  if (c.first.unmatched < model::BlockCapacity || !candidates::Joinable(c.second)) {
+    RunSequences(c, pass, EveryLine{});
+    return pass.matched;
   }
-  c.passCandidates.Done();
-  return c.passMatched;
+  const std::uint64_t sequences =
+      static_cast<std::uint64_t>(c.first.unmatched) / candidates::kBlock + 1;
+  const candidates::Join join{
+      .first = c.first,
+      .second = c.second,
+      .everywhereKey = c.secondMarkers > 0 ? std::optional(c.markerKey) : std::nullopt,
+      .sequences = sequences};
+  const std::uint64_t firstKeys =
+      static_cast<std::uint64_t>(c.first.unmatched) + (join.everywhereKey ? sequences : 0);
+  std::optional<candidates::InMemory> inMemory;
+  if (firstKeys <= c.bounds.keys) {
+    inMemory = candidates::FindInMemory(join, c.bounds);
+  }
+  if (inMemory) {
+    RunSequences(c, pass, *inMemory);
+  } else {
+    RunSequences(c, pass, candidates::FindOnDisk(join));
+  }
+  return pass.matched;
 }
 
 void CountSecondMarkers(Comparison& c) {
@@ -804,9 +868,8 @@ void CompareListings(model::RunContext& run) {
 void CompareListingsWithin(model::RunContext& run, const CandidateBounds& bounds) {
   Comparison comparison(run, bounds);
   CountSecondMarkers(comparison);
-  do {
-    ++comparison.pass;
-  } while (RunPass(comparison));
+  for (int pass = 1; RunPass(comparison, pass); ++pass) {
+  }
   KeepResults(comparison);
   // The lines each listing gave, and those left of each, are the run's counts.
   model::SystemCounts& counts = run.state.counts;

@@ -15,6 +15,7 @@
 #include "convert/classify_line.h"
 #include "model/listing_details.h"
 #include "platform/console.h"
+#include "platform/file_bytes.h"
 #include "platform/files.h"
 #include "platform/processors.h"
 #include "util/failure_locations.h"
@@ -382,21 +383,60 @@ class SecondConversion {
   std::thread thread_;  // last: it starts once everything it uses is there
 };
 
-}  // namespace
+// A list of less than this is converted sooner than a thread is started
+// and placed for it.
+constexpr std::uint64_t kBytesForASecondThread = std::uint64_t{1} << 20;
 
-bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted) {
-  const platform::ProcessorsApart processors;
-  SecondConversion second(run.options, run.lists.previous.source, processors);
-  run.state.currentFile = 1;
+bool WorthASecondThread(const platform::TextSource& previous) {
+  if (!previous.member.empty()) {
+    return true;  // an archive's size says little of its member's
+  }
+  const std::optional<std::uint64_t> bytes = platform::FileBytes(previous.file);
+  return !bytes || *bytes >= kBytesForASecondThread;
+}
+
+// Runs one list's conversion, then has it checked, also when it failed, so
+// that a list that failed for being damaged is refused as damaged; false
+// when it is refused.
+template <class Convert>
+bool ConvertAndCheck(const ListConverted& converted, int fileNumber, Convert&& convert) {
   try {
-    ConvertNodelist(run, 1, run.lists.newest.source);
+    convert();
   } catch (const Failure&) {
-    if (!converted(1)) {
-      return false;  // a list that failed for being damaged is refused as damaged
+    if (!converted(fileNumber)) {
+      return false;
     }
     throw;
   }
-  if (!converted(1)) {
+  return converted(fileNumber);
+}
+
+bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& converted,
+                             const std::function<void()>& beforeNewest) {
+  if (beforeNewest) {
+    beforeNewest();
+  }
+  for (const int fileNumber : {1, 2}) {
+    run.state.currentFile = fileNumber;
+    const platform::TextSource& source =
+        fileNumber == 1 ? run.lists.newest.source : run.lists.previous.source;
+    if (!ConvertAndCheck(converted, fileNumber,
+                         [&] { ConvertNodelist(run, fileNumber, source); })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted,
+                            const std::function<void()>& beforeNewest) {
+  const platform::ProcessorsApart processors;
+  SecondConversion second(run.options, run.lists.previous.source, processors);
+  if (beforeNewest) {
+    beforeNewest();
+  }
+  run.state.currentFile = 1;
+  if (!ConvertAndCheck(converted, 1, [&] { ConvertNodelist(run, 1, run.lists.newest.source); })) {
     return false;
   }
   run.state.currentFile = 2;
@@ -417,14 +457,26 @@ bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
     }
     std::rethrow_exception(second.failure);
   }
-  if (second.converted) {
-    run.state.recordedLines[1] = second.recordedLines;
-    run.state.convertedCrcs[1] = second.crcs;
-    run.state.firstLines[1] = second.firstLine;
-  } else {
-    ConvertAfterTitle(run, 2, run.lists.previous.source);
-  }
-  if (!converted(2)) {
+  return ConvertAndCheck(converted, 2, [&] {
+    if (second.converted) {
+      run.state.recordedLines[1] = second.recordedLines;
+      run.state.convertedCrcs[1] = second.crcs;
+      run.state.firstLines[1] = second.firstLine;
+    } else {
+      ConvertAfterTitle(run, 2, run.lists.previous.source);
+    }
+  });
+}
+
+}  // namespace
+
+bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted,
+                          ConversionThreads threads, const std::function<void()>& beforeNewest) {
+  const bool two = threads == ConversionThreads::kAsWorthIt
+                       ? WorthASecondThread(run.lists.previous.source)
+                       : threads == ConversionThreads::kTwo;
+  if (!(two ? ConvertBesideEachOther(run, converted, beforeNewest)
+            : ConvertOneAfterTheOther(run, converted, beforeNewest))) {
     return false;
   }
   run.state.currentFile = 3;

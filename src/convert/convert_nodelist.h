@@ -20,13 +20,24 @@ inline constexpr std::int32_t kProgressPace = 1024;
 // conversion stops there with no failure, for the run to say why.
 using ListConverted = std::function<bool(int fileNumber)>;
 
+// Whether the previous nodelist has a thread of its own: when its size makes
+// that worth it, or, for the tests that hold the two ways to each other,
+// always or never.
+enum class ConversionThreads : std::uint8_t { kAsWorthIt, kTwo, kOne };
+
 // The newest nodelist into TEMP01.WRK, then the previous one into
-// TEMP02.WRK, and the row that says both are done. The previous one is
-// converted on a thread of its own at the same time; what the console shows
-// and the failures met are those of a run that converts one after the
-// other. False when a list was refused.
+// TEMP02.WRK, and the row that says both are done. The previous one, unless
+// it is small, is converted on a thread of its own at the same time; what
+// the console shows and the failures met are those of a run that converts
+// one after the other. False when a list was refused.
+//
+// beforeNewest, when given, is what must be done before the newest list can
+// be read (making it from nodediffs); the previous list, which it must not
+// touch, is converted beside it.
 bool ConvertBothNodelists(
-    model::RunContext& run, const ListConverted& converted = [](int) { return true; });
+    model::RunContext& run, const ListConverted& converted = [](int) { return true; },
+    ConversionThreads threads = ConversionThreads::kAsWorthIt,
+    const std::function<void()>& beforeNewest = {});
 // Converts nodelist 1 (the newest) into TEMP01.WRK or 2 into TEMP02.WRK.
 void ConvertNodelist(model::RunContext& run, int fileNumber, const platform::TextSource& nodelist);
 

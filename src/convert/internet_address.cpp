@@ -57,30 +57,44 @@ struct InternetFlags {
   std::array<std::string_view, kNoService> firstPort{};
 };
 
+// Every flag that can name a service begins with this letter, so the others
+// are passed over on their first byte.
+constexpr char kServiceInitial = 'I';
+static_assert(kHostFlag.front() == kServiceInitial);
+static_assert(std::ranges::all_of(kServiceFlags, [](std::string_view name) {
+  return name.front() == kServiceInitial;
+}));
+
+void TakeFlag(const Flag& flag, InternetFlags& found) {
+  if (flag.name == kHostFlag) {
+    if (found.host.empty()) {
+      found.host = flag.value;
+    }
+  } else if (const std::size_t rank = ServiceRank(flag.name); rank < kNoService) {
+    found.firstService = std::min(found.firstService, rank);
+    const InternetAddress value = SplitServiceValue(flag.value);
+    if (found.firstWithHost[rank].host.empty()) {
+      found.firstWithHost[rank] = value;
+    }
+    if (found.firstPort[rank].empty()) {
+      found.firstPort[rank] = value.port;
+    }
+  }
+}
+
+// Goes from one letter I to the next rather than from flag to flag, and
+// reads a flag only where an I begins it.
 InternetFlags ReadInternetFlags(std::string_view flags) {
   InternetFlags found;
-  for (std::string_view rest = flags;;) {
-    const std::size_t comma = rest.find(',');
-    const Flag flag = SplitFlag(rest.substr(0, comma));
-    if (flag.name == kHostFlag) {
-      if (found.host.empty()) {
-        found.host = flag.value;
-      }
-    } else if (const std::size_t rank = ServiceRank(flag.name); rank < kNoService) {
-      found.firstService = std::min(found.firstService, rank);
-      const InternetAddress value = SplitServiceValue(flag.value);
-      if (found.firstWithHost[rank].host.empty()) {
-        found.firstWithHost[rank] = value;
-      }
-      if (found.firstPort[rank].empty()) {
-        found.firstPort[rank] = value.port;
-      }
+  for (std::size_t at = flags.find(kServiceInitial); at != std::string_view::npos;
+       at = flags.find(kServiceInitial, at + 1)) {
+    if (at == 0 || flags[at - 1] == ',') {
+      const std::string_view flag = flags.substr(at, flags.find(',', at) - at);
+      TakeFlag(SplitFlag(flag), found);
+      at += flag.size();
     }
-    if (comma == std::string_view::npos) {
-      return found;
-    }
-    rest.remove_prefix(comma + 1);
   }
+  return found;
 }
 
 // Letters, digits, hyphens and dots, with at least one dot.

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/failure.h"
+
 namespace rosta::model {
 
 namespace {
@@ -47,9 +49,14 @@ LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation open
     : file_(name, platform::WriteMode::CreateNew, openLocation) {}
 
 void LineRecordWriter::Add(std::string_view line, std::uint64_t offset, FailureLocation location) {
-  const LineRecord record{.key = RecordKey(HashLine(line)),
-                          .length = static_cast<std::uint32_t>(line.size()),
-                          .offset = offset};
+  if (line.size() >= std::size_t{1} << LineRecord::kLengthBits) {
+    Raise(failure_type::kImpossibleLength, location);
+  }
+  if (offset >= LineRecord::kOffsetLimit) {
+    Raise(failure_type::kDiskFull, location);
+  }
+  const LineRecord record{.hash = HashLine(line),
+                          .place = offset << LineRecord::kLengthBits | line.size()};
   file_.WriteBytes({reinterpret_cast<const char*>(&record), sizeof record}, location);
 }
 

@@ -1,6 +1,6 @@
 // The record of every line of a listing, which the comparison finds lines
-// by instead of reading their texts again: a key from the line's hash and
-// where the line lies in its work file. One fixed-size record a line, in the
+// by instead of reading their texts again: the line's hash and where the
+// line lies in its work file. One fixed-size record a line, in the
 // listing's order, so the record of line n lies at n records from the start.
 // The conversion writes each line's record as it writes the line.
 #pragma once
@@ -9,18 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "model/line_bounds.h"
 #include "platform/files.h"
 
 namespace rosta::model {
 
 // The hash the comparison files a line under, in its index and its records.
 std::uint64_t HashLine(std::string_view text);
-
-struct LineRecord {
-  std::uint32_t key;     // RecordKey of the line's hash
-  std::uint32_t length;  // of the text, without its line end
-  std::uint64_t offset;  // of the text in its work file
-};
 
 // Part of a line's hash, never 0, so that 0 can mark a free slot in a set of
 // keys. Equal lines have equal keys; lines with equal keys are only likely
@@ -29,11 +24,33 @@ inline std::uint32_t RecordKey(std::uint64_t hash) {
   return static_cast<std::uint32_t>(hash >> 32) | 1U;
 }
 
+// The line's whole hash is kept, so that the comparison, which files the
+// texts it reads back by their hashes, never hashes a line again.
+struct LineRecord {
+  // Where the text lies: its offset in the work file above these bits, its
+  // length without the line end in them.
+  static constexpr int kLengthBits = 20;
+  static_assert(kMaxListingLine < std::size_t{1} << kLengthBits);
+  // Beyond this offset a work file is too large for its records.
+  static constexpr std::uint64_t kOffsetLimit = std::uint64_t{1} << (64 - kLengthBits);
+
+  std::uint64_t hash;  // HashLine of the text
+  std::uint64_t place;
+
+  std::uint32_t Key() const { return RecordKey(hash); }
+  std::uint32_t Length() const {
+    return static_cast<std::uint32_t>(place & ((std::uint64_t{1} << kLengthBits) - 1));
+  }
+  std::uint64_t Offset() const { return place >> kLengthBits; }
+};
+
 class LineRecordWriter {
  public:
   LineRecordWriter(const std::string& name, FailureLocation openLocation);
 
-  // Records the next line of the listing, which begins at `offset` in it.
+  // Records the next line of the listing, which begins at `offset` in it. A
+  // line too long for its record fails as an impossible length, a listing
+  // too large for its records as a full disk.
   void Add(std::string_view line, std::uint64_t offset, FailureLocation location);
   void Close(FailureLocation location);
   // Closes, dropping what is buffered.

@@ -1,5 +1,6 @@
 #include "platform/cp850.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -117,6 +118,16 @@ std::string ConvertToCp850(std::string_view utf8, bool& exact) {
   exact = true;
   std::size_t pos = 0;
   while (pos < utf8.size()) {
+    // ASCII is the same in both, and most texts are nothing else: a run of
+    // it is copied whole.
+    const auto ascii = std::find_if(utf8.begin() + static_cast<std::ptrdiff_t>(pos), utf8.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto asciiEnd = static_cast<std::size_t>(ascii - utf8.begin());
+    out.append(utf8.substr(pos, asciiEnd - pos));
+    pos = asciiEnd;
+    if (pos == utf8.size()) {
+      break;
+    }
     const std::optional<char32_t> code = DecodeUtf8(utf8, pos);
     const std::optional<char> byte = code ? Cp850Byte(*code) : std::nullopt;
     exact = exact && byte.has_value();

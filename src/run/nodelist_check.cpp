@@ -1,5 +1,6 @@
 #include "run/nodelist_check.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,21 +14,43 @@
 
 namespace rosta::run {
 
-void ConvertCheckedNodelists(model::RunContext& run) {
+namespace {
+
+void MakeCheckedLists(model::RunContext& run) {
+  if (const auto damaged = series::MakeListsFromNodediffs(run)) {
+    RefuseDamagedNodelist(run, *damaged);
+  }
+}
+
+void ConvertChecked(model::RunContext& run, const std::function<void()>& beforeNewest) {
   std::optional<series::DamagedList> damaged;
   const auto accepted = [&run, &damaged](int fileNumber) {
     const model::ChosenList& list = fileNumber == 1 ? run.lists.newest : run.lists.previous;
     damaged = series::DamageOf(run.options, list.name, run.state.convertedCrcs[fileNumber - 1]);
     return !damaged;
   };
-  if (!convert::ConvertBothNodelists(run, accepted)) {
+  if (!convert::ConvertBothNodelists(run, accepted, convert::ConversionThreads::kAsWorthIt,
+                                     beforeNewest)) {
     RefuseDamagedNodelist(run, *damaged);
   }
 }
 
-void MakeCheckedLists(model::RunContext& run) {
-  if (const auto damaged = series::MakeListsFromNodediffs(run)) {
-    RefuseDamagedNodelist(run, *damaged);
+}  // namespace
+
+void ConvertCheckedNodelists(model::RunContext& run) {
+  ConvertChecked(run, {});
+}
+
+void MakeAndConvertCheckedLists(model::RunContext& run) {
+  const auto makeLists = [&run] {
+    MakeCheckedLists(run);
+    series::KeepNewestMadeList(run);
+  };
+  if (series::MadeByChain(run.lists.previous)) {
+    makeLists();
+    ConvertChecked(run, {});
+  } else {
+    ConvertChecked(run, makeLists);
   }
 }
 

@@ -13,8 +13,10 @@ namespace rosta::run {
 void ConvertCheckedNodelists(model::RunContext& run);
 
 // Makes the lists of the chain of difference files, each checked as it is
-// read or made; a damaged one refuses the run.
-void MakeCheckedLists(model::RunContext& run);
+// read or made (a damaged one refuses the run), keeps the newest made when
+// the settings ask, then converts both lists checked. The previous list,
+// unless the chain makes it, is converted while the chain makes the newest.
+void MakeAndConvertCheckedLists(model::RunContext& run);
 
 // The console row and the log entry naming the list and the two CRCs; the
 // stated one as the first line has it, even one no list can have.

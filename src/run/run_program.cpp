@@ -79,9 +79,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   workingDirectory.emplace(TakeWorkingDirectory(run));
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
-  MakeCheckedLists(run);
-  series::KeepNewestMadeList(run);
-  ConvertCheckedNodelists(run);
+  MakeAndConvertCheckedLists(run);
   series::DeleteMadeLists(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {

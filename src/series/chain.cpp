@@ -53,6 +53,11 @@ platform::TextSource MadeListSource(std::size_t step, std::optional<std::size_t>
           platform::Links::Refused};
 }
 
+bool MadeByChain(const model::ChosenList& list) {
+  return list.source.file == model::kHeldMadeListFile ||
+         std::ranges::find(model::kMadeListFiles, list.source.file) != model::kMadeListFiles.end();
+}
+
 std::optional<DamagedList> MakeListsFromNodediffs(model::RunContext& run) {
   const model::ChosenLists& lists = run.lists;
   platform::TextSource old = lists.base.source;

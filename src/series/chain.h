@@ -17,6 +17,9 @@ namespace rosta::series {
 // Where the list made by the chain's step of that number is written: the
 // steps take two work files in turn, but for the step held apart.
 platform::TextSource MadeListSource(std::size_t step, std::optional<std::size_t> heldStep);
+// Whether a list of the run is one the chain makes, so that it can be read
+// only once the chain is applied.
+bool MadeByChain(const model::ChosenList& list);
 
 // After the cleaning: makes the lists of the chain. A difference file that
 // does not fit its list fails the run as a bad nodediff; the first list read

@@ -184,4 +184,17 @@ CrcUnit FastestCrcUnit() {
   return fastest;
 }
 
+void BlockCrc16::Add(std::string_view bytes) {
+  if (held_ + bytes.size() > kBlockBytes) {
+    crc_.Add({block_.data(), held_});
+    held_ = 0;
+    if (bytes.size() > kBlockBytes) {
+      crc_.Add(bytes);
+      return;
+    }
+  }
+  std::memcpy(block_.data() + held_, bytes.data(), bytes.size());
+  held_ += bytes.size();
+}
+
 }  // namespace rosta::util

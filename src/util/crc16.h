@@ -6,6 +6,8 @@
 // Every unit gives the same CRC.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -29,6 +31,23 @@ class Crc16 {
 
  private:
   std::uint16_t crc_ = 0;
+};
+
+// The same CRC of bytes given in many small pieces, such as the lines of a
+// list, gathered into blocks first: a fold costs a step to start, which a
+// short piece cannot repay.
+class BlockCrc16 {
+ public:
+  void Add(std::string_view bytes);
+  std::uint16_t Value() const {
+    return AddToCrc(crc_.Value(), {block_.data(), held_}, FastestCrcUnit());
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = std::size_t{16} * 1024;
+  Crc16 crc_;
+  std::array<char, kBlockBytes> block_{};
+  std::size_t held_ = 0;
 };
 
 }  // namespace rosta::util

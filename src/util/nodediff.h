@@ -31,7 +31,7 @@ struct AppliedLists {
   std::string oldFirstLine;
   CrcOfRead oldRest;
   std::string madeFirstLine;
-  Crc16 madeRest;  // of the lines written after the first, with their line ends
+  BlockCrc16 madeRest;  // of the lines written after the first, with their line ends
 };
 
 // Writes the list the diff makes from the old list, the diff's reader

@@ -60,7 +60,7 @@ TEST(LineRecords, FindEachLineOfAListingWhereItLies) {
   }
   for (const std::int64_t line : asked) {
     const LineRecord& record = records.At(line, 2);
-    EXPECT_EQ(record.key, RecordKey(HashLine(listing.lines[line]))) << "line " << line;
+    EXPECT_EQ(record.hash, HashLine(listing.lines[line])) << "line " << line;
     texts.Read(record, text, 2);
     ASSERT_EQ(text, listing.lines[line]) << "line " << line;
   }

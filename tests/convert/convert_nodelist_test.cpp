@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "nodelist_series.h"
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "support/fixed_clock.h"
@@ -224,8 +227,18 @@ struct BothConverted {
   int currentFile;
   std::string position;
   std::array<std::optional<std::int64_t>, 2> recordedLines;
+  std::string crcs;  // stated and found, of each list whose CRC was taken
   bool operator==(const BothConverted&) const = default;
 };
+
+std::string CrcsText(const std::array<std::optional<model::ListCrcs>, 2>& crcs) {
+  std::string text;
+  for (const std::optional<model::ListCrcs>& list : crcs) {
+    text += list ? list->stated.digits + "/" + std::to_string(list->found) : "-";
+    text += ' ';
+  }
+  return text;
+}
 
 // Both nodelists converted one after the other on one thread, as the run
 // did before the previous one had a thread of its own.
@@ -240,11 +253,13 @@ void ConvertOneAfterTheOther(model::RunContext& run) {
 }
 
 template <typename Convert>
-BothConverted ConvertPair(const std::string& newest, const std::string& previous, Convert convert) {
+BothConverted ConvertPair(const std::string& newest, const std::string& previous, Convert convert,
+                          const model::RunOptions& options = {}) {
   TempDir dir;
   WriteFileBytes("NODELIST.075", newest);
   WriteFileBytes("NODELIST.068", previous);
   ConversionRun test;
+  test.run.options = options;
   test.run.lists.newest.name = "NODELIST.075";
   test.run.lists.previous.name = "NODELIST.068";
   test.run.lists.newest.source = {"NODELIST.075"};
@@ -260,7 +275,28 @@ BothConverted ConvertPair(const std::string& newest, const std::string& previous
   const model::NetPosition& position = test.run.position;
   result.position = position.zone + ":" + position.net + "/" + position.node;
   result.recordedLines = test.run.state.recordedLines;
+  result.crcs = CrcsText(test.run.state.convertedCrcs);
   return result;
+}
+
+// The same screen, failure, CRCs and state handed on; the same files and
+// position unless the run failed, since a failed run deletes its files and
+// ends, whatever a failure left in them and in the position.
+void ExpectConvertedAlike(const BothConverted& actual, const BothConverted& expected) {
+  EXPECT_EQ(actual.rows, expected.rows);
+  if (!expected.failure) {
+    EXPECT_TRUE(actual.files == expected.files) << "the work files differ";
+    EXPECT_EQ(actual.position, expected.position);
+  }
+  EXPECT_EQ(actual.failure.has_value(), expected.failure.has_value());
+  if (actual.failure && expected.failure) {
+    EXPECT_EQ(actual.failure->type, expected.failure->type);
+    EXPECT_EQ(actual.failure->location, expected.failure->location);
+  }
+  EXPECT_EQ(actual.lineCounter, expected.lineCounter);
+  EXPECT_EQ(actual.currentFile, expected.currentFile);
+  EXPECT_EQ(actual.crcs, expected.crcs);
+  EXPECT_EQ(actual.recordedLines, expected.recordedLines);
 }
 
 // The previous nodelist converted on a thread of its own beside the newest
@@ -307,23 +343,170 @@ TEST(ConvertBothNodelists, OnTwoThreadsDoesWhatOneThreadDoes) {
     const std::string newest = CrLfLines(c.newest);
     const std::string previousBytes = CrLfLines(previous);
     const BothConverted expected = ConvertPair(newest, previousBytes, ConvertOneAfterTheOther);
-    const BothConverted actual = ConvertPair(
-        newest, previousBytes, [](model::RunContext& run) { ConvertBothNodelists(run); });
-    EXPECT_EQ(actual.rows, expected.rows);
-    // A failed run deletes its files and ends, whatever a failure left in
-    // them and in the position.
-    if (!expected.failure) {
-      EXPECT_TRUE(actual.files == expected.files) << "the work files differ";
-      EXPECT_EQ(actual.position, expected.position);
+    const BothConverted actual = ConvertPair(newest, previousBytes, [](model::RunContext& run) {
+      ConvertBothNodelists(
+          run, [](int) { return true; }, ConversionThreads::kTwo);
+    });
+    ExpectConvertedAlike(actual, expected);
+  }
+}
+
+// What a random case does to a generated pair before it is converted.
+enum class Mischief : std::uint8_t {
+  kNone,
+  kFailingNewest,    // a line that fails, somewhere in the newest list
+  kFailingPrevious,  // the same in the previous one
+  kFailingBoth,
+  kTooLong,            // a line beyond the bound
+  kDamagedCrc,         // a byte changed after the first line
+  kEntriesBeforeZone,  // the previous list's first lines list systems
+  kNoZone,             // the previous list has no Zone line
+  kEndMarkInside,      // the previous list ends at a 1A byte amid its lines
+  kPreviousMissing,    // no previous list to open
+  kCount
+};
+
+void Spoil(std::vector<std::string>& lines, std::mt19937_64& random, const std::string& bad) {
+  std::uniform_int_distribution<std::size_t> at(0, lines.size());
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at(random)), bad);
+}
+
+// Options that reach every column, filter and cut of the conversion.
+const std::vector<std::function<void(model::RunOptions&)>>& EverySetting() {
+  static const std::vector<std::function<void(model::RunOptions&)>> settings = {
+      [](model::RunOptions& o) { o.columnOrder = "/ABL"; },
+      [](model::RunOptions& o) { o.columnOrder = "/ABLOTVI"; },
+      [](model::RunOptions& o) {
+        o.columnOrder = "/TVI";
+        o.stripPhonePrefix = true;
+        o.skipSpecialFlags = true;
+      },
+      [](model::RunOptions& o) {
+        o.columnOrder = "/AB";
+        o.skipAdmin = true;
+        o.skipPoints = true;
+        o.skipPrivate = true;
+        o.skipDown = true;
+        o.skipHold = true;
+      },
+      [](model::RunOptions& o) {
+        o.columnOrder = "/AO";
+        o.netFilterOn = true;
+        o.netFilter = "2:2";
+        o.includeList = {"1:1", "3:"};
+        o.excludeList = {"2:24"};
+      },
+      [](model::RunOptions& o) {
+        o.columnOrder = "/ABL";
+        o.skipCrcCheck = true;
+      },
+  };
+  return settings;
+}
+
+// Random pairs of the generator's shape, from empty to a few thousand
+// entries, under every setting, with lines that fail, a damaged CRC or
+// systems before the first Zone line at random places: the previous list
+// converted on its own thread and the two converted on one leave the same
+// screen, files, failure, CRCs and state.
+TEST(ConvertBothNodelists, RandomPairsOnTwoThreadsAndOnOneAlike) {
+  std::mt19937_64 random(27);
+  const std::string shortEntry = ",9,Short_Entry";
+  const std::string tooLong = ",1," + std::string(5000, 'N') + ",T,S,1-5,300";
+  for (int round = 0; round < 60; ++round) {
+    bench::SeriesSettings settings;
+    settings.entries = std::uniform_int_distribution<int>(0, 4000)(random);
+    settings.seed = static_cast<std::uint64_t>(round) + 1;
+    bench::Series series = bench::GenerateSeries(settings);
+    std::vector<std::string>& newest = series.newest.lines;
+    std::vector<std::string>& previous = series.previous.lines;
+    const auto mischief = static_cast<Mischief>(round % static_cast<int>(Mischief::kCount));
+    switch (mischief) {
+      case Mischief::kFailingNewest:
+        Spoil(newest, random, shortEntry);
+        break;
+      case Mischief::kFailingPrevious:
+        Spoil(previous, random, shortEntry);
+        break;
+      case Mischief::kFailingBoth:
+        Spoil(newest, random, shortEntry);
+        Spoil(previous, random, shortEntry);
+        break;
+      case Mischief::kTooLong:
+        Spoil(previous, random, tooLong);
+        break;
+      case Mischief::kDamagedCrc:
+        if (previous.size() > 1) {
+          previous[previous.size() / 2] += 'x';
+        }
+        break;
+      case Mischief::kEntriesBeforeZone:
+        previous.insert(previous.begin() + (previous.empty() ? 0 : 1), kNodeLine);
+        break;
+      case Mischief::kNoZone:
+        std::erase_if(previous, [](const std::string& line) { return line.starts_with("Zone"); });
+        break;
+      case Mischief::kEndMarkInside:
+        Spoil(previous, random, "\x1A" + shortEntry);
+        break;
+      default:
+        break;
     }
-    EXPECT_EQ(actual.failure.has_value(), expected.failure.has_value());
-    if (actual.failure && expected.failure) {
-      EXPECT_EQ(actual.failure->type, expected.failure->type);
-      EXPECT_EQ(actual.failure->location, expected.failure->location);
-    }
-    EXPECT_EQ(actual.lineCounter, expected.lineCounter);
-    EXPECT_EQ(actual.currentFile, expected.currentFile);
-    EXPECT_EQ(actual.recordedLines, expected.recordedLines);
+    model::RunOptions options;
+    EverySetting()[static_cast<std::size_t>(round / static_cast<int>(Mischief::kCount)) %
+                   EverySetting().size()](options);
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(settings.entries) +
+                 " entries, " + options.columnOrder);
+    const std::string newestBytes = CrLfLines(newest) + "\x1A";
+    const std::string previousBytes = CrLfLines(previous) + "\x1A";
+    const auto convertOn = [mischief](ConversionThreads threads) {
+      return [threads, mischief](model::RunContext& run) {
+        if (mischief == Mischief::kPreviousMissing) {
+          run.lists.previous.source = {"NODELIST.061"};
+        }
+        ConvertBothNodelists(
+            run, [](int) { return true; }, threads);
+      };
+    };
+    const BothConverted one =
+        ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kOne), options);
+    const BothConverted two =
+        ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kTwo), options);
+    ExpectConvertedAlike(two, one);
+  }
+}
+
+// What must be done before the newest list can be read (making it from
+// nodediffs) runs first, while the previous list is converted beside it on
+// two threads: the newest is read only once it is made, and a failure of the
+// making is the run's, whatever the previous list meets.
+TEST(ConvertBothNodelists, MakesTheNewestFirstWhileThePreviousIsConverted) {
+  const std::string newest = CrLfLines({";A", "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA", kNodeLine});
+  const std::string previous =
+      CrLfLines({";B", "Zone,2,Zone_Two,Town,Zed,49-1,9600,XA", kNodeLine, kNodeLine});
+  const BothConverted reference = ConvertPair(newest, previous, ConvertOneAfterTheOther);
+  for (const ConversionThreads threads : {ConversionThreads::kOne, ConversionThreads::kTwo}) {
+    const auto makeNewest = [&newest] {
+      ASSERT_FALSE(FileExists("NODELIST.075.MADE"));
+      WriteFileBytes("NODELIST.075.MADE", newest);
+    };
+    const BothConverted made = ConvertPair("", previous, [&](model::RunContext& run) {
+      run.lists.newest.source = {"NODELIST.075.MADE"};
+      ConvertBothNodelists(
+          run, [](int) { return true; }, threads, makeNewest);
+    });
+    ExpectConvertedAlike(made, reference);
+
+    const BothConverted failed =
+        ConvertPair("", CrLfLines({";B", ",9,Short_Entry"}), [&](model::RunContext& run) {
+          ConvertBothNodelists(
+              run, [](int) { return true; }, threads,
+              [] { Raise(failure_type::kBadNodediff, 42); });
+        });
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->type, failure_type::kBadNodediff);
+    EXPECT_EQ(failed.failure->location, 42);
+    EXPECT_EQ(failed.rows, std::vector<std::string>{""}) << "nothing converted is shown";
   }
 }
 

@@ -71,6 +71,22 @@ TEST(Crc16Units, GiveTheSameCrcOfBlocksOfAMegabyteInPiecesOfAnySize) {
   }
 }
 
+TEST(BlockCrc16, GivesTheCrcOfItsPiecesWhateverTheirSizesAndWhereverTheBlocksEnd) {
+  const std::string bytes = MixedBytes(std::size_t{100} * 1024);
+  const std::uint16_t expected = BitByBit(bytes);
+  // Pieces below, at and above a block, and ones that cross a block's end.
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{2}, std::size_t{83}, std::size_t{16383}, std::size_t{16384},
+        std::size_t{16385}, std::size_t{40000}, bytes.size()}) {
+    BlockCrc16 crc;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      crc.Add(std::string_view(bytes).substr(at, piece));
+    }
+    EXPECT_EQ(crc.Value(), expected) << "pieces of " << piece;
+  }
+  EXPECT_EQ(BlockCrc16().Value(), 0);
+}
+
 TEST(Crc16Units, TheFastestIsOneTheProcessorRuns) {
   EXPECT_EQ(UsableCrcUnits().front(), CrcUnit::kByteTable);
   EXPECT_EQ(FastestCrcUnit(), UsableCrcUnits().back());
