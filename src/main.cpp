@@ -8,10 +8,12 @@
 
 #include "platform/clock.h"
 #include "platform/command_tail.h"
+#include "platform/ending_signals.h"
 #include "platform/files.h"
 #include "platform/host_text.h"
 #include "platform/terminal_console.h"
 #include "run/program_info.h"
+#include "run/run_end.h"
 #include "run/run_program.h"
 #include "text/messages.h"
 
@@ -31,5 +33,9 @@ int main(int argc, char** argv) {
   const auto console = platform::MakeHostConsole(reportToOutput ? platform::ConsoleOutput::Error
                                                                 : platform::ConsoleOutput::Output);
   const platform::SystemClock clock;
-  return run::RunProgram(*console, clock, messages, words);
+  const int status = run::RunProgram(*console, clock, messages, words);
+  if (status == run::kExitReaderGone) {
+    platform::EndAsPipeEnded();
+  }
+  return status;
 }

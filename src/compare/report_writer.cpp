@@ -29,12 +29,18 @@ constexpr std::string_view kCountSeparator = ", ";
 
 // The report's lines go out in code page 850, or in UTF-8 when so asked. The
 // lines are made in code page 850, a byte a character, and each is turned
-// into UTF-8 once, here, so that the columns stay aligned by characters.
+// into UTF-8 once, here, so that the columns stay aligned by characters. A
+// report posted as a message holds no row of blanks alone: such a row is
+// written empty.
 class ReportLines {
  public:
-  ReportLines(platform::GuardedTextWriter& file, bool utf8) : file_(file), utf8_(utf8) {}
+  ReportLines(platform::GuardedTextWriter& file, const model::RunOptions& options)
+      : file_(file), utf8_(options.utf8Report), posted_(options.postReport) {}
 
   void Write(std::string_view line, FailureLocation location) {
+    if (posted_ && line.find_first_not_of(' ') == std::string_view::npos) {
+      line = line.substr(0, 0);  // empty, and still a view of the line
+    }
     if (!utf8_) {
       file_.WriteLine(line, location);
       return;
@@ -46,8 +52,15 @@ class ReportLines {
  private:
   platform::GuardedTextWriter& file_;
   const bool utf8_;
+  const bool posted_;
   std::string converted_;
 };
+
+// The kludge line that opens an FTN message body and names its charset, as
+// the report's encoding is: "^ACHRS: CP850 2" or "^ACHRS: UTF-8 4".
+std::string CharsetKludge(const model::RunOptions& options) {
+  return options.utf8Report ? "\001CHRS: UTF-8 4" : "\001CHRS: CP850 2";
+}
 
 // "Compiled from NODELIST.066 and NODELIST.059 on March 07 1997 at 09:05",
 // with the edition's words and order of day and month.
@@ -127,11 +140,14 @@ void WriteReport(model::RunContext& run) {
                                   platform::Links::Refused);
   platform::GuardedTextWriter report(run.options.outputName, ReportMode(run.options),
                                      loc::kOpenReport);
-  ReportLines lines(report, run.options.utf8Report);
+  ReportLines lines(report, run.options);
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgWritingOutputFile));
 
-  lines.Write(kBlankLine, loc::kWriteReportFirstLine);
+  // A posted section begins with its charset; a section appended to a
+  // report, with the blank line that parts it from the one before.
+  lines.Write(run.options.postReport ? CharsetKludge(run.options) : std::string(kBlankLine),
+              loc::kWriteReportFirstLine);
   if (!run.options.omitDateHeader) {
     const std::string header = ReportHeader(run);
     lines.Write(header, loc::kWriteReportHeader);
@@ -162,8 +178,11 @@ void WriteReport(model::RunContext& run) {
   report.Flush();
   LetGoResultFiles(goneSystems, listsChanged);
 
-  lines.Write(kBlankLine, loc::kWriteReportClosingBlank);
-  lines.Write(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);
+  // A message ends with its last row.
+  if (!run.options.postReport) {
+    lines.Write(kBlankLine, loc::kWriteReportClosingBlank);
+    lines.Write(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);
+  }
   KeepReport(report);
 }
 

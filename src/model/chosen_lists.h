@@ -16,7 +16,8 @@ namespace rosta::model {
 struct ChosenList {
   std::string name;  // as the report and the error log name it
   platform::TextSource source;
-  std::string shown;  // the settings screen's row: where the list came from
+  std::string shown;           // the settings screen's row: where the list came from
+  std::string firstLine = {};  // as the list states it; empty when it has none
   // The day the list stands for and its date: the one its first line
   // states, else the one its day gives.
   std::optional<int> day = {};

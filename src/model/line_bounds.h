@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/columns.h"
+#include "model/run_options.h"
 
 namespace rosta::model {
 
@@ -35,6 +36,21 @@ constexpr bool ColumnOrderFits(std::string_view columnOrder) {
     }
   }
   return longest <= kMaxListingLine;
+}
+
+// The columns of a listing line at their widths, each with the blank that
+// ends it: what every line of the listing takes at least, and at most where
+// no address runs past its width and no service marker follows.
+constexpr std::size_t ColumnsWidth(const RunOptions& options) {
+  std::size_t width = 0;
+  for (const char letter : ColumnLetters(options.columnOrder)) {
+    if (const Column* column = ColumnOfLetter(letter)) {
+      const int columnWidth =
+          column->width != nullptr ? options.*column->width : static_cast<int>(kLongestSpeed);
+      width += static_cast<std::size_t>(columnWidth > 0 ? columnWidth : 0) + 1;
+    }
+  }
+  return width;
 }
 
 }  // namespace rosta::model

@@ -59,6 +59,12 @@ struct RunOptions {
   bool statusByChanges = false;
   // Only the rows of a refusal or a failure are shown.
   bool quiet = false;
+  // A pair already reported to this report is not reported again.
+  bool reportOnce = false;
+  // The report's section written as the body of an FTN message.
+  bool postReport = false;
+  // A newest list dated more days before today than this is told; 0 never.
+  int staleDays = 14;
   std::int16_t addressWidth = 12;
   std::int16_t bbsNameWidth = 24;
   std::int16_t locationWidth = 16;

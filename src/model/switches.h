@@ -47,6 +47,8 @@ inline constexpr auto kSwitches = std::to_array<Switch>({
     // For scripts and cron; like the sort, they show no notice.
     {.setting = &RunOptions::statusByChanges, .editionWord = text::KwStatus},
     {.setting = &RunOptions::quiet, .editionWord = text::KwQuiet},
+    {.setting = &RunOptions::reportOnce, .editionWord = text::KwOnce},
+    {.setting = &RunOptions::postReport, .editionWord = text::KwPost},
 });
 
 // The word that switches a setting on in an edition; empty for a setting

@@ -125,6 +125,15 @@ void FreeSlot(int index) {
 
 }  // namespace
 
+void EndAsPipeEnded() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+  std::raise(SIGPIPE);
+}
+
 SignalUndo SignalUndo::RemoveFile(const std::string& name) {
   return RemoveHostFile(ResolveHostPath(name));
 }

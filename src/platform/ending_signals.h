@@ -14,6 +14,10 @@
 
 namespace rosta::platform {
 
+// Ends the process as SIGPIPE ends a program whose reader went away, once
+// the program has put everything right: the signal at its default action.
+void EndAsPipeEnded();
+
 // One thing to put right, registered for the life of the object.
 class SignalUndo {
  public:

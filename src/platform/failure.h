@@ -24,6 +24,9 @@ struct Failure {
   // The file the failing step worked on, in CP850 as it is on disk (or as
   // the program holds it when it does not exist); empty when none is known.
   std::string file;
+  // What is wrong in words, where the kind's own words say too little
+  // ("ADR takes a blank and a width: ADR 20"); empty otherwise.
+  std::string reason = {};
   // The errno the host refused the step with; 0 when the step failed on its own.
   int hostError = 0;
 };
@@ -57,6 +60,9 @@ inline constexpr FailureType kDamagedArchive = 83;
 inline constexpr FailureType kBadNodediff = 84;
 // libarchive, which reads packed lists, cannot be loaded.
 inline constexpr FailureType kArchiveLibraryMissing = 85;
+// The reader of the report, a pipe or the standard output, went away before
+// it was written whole (EPIPE), as behind `| head -1`: the run ends quietly.
+inline constexpr FailureType kReaderGone = 86;
 // An unexpected fault of the program: a standard exception other than memory
 // running out (std::invalid_argument, std::length_error, ...).
 inline constexpr FailureType kProgramFault = 82;

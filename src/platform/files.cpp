@@ -32,7 +32,7 @@ bool IsDirectory(std::string_view path) {
 // come first; the host reports kinds DOS never had, and those have numbers of
 // our own (see failure.h): 57 a device error (EIO), 80 a file in use (EBUSY,
 // ETXTBSY), 81 too many links (ELOOP, EMLINK), 68 no such device (ENODEV,
-// ENXIO), 51 anything else.
+// ENXIO), 86 a reader gone (EPIPE), 51 anything else.
 FailureType FailureTypeOf(int error, std::string_view hostPath) {
   using namespace failure_type;
   switch (error) {
@@ -72,6 +72,8 @@ FailureType FailureTypeOf(int error, std::string_view hostPath) {
     case ENODEV:
     case ENXIO:
       return kNoSuchDrive;
+    case EPIPE:
+      return kReaderGone;
     default:
       return kOtherHostError;
   }

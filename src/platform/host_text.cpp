@@ -2,7 +2,10 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
+#include <cctype>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/cp850.h"
@@ -15,11 +18,38 @@ namespace {
 // the process's own, so its answer is process-wide too.
 bool hostUsesUtf8 = false;
 
+// The locale the environment names for characters, as setlocale reads it:
+// LC_ALL, else LC_CTYPE, else LANG, the first one set and not empty.
+std::string_view CharacterLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      return value;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
+bool NamesUtf8Codeset(std::string_view localeName) {
+  const std::size_t dot = localeName.find('.');
+  if (dot == std::string_view::npos) {
+    return false;
+  }
+  std::string codeset(
+      localeName.substr(dot + 1, std::min(localeName.find('@', dot), localeName.size()) - dot - 1));
+  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return codeset == "utf-8" || codeset == "utf8";
+}
+
 void InitHostText() {
-  std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_MESSAGES, "");  // the system's reasons in the user's words
+  if (std::setlocale(LC_CTYPE, "") == nullptr) {
+    hostUsesUtf8 = NamesUtf8Codeset(CharacterLocaleName());
+    return;
+  }
   hostUsesUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 

@@ -10,7 +10,12 @@
 namespace rosta::platform {
 
 // Reads the locale once (setlocale from the environment); call at start-up.
+// A locale that is not installed (LANG=fr_FR.UTF-8 where it was never
+// generated) still means UTF-8 when its name says so.
 void InitHostText();
+// True when a locale's name names UTF-8 as its codeset, in any letter case,
+// with or without the hyphen: fr_FR.UTF-8, de_DE.utf8, C.UTF-8@euro.
+bool NamesUtf8Codeset(std::string_view localeName);
 std::string ToHost(std::string_view cp850);
 std::string FromHost(std::string_view host);
 // The CP850 of a host text that code page 850 holds whole: nothing when, on a

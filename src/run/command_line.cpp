@@ -31,6 +31,7 @@ std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
   rules.insert(rules.end(),
                {
                    {Match::Prefix, kNetKeyword, TakeNetFilter},
+                   {Match::Prefix, kStaleKeyword, TakeStaleDays},
                    {Match::Prefix, kSinceKeyword, TakeSinceDays},
                    // No other word begins with the mark, so this rule's refusal is the word's.
                    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
@@ -118,10 +119,23 @@ void RefuseMissingCommandLine(model::RunContext& run) {
   ShowUsageScreen(run);
 }
 
-void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail) {
+std::string WhyNotUsable(const CommandWords& words, const text::MessageCatalogue& messages) {
+  if (words.size() <= kMaxCommandWords) {
+    return {};
+  }
+  return messages.Text(text::MsgAtMostWords) + std::to_string(words.size()) +
+         messages.Text(text::MsgWordsGiven);
+}
+
+void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail,
+                              std::string_view reason) {
   const std::string row = run.messages.Text(text::MsgIllegalCommandLine) + std::string(commandTail);
   platform::WriteRow(run.console, row);
-  SendDiagnostic(run, row);
+  if (reason.empty()) {
+    SendDiagnostic(run, row);
+  } else {
+    ShowDiagnostic(run, reason);
+  }
   const std::string quoted = run.messages.Text(text::LogCommandLineQuoteOpen) +
                              std::string(commandTail) +
                              run.messages.Text(text::LogCommandLineQuoteClose);

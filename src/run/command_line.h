@@ -43,6 +43,11 @@ bool ApplyOptions(const CommandWords& words, model::RunOptions& options,
                   const text::MessageCatalogue& messages);
 
 [[noreturn]] void RefuseMissingCommandLine(model::RunContext& run);
-[[noreturn]] void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail);
+// What is wrong with words that cannot be a command line, where their row
+// does not say it ("at most 10 words: 11 given"); empty otherwise.
+std::string WhyNotUsable(const CommandWords& words, const text::MessageCatalogue& messages);
+// The row of the tail, then the reason, when one is given, as a diagnostic.
+[[noreturn]] void RefuseIllegalCommandLine(model::RunContext& run, std::string_view commandTail,
+                                           std::string_view reason = {});
 
 }  // namespace rosta::run

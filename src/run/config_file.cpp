@@ -1,9 +1,13 @@
 #include "run/config_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/columns.h"
@@ -86,6 +90,7 @@ std::vector<SettingRule> ConfigRules(const text::MessageCatalogue& messages) {
       {Match::Prefix, "DIF", TakeDiffBase},
       {Match::Whole, "NOSUM", AcceptUnchanged},
       {Match::Prefix, kNetKeyword, TakeNetFilter},
+      {Match::Prefix, kStaleKeyword, TakeStaleDays},
       {Match::Prefix, kSinceKeyword, TakeSinceDays},
       // No other line begins with the mark, so this rule's refusal is the line's.
       {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
@@ -121,6 +126,81 @@ void ChooseConfigFile(model::RunOptions& options) {
   }
   options.configNameMissing = options.configName;
   options.configName = kFallbackConfigName;
+}
+
+// The three-letter keyword that begins the line and what its argument is,
+// with the argument a width line has when none is given.
+struct KeywordForm {
+  std::string_view keyword;
+  text::MsgId argument;
+  std::optional<int> width;
+};
+
+std::optional<KeywordForm> FormOfKeywordLine(std::string_view line,
+                                             const model::RunOptions& options) {
+  if (const model::Column* column = ColumnOfWidthLine(line)) {
+    return KeywordForm{column->widthKeyword, text::MsgAWidth, options.*column->width};
+  }
+  constexpr std::array<std::pair<std::string_view, text::MsgId>, 3> kTextForms = {
+      {{"INC", text::MsgAText}, {"EXC", text::MsgAText}, {"DIF", text::MsgAName}}};
+  for (const auto& [keyword, argument] : kTextForms) {
+    if (line.starts_with(keyword)) {
+      return KeywordForm{keyword, argument, std::nullopt};
+    }
+  }
+  return std::nullopt;
+}
+
+// A keyword form without its blank, as the line was meant to read:
+// "ADR takes a blank and a width: ADR 20" for ADR=20 (or ADRESS=20), the
+// width it has now for ADR alone.
+std::string NeedsBlankReason(std::string_view line, const model::RunOptions& options,
+                             const text::MessageCatalogue& messages) {
+  const std::optional<KeywordForm> form = FormOfKeywordLine(line, options);
+  if (!form) {
+    return {};
+  }
+  std::string reason = std::string(form->keyword) + messages.Text(text::MsgTakesBlankAnd) +
+                       messages.Text(form->argument);
+  std::string_view meant = line;
+  meant.remove_prefix(
+      std::min(meant.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), meant.size()));
+  meant.remove_prefix(std::min(meant.find_first_not_of("=:"), meant.size()));
+  const std::string argument = !meant.empty() ? std::string(meant)
+                               : form->width  ? std::to_string(*form->width)
+                                              : "";
+  if (!argument.empty()) {
+    reason += messages.Text(text::MsgNameSeparator) + std::string(form->keyword) + ' ' + argument;
+  }
+  return reason;
+}
+
+// Why a line is refused, where a setting is near: a width out of its range
+// ("ADR takes a width from 1 to 20"), a setting with a blank before or after
+// it ("blank after NOPOINT"); otherwise that it is no setting.
+std::string RefusedLineReason(std::string_view line, const model::RunOptions& options,
+                              const text::MessageCatalogue& messages) {
+  if (const model::Column* column = ColumnOfWidthLine(line)) {
+    return std::string(column->widthKeyword) + messages.Text(text::MsgTakesWidthUpTo) +
+           std::to_string(column->maxWidth);
+  }
+  const std::size_t first = line.find_first_not_of(' ');
+  const std::size_t last = line.find_last_not_of(' ');
+  if (first != std::string_view::npos && (first > 0 || last + 1 < line.size())) {
+    const std::string_view setting = line.substr(first, last + 1 - first);
+    model::RunOptions probe = options;
+    bool legal = false;
+    try {
+      legal = ApplyConfigLine(setting, probe, messages);
+    } catch (const Failure&) {
+      // A keyword form without its argument: no setting either way.
+    }
+    if (legal) {
+      return messages.Text(first > 0 ? text::MsgBlankBefore : text::MsgBlankAfter) +
+             std::string(setting);
+    }
+  }
+  return messages.Text(text::MsgNotASetting);
 }
 
 bool IsComment(std::string_view line) {
@@ -177,6 +257,9 @@ void ApplyConfigLines(model::RunContext& run, platform::TextReader& file) {
       if (failure.file.empty()) {
         failure.file = LineOfConfig(run, lineNumber);
       }
+      if (failure.location == loc::kSkipKeyword) {
+        failure.reason = NeedsBlankReason(util::UpperCaseAscii(line), run.options, run.messages);
+      }
       throw;
     }
     RefuseConfigLine(run, file, line, lineNumber);
@@ -204,11 +287,9 @@ bool ApplyConfigLine(std::string_view line, model::RunOptions& options,
 void RefuseConfigLine(model::RunContext& run, platform::TextReader& file,
                       std::string_view lineAsRead, int lineNumber) {
   ShowFaultyLine(run, lineAsRead);
-  ShowDiagnostic(
-      run, FileAndReason(run.messages,
-                         platform::NameAsShown(run.options.configName) +
-                             run.messages.Text(text::MsgAtLine) + ' ' + std::to_string(lineNumber),
-                         run.messages.Text(text::MsgNotASetting)));
+  ShowDiagnostic(run, FileAndReason(run.messages, LineOfConfig(run, lineNumber),
+                                    RefusedLineReason(util::UpperCaseAscii(lineAsRead), run.options,
+                                                      run.messages)));
   file.Close(loc::kConfigEndTest);
   LogFaultyLineAndEnd(run, lineAsRead);
 }

@@ -53,7 +53,8 @@ const std::string& ReasonOf(const text::MessageCatalogue& messages, FailureType 
 }
 
 std::string DiagnosticOf(const text::MessageCatalogue& messages, const Failure& failure) {
-  const std::string& reason = ReasonOf(messages, failure.type);
+  const std::string& reason =
+      failure.reason.empty() ? ReasonOf(messages, failure.type) : failure.reason;
   return failure.file.empty() ? reason : FileAndReason(messages, failure.file, reason);
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <new>
 
+#include "model/run_state.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "run/diagnostics.h"
@@ -75,6 +76,14 @@ TrapOutcome ReportConfigNotFound(model::RunContext& run, const Failure& failure)
   platform::WriteRow(run.console, run.messages.Text(text::MsgConfigNotFound));
   ShowDiagnostic(run, ConfigNotFoundDiagnostic(run, failure));
   AppendLogEntry(run, {run.messages.Text(text::LogConfigNotFound)});
+  return TrapOutcome::EndRun;
+}
+
+// Said once: the error log could not be written there either.
+TrapOutcome ReportDirectoryNotWritable(model::RunContext& run, const Failure& failure) {
+  const std::string directory = platform::DirectoryShown(model::kFirstWorkFile);
+  platform::WriteRow(run.console, run.messages.Text(text::MsgDirectoryNotWritable) + directory);
+  SendDiagnostic(run, FileAndReason(run.messages, directory, ReasonOf(run.messages, failure.type)));
   return TrapOutcome::EndRun;
 }
 
@@ -151,6 +160,9 @@ TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   if (failure.location == loc::kOpenConfig) {
     return ReportConfigNotFound(run, failure);
   }
+  if (failure.location == loc::kCheckWorkingDirectory) {
+    return ReportDirectoryNotWritable(run, failure);
+  }
   if (failure.location == loc::kNodelistLineTooLong) {
     return ReportLineTooLong(run, text::MsgNodelistLineTooLong, text::LogNodelistLineTooLong);
   }
@@ -186,6 +198,9 @@ std::string FailureLine(const text::MessageCatalogue& messages, const Failure& f
 }
 
 TrapOutcome HandleFailure(model::RunContext& run, const Failure& failure) {
+  if (failure.type == failure_type::kReaderGone) {
+    return TrapOutcome::EndQuietly;
+  }
   if (IsLogStep(failure.location)) {
     return EndAtOnce(run, failure);
   }

@@ -12,7 +12,9 @@
 
 namespace rosta::run {
 
-enum class TrapOutcome { EndRun, ShowProcessingTime };
+// EndQuietly: the reader of the report stopped reading, and the run ends as
+// a pipe ends a program, nothing shown and nothing logged.
+enum class TrapOutcome { EndRun, ShowProcessingTime, EndQuietly };
 
 // Shows and logs the failure as the trap decides, and says how the run goes
 // on. A failure while the trap is busy ends the run at once.

@@ -29,11 +29,13 @@ std::string DirectoryOf(const std::string& name) {
 // A list of the directory: named by its file, or by its member (as the
 // archive spells it) inside the directory of its archive.
 model::ChosenList ListOf(const model::RunContext& run, const series::SeriesFile& file) {
-  model::ChosenList list = {file.file, {file.file}, file.file};
+  std::string firstLine = file.firstLine.value_or(std::string());
+  model::ChosenList list = {file.file, {file.file}, file.file, std::move(firstLine)};
   if (!file.member.empty()) {
     std::string name = DirectoryOf(file.file) + file.member;
-    std::string shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
-    list = {std::move(name), {file.file, file.member}, std::move(shown)};
+    list.shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
+    list.name = std::move(name);
+    list.source = {file.file, file.member};
   }
   if (file.day) {
     list.day = file.day->value;
@@ -66,7 +68,7 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
     const series::DayNumber madeDay = choice.chain[step].made;
     made.push_back(
         {std::move(name), series::MadeListSource(step, lists.heldStep), std::move(shown),
-         madeDay.value,
+         diff.firstLineMade.value_or(std::string()), madeDay.value,
          series::ListDateOf(diff.firstLineMade, madeDay, series::TodayOf(run.clock.Now()))});
   }
   const auto take = [&](const series::ComparedList& compared) {

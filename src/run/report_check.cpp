@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compare/report_place.h"
+#include "model/line_bounds.h"
 #include "model/run_state.h"
 #include "platform/console.h"
 #include "platform/dos_names.h"
@@ -104,6 +105,22 @@ void CheckReportEncoding(model::RunContext& run) {
     case compare::EncodingMix::None:
       break;
   }
+}
+
+void CheckPostedWidth(model::RunContext& run) {
+  const std::size_t width = model::ColumnsWidth(run.options);
+  if (!run.options.postReport || (!run.options.jsonReport && width <= kWidestPostedLine)) {
+    return;
+  }
+  const text::MessageCatalogue& messages = run.messages;
+  const std::string row = run.options.jsonReport
+                              ? messages.Text(text::MsgJsonNotPosted)
+                              : messages.Text(text::MsgTooWideToPost) + std::to_string(width) +
+                                    messages.Text(text::MsgColumnsAtMost);
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
+  AppendLogEntry(run, {"   " + row});
+  EndRun();
 }
 
 }  // namespace rosta::run

@@ -4,6 +4,8 @@
 // reached by.
 #pragma once
 
+#include <cstddef>
+
 #include "model/run_context.h"
 
 namespace rosta::run {
@@ -16,5 +18,11 @@ void CheckReportIsNoOtherFile(model::RunContext& run);
 // round, and JSON Lines to a text report or text to JSON Lines: one file
 // keeps one encoding and one form.
 void CheckReportEncoding(model::RunContext& run);
+
+// An FTN message's lines hold at most 79 columns.
+inline constexpr std::size_t kWidestPostedLine = 79;
+// Refuses to post a report whose columns, at their widths, are wider than a
+// message's lines, and to post JSON Lines, which are no message.
+void CheckPostedWidth(model::RunContext& run);
 
 }  // namespace rosta::run

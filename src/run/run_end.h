@@ -15,6 +15,9 @@ inline constexpr int kExitRefusedOrFailed = 1;
 inline constexpr int kExitNoChange = 0;
 inline constexpr int kExitChanges = 1;
 inline constexpr int kExitTrouble = 2;
+// The status of a program a pipe ended (128 + SIGPIPE), as a shell shows it,
+// with or without STATUS: the run did not fail, its reader stopped reading.
+inline constexpr int kExitReaderGone = 141;
 
 [[noreturn]] inline void EndRun(int exitStatus = kExitRefusedOrFailed) {
   throw RunEnd{exitStatus};

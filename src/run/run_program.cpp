@@ -16,8 +16,10 @@
 #include "run/nodelist_discovery.h"
 #include "run/processing_time.h"
 #include "run/report_check.h"
+#include "run/reported_pair.h"
 #include "run/run_end.h"
 #include "run/screens.h"
+#include "run/stopped_feed.h"
 #include "run/work_directory.h"
 #include "series/chain.h"
 #include "util/failure_locations.h"
@@ -48,8 +50,10 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   const CommandWords words = TakeCommandWords(arguments);
   TakeOutcomeWords(words, run.options, run.messages);
+  // Before anything that would make a file here, the error log included.
+  CheckWorkingDirectory();
   if (!UsableCommandWords(words)) {
-    RefuseIllegalCommandLine(run, commandTail);
+    RefuseIllegalCommandLine(run, commandTail, WhyNotUsable(words, run.messages));
   }
   TakeFileWords(words, run.options);
   FindNodelists(run);
@@ -63,6 +67,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   }
   FindListsSince(run);
   model::CompleteSettings(run.options);
+  CheckPostedWidth(run);
   compare::CheckReportPlace(run.options);
   CheckReportEncoding(run);
 }
@@ -76,7 +81,9 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   TakeSettings(run, arguments);
   console.SetQuiet(run.options.quiet);
   ShowSettingsScreen(run);
+  TellIfFeedStopped(run, console);
   workingDirectory.emplace(TakeWorkingDirectory(run));
+  EndRunIfAlreadyReported(run);
   model::CleanWorkFiles();
   WorkFilesOfTheRun workFiles;
   MakeAndConvertCheckedLists(run);
@@ -91,6 +98,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   }
   compare::WriteReport(run);
   workFiles.Done();
+  RememberReportedPair(run);
 }
 
 // Runs a part of the run with the trap in force; the failure it raised, if
@@ -111,7 +119,7 @@ std::optional<Failure> Trapped(Step&& step) {
 // The exit status a script asked for: 0 when the report shows no change, 1
 // when it shows some, 2 on every refusal and failure.
 int StatusForScripts(const model::RunContext& run, int exitStatus) {
-  if (!run.options.statusByChanges) {
+  if (!run.options.statusByChanges || exitStatus == kExitReaderGone) {
     return exitStatus;
   }
   if (exitStatus != kExitReportWritten) {
@@ -129,7 +137,11 @@ int RunAndTrap(model::RunContext& run, platform::QuietConsole& console,
     const auto failure = Trapped([&] { RunPhases(run, console, arguments, workingDirectory); });
     if (failure) {
       console.SetQuiet(false);  // a failure is always shown
-      if (HandleFailure(run, *failure) == TrapOutcome::EndRun) {
+      const TrapOutcome outcome = HandleFailure(run, *failure);
+      if (outcome == TrapOutcome::EndQuietly) {
+        return kExitReaderGone;
+      }
+      if (outcome == TrapOutcome::EndRun) {
         return kExitRefusedOrFailed;
       }
       console.SetQuiet(run.options.quiet);

@@ -1,5 +1,7 @@
 #include "run/setting_rules.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/columns.h"
@@ -13,6 +15,18 @@ namespace {
 
 bool Matches(const SettingRule& rule, std::string_view text) {
   return rule.match == Match::Whole ? text == rule.keyword : text.starts_with(rule.keyword);
+}
+
+// The number of days after a keyword, up to five digits.
+bool TakeDayCount(std::string_view text, std::string_view keyword, int& days) {
+  constexpr std::size_t kMaxDigits = 5;
+  const std::optional<std::uint64_t> value =
+      util::DigitsValue(text.substr(keyword.size()), kMaxDigits);
+  if (!value) {
+    return false;
+  }
+  days = static_cast<int>(*value);
+  return true;
 }
 
 }  // namespace
@@ -57,14 +71,12 @@ bool TakeNetFilter(std::string_view text, model::RunOptions& options) {
   return true;
 }
 
+bool TakeStaleDays(std::string_view text, model::RunOptions& options) {
+  return TakeDayCount(text, kStaleKeyword, options.staleDays);
+}
+
 bool TakeSinceDays(std::string_view text, model::RunOptions& options) {
-  constexpr std::size_t kMostDigits = 5;
-  const auto days = util::DigitsValue(text.substr(kSinceKeyword.size()), kMostDigits);
-  if (!days) {
-    return false;
-  }
-  options.sinceDays = static_cast<int>(*days);
-  return true;
+  return TakeDayCount(text, kSinceKeyword, options.sinceDays);
 }
 
 bool TakeColumnOrder(std::string_view text, model::RunOptions& options) {

@@ -16,6 +16,7 @@ namespace rosta::run {
 enum class Match { Whole, Prefix };
 
 inline constexpr std::string_view kNetKeyword = "NET=";
+inline constexpr std::string_view kStaleKeyword = "STALE=";
 inline constexpr std::string_view kSinceKeyword = "SINCE=";
 
 // Applies the matched text (the whole word or line) to the settings; false
@@ -48,6 +49,9 @@ bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
 bool AcceptUnchanged(std::string_view text, model::RunOptions& options);
 // "NET=" and the net after it, which may be empty.
 bool TakeNetFilter(std::string_view text, model::RunOptions& options);
+// "STALE=" and the days after which the newest list is told, up to five
+// digits; 0 never tells it.
+bool TakeStaleDays(std::string_view text, model::RunOptions& options);
 // "SINCE=" and a number of days, up to five digits; 0 keeps the usual pair.
 bool TakeSinceDays(std::string_view text, model::RunOptions& options);
 // A column order is taken whole; its readers skip what is no column letter.

@@ -2,6 +2,8 @@
 
 #include "model/run_state.h"
 #include "platform/console.h"
+#include "platform/files.h"
+#include "util/failure_locations.h"
 
 namespace rosta::run {
 
@@ -10,6 +12,10 @@ namespace {
 constexpr const char* kWorkingDirectory = ".";
 
 }  // namespace
+
+void CheckWorkingDirectory() {
+  platform::CheckWritable(model::kFirstWorkFile, loc::kCheckWorkingDirectory);
+}
 
 platform::DirectoryLock TakeWorkingDirectory(model::RunContext& run) {
   platform::DirectoryLock lock(kWorkingDirectory);

@@ -14,6 +14,11 @@
 
 namespace rosta::run {
 
+// Raises, at its own location, what making the first work file would raise
+// in a directory that may not be written (installed examples run where they
+// lie), so that the run says so before it makes anything.
+void CheckWorkingDirectory();
+
 platform::DirectoryLock TakeWorkingDirectory(model::RunContext& run);
 
 class WorkFilesOfTheRun {

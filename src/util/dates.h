@@ -13,6 +13,12 @@ namespace rosta::util {
 std::string HeaderDate(const platform::LocalTime& moment, const text::MessageCatalogue& messages,
                        text::DateOrder order);
 
+// The days from 1 January 1970 to a date of the Gregorian calendar (before
+// it, negative), and the date of such a count, at midnight: so that the days
+// between two dates are a difference.
+long long DayCount(int year, int month, int day);
+platform::LocalTime DateOfDayCount(long long days);
+
 // "14:03:59", on the 24-hour clock.
 std::string TimeOfDayText(const platform::LocalTime& moment);
 

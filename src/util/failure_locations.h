@@ -40,6 +40,9 @@ inline constexpr FailureLocation kNameKeptList = 1037;
 // opening it, then reading it and closing it.
 inline constexpr FailureLocation kOpenNodelistForCheck = 1040;
 inline constexpr FailureLocation kReadNodelistForCheck = 1050;
+// Our own: the check, before any work file, that the current directory may
+// be written.
+inline constexpr FailureLocation kCheckWorkingDirectory = 570;
 inline constexpr FailureLocation kTestWorkFiles = 580;
 inline constexpr FailureLocation kDeleteWorkFiles = 600;
 inline constexpr FailureLocation kOpenNodelist = 1070;
@@ -222,5 +225,9 @@ inline constexpr FailureLocation kCloseSecondAfterReport = 7740;
 // the old one, taking its name once whole.
 inline constexpr FailureLocation kSyncReport = 7727;
 inline constexpr FailureLocation kReplaceReport = 7735;
+// Our own: the pair a report was written from, kept beside it (ONCE).
+inline constexpr FailureLocation kCheckReportedPair = 7750;
+inline constexpr FailureLocation kWriteReportedPair = 7755;
+inline constexpr FailureLocation kKeepReportedPair = 7757;
 
 }  // namespace rosta::loc

@@ -220,7 +220,56 @@ TEST(BatchUse, EveryRefusalAndFailureSaysWhichFileAndWhyOnStandardError) {
        kEnglishProgram,
        {"NODELIST", "out.txt"},
        keywordAlone,
-       "rosta: ROSTA.CFG, line 2: a line too short for what is asked of it"},
+       "rosta: ROSTA.CFG, line 2: ADR takes a blank and a width: ADR 20"},
+      {"a keyword without its blank, French",
+       kFrenchProgram,
+       {"NODELIST", "out.txt"},
+       keywordAlone,
+       "rosta-fr: ROSTA.CFG, ligne 2 : ADR demande un blanc puis une largeur : ADR 20"},
+      {"a keyword alone",
+       kEnglishProgram,
+       {"NODELIST", "out.txt"},
+       [] {
+         WriteSmallSeries();
+         WriteFileBytes("ROSTA.CFG", "inc\r\n");
+       },
+       "rosta: ROSTA.CFG, line 1: INC takes a blank and a text"},
+      {"a width beyond its range",
+       kEnglishProgram,
+       {"NODELIST", "out.txt"},
+       [] {
+         WriteSmallSeries();
+         WriteFileBytes("ROSTA.CFG", "adr 21\r\n");
+       },
+       "rosta: ROSTA.CFG, line 1: ADR takes a width from 1 to 20"},
+      {"a blank after a setting",
+       kEnglishProgram,
+       {"NODELIST", "out.txt"},
+       [] {
+         WriteSmallSeries();
+         WriteFileBytes("ROSTA.CFG", "NOADMIN\r\nnopoint \r\n");
+       },
+       "rosta: ROSTA.CFG, line 2: blank after NOPOINT"},
+      {"a blank before a setting, French",
+       kFrenchProgram,
+       {"NODELIST", "out.txt"},
+       [] {
+         WriteSmallSeries();
+         WriteFileBytes("ROSTA.CFG", " NOPOINT\r\n");
+       },
+       "rosta-fr: ROSTA.CFG, ligne 1 : blanc avant NOPOINT"},
+      {"more than 10 words",
+       kEnglishProgram,
+       {"NODELIST", "out.txt", "NOADMIN", "NOPOINT", "NOPVT", "NODOWN", "NOHOLD", "NOPHDR", "NOSPL",
+        "NODATE", "SORT"},
+       series,
+       "rosta: at most 10 words: 11 given"},
+      {"more than 10 words, French",
+       kFrenchProgram,
+       {"NODELIST", "out.txt", "NOADMIN", "NOPOINT", "NOPVT", "NODOWN", "NOHOLD", "NOPHDR", "NOSPL",
+        "NODATE", "TRI", "BILAN"},
+       series,
+       "rosta-fr: 10 mots au plus : 12 donn\u00e9s"},
       {"an illegal command line",
        kEnglishProgram,
        {"NODELIST", "out.txt", "bogus"},
@@ -421,7 +470,7 @@ TEST(BatchUse, AQuietRunShowsOnlyItsFailures) {
        {"NODELIST", "out.txt"},
        [] {
          WriteSmallSeries();
-         WriteFileBytes("ROSTA.CFG", "QUIET\r\n");
+         WriteFileBytes("ROSTA.CFG", "QUIET\r\nSTALE=0\r\n");
        },
        ""},
       {"a failure",
@@ -463,7 +512,7 @@ TEST(BatchUse, TheReportGoesToStandardOutputAndTheRowsToStandardError) {
     SCOPED_TRACE(quiet ? "quiet" : "with its rows");
     TempDir dir;
     WriteSmallSeries();
-    WriteFileBytes("ROSTA.CFG", "OUTPUT=OVERWRITE\r\n");  // no file to write anew
+    WriteFileBytes("ROSTA.CFG", "OUTPUT=OVERWRITE\r\nSTALE=0\r\n");  // no file to write anew
     std::vector<std::string> args = {"NODELIST", "-"};
     if (quiet) {
       args.push_back("QUIET");

@@ -13,7 +13,7 @@
 
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
-#include "support/project_files.h"
+#include "support/sample_list.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 
@@ -154,13 +154,17 @@ int CrcOfRest(const std::string& list) {
 
 enum class Cut { InALine, AtALineEnd };
 
-// The real list as last week's, its first 20 000 bytes as this week's (or
-// those up to the line end before); the CRC that those bytes have.
-std::optional<std::string> PrepareCutShortSeries(Cut cut = Cut::InALine) {
-  if (!std::filesystem::is_regular_file(RealNodelistPath())) {
-    return std::nullopt;
-  }
-  const std::string bytes = ReadFileBytes(RealNodelistPath());
+// The CRC the sample-shaped list's first line states.
+std::string StatedCrc() {
+  const std::string& bytes = SampleShapedList();
+  const std::string firstLine = bytes.substr(0, bytes.find("\r\n"));
+  return firstLine.substr(firstLine.rfind(' ') + 1);
+}
+
+// The sample-shaped list as last week's, its first 20 000 bytes as this
+// week's (or those up to the line end before); the CRC that those bytes have.
+std::string PrepareCutShortSeries(Cut cut = Cut::InALine) {
+  const std::string& bytes = SampleShapedList();
   WriteFileBytes(kPrevious, bytes);
   std::string shortList = bytes.substr(0, 20000);
   if (cut == Cut::AtALineEnd) {
@@ -170,7 +174,7 @@ std::optional<std::string> PrepareCutShortSeries(Cut cut = Cut::InALine) {
   return std::to_string(CrcOfRest(shortList));
 }
 
-TEST(InputChecks, ARealListCutShortIsRefusedInBothEditions) {
+TEST(InputChecks, AListCutShortIsRefusedInBothEditions) {
   struct Case {
     const char* program;
     // The row as the console shows it on a UTF-8 locale and the log line in
@@ -181,27 +185,26 @@ TEST(InputChecks, ARealListCutShortIsRefusedInBothEditions) {
     std::string logEnd;
   };
   const Case cases[] = {
-      {kEnglishProgram, "Damaged nodelist NODELIST.008: CRC 22374 expected,", " found",
-       "   Damaged nodelist NODELIST.008: CRC 22374 expected,", " found"},
-      {kFrenchProgram, "Nodelist endommag\u00e9e NODELIST.008: CRC 22374 attendu,", " trouv\u00e9",
+      {kEnglishProgram, "Damaged nodelist NODELIST.008: CRC " + StatedCrc() + " expected,",
+       " found", "   Damaged nodelist NODELIST.008: CRC " + StatedCrc() + " expected,", " found"},
+      {kFrenchProgram, "Nodelist endommag\u00e9e NODELIST.008: CRC " + StatedCrc() + " attendu,",
+       " trouv\u00e9",
        "   Nodelist endommag\x82"
-       "e NODELIST.008: CRC 22374 attendu,",
+       "e NODELIST.008: CRC " +
+           StatedCrc() + " attendu,",
        " trouv\x82"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     TempDir dir;
-    const auto found = PrepareCutShortSeries();
-    if (!found) {
-      GTEST_SKIP() << "no real nodelist at " << RealNodelistPath();
-    }
+    const std::string found = PrepareCutShortSeries();
     WriteFileBytes("ROSTA.CFG", CrLfLines({"; defaults"}));
     const ProgramResult result = RunRedirected(c.program, {"nodelist", "out.txt"});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.output.find(c.rowStart + " " + *found + c.rowEnd + "\n"), std::string::npos)
+    EXPECT_NE(result.output.find(c.rowStart + " " + found + c.rowEnd + "\n"), std::string::npos)
         << result.output;
     const std::string log = ReadFileBytes("ERROR.WRK");
-    EXPECT_NE(log.find("\r\n" + c.logStart + " " + *found + c.logEnd + "\r\n"), std::string::npos)
+    EXPECT_NE(log.find("\r\n" + c.logStart + " " + found + c.logEnd + "\r\n"), std::string::npos)
         << log;
     EXPECT_FALSE(AnyWorkFileLeft());
     EXPECT_FALSE(FileExists("out.txt"));
@@ -249,9 +252,7 @@ TEST(InputChecks, AStatedCrcNoListCanHaveIsRefusedAsDamaged) {
 TEST(InputChecks, NocrcComparesTheListCutShort) {
   TempDir dir;
   // At a line end, so that no entry is left without its fields.
-  if (!PrepareCutShortSeries(Cut::AtALineEnd)) {
-    GTEST_SKIP() << "no real nodelist at " << RealNodelistPath();
-  }
+  PrepareCutShortSeries(Cut::AtALineEnd);
   WriteFileBytes("ROSTA.CFG", CrLfLines({"NOCRC"}));
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
   EXPECT_EQ(result.exitStatus, 0) << result.output;

@@ -400,6 +400,29 @@ TEST(JsonReport, JsonLinesAndTextAreNeverMixedInOneReport) {
   }
 }
 
+// JSON Lines are no message body: JSON and POST together are refused.
+TEST(JsonReport, IsNeverPosted) {
+  const struct {
+    const char* program;
+    const char* post;
+    const char* row;
+  } cases[] = {
+      {kEnglishProgram, "POST", "JSON Lines are no message to post: give JSON or POST, not both"},
+      {kFrenchProgram, "PUBLIER",
+       "Des JSON Lines ne sont pas un message à publier : donnez JSON ou PUBLIER, pas les deux"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.post);
+    TempDir dir;
+    CopyExamples();
+    const ProgramResult result = RunRedirected(c.program, {"NODELIST", "out.json", "JSON", c.post});
+    EXPECT_EQ(result.exitStatus, 1) << result.output;
+    EXPECT_NE(result.output.find(std::string(c.row) + "\n"), std::string::npos) << result.output;
+    EXPECT_FALSE(FileExists("out.json"));
+    EXPECT_FALSE(AnyWorkFileLeft());
+  }
+}
+
 // Written anew, a text report gives way to JSON Lines; on the standard
 // output nothing is appended to.
 TEST(JsonReport, AReportWrittenAnewOrOnTheOutputTakesEitherForm) {
@@ -411,7 +434,8 @@ TEST(JsonReport, AReportWrittenAnewOrOnTheOutputTakesEitherForm) {
   EXPECT_EQ(rewritten.exitStatus, 0) << rewritten.output;
   EXPECT_EQ(ParsedObjects("OUT.TXT").size(), 10u);
 
-  const ProgramResult output = RunRedirected(kEnglishProgram, {"NODELIST", "-", "JSON", "QUIET"});
+  const ProgramResult output =
+      RunRedirected(kEnglishProgram, {"NODELIST", "-", "JSON", "QUIET", "STALE=0"});
   EXPECT_EQ(output.exitStatus, 0) << output.output;
   EXPECT_EQ(CountOf(output.output, "\"change\":"), 9u) << output.output;
   EXPECT_TRUE(output.output.starts_with("{\"program\":\"ROSTA\"")) << output.output;

@@ -11,7 +11,7 @@
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
 #include "support/nodediff_maker.h"
-#include "support/project_files.h"
+#include "support/sample_list.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/texts.h"
@@ -33,17 +33,17 @@ std::string Pack(const Packer& packer, const std::string& name) {
   return archive;
 }
 
-// The three weeks of a series: the real list as day 122, and its next two
-// issues as days 129 and 136.
+// The three weeks of a series: the sample-shaped list as day 122, and its
+// next two issues as days 129 and 136.
 struct Weeks {
   std::string day122;
   std::string day129;
   std::string day136;
 };
 
-Weeks MakeWeeks(const std::filesystem::path& nodelist) {
+Weeks MakeWeeks() {
   Weeks weeks;
-  weeks.day122 = ReadFileBytes(nodelist);
+  weeks.day122 = SampleShapedList();
   weeks.day129 = NextIssue(weeks.day122, kDay129, 129);
   weeks.day136 = NextIssue(weeks.day129, kDay136, 136);
   return weeks;
@@ -76,10 +76,8 @@ RunIn RunOnFiles(const std::vector<std::pair<std::string, std::string>>& files,
   return run;
 }
 
-using PackedLists = RealNodelistTest;
-
-TEST_F(PackedLists, AListPackedByEachPackerGivesTheReportOfTheListItself) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PackedLists, AListPackedByEachPackerGivesTheReportOfTheListItself) {
+  const Weeks weeks = MakeWeeks();
   const RunIn plain = RunOnFiles({{"NODELIST.129", weeks.day129}, {"NODELIST.122", weeks.day122}});
   ASSERT_EQ(plain.result.exitStatus, 0) << plain.result.output;
   for (const Packer& packer : kPackers) {
@@ -97,8 +95,8 @@ TEST_F(PackedLists, AListPackedByEachPackerGivesTheReportOfTheListItself) {
   }
 }
 
-TEST_F(PackedLists, ADayBothPlainAndPackedIsReadPlain) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PackedLists, ADayBothPlainAndPackedIsReadPlain) {
+  const Weeks weeks = MakeWeeks();
   TempDir dir;
   WriteFileBytes("ROSTA.CFG", "");
   WriteFileBytes("NODELIST.129", weeks.day129);
@@ -110,8 +108,8 @@ TEST_F(PackedLists, ADayBothPlainAndPackedIsReadPlain) {
   EXPECT_EQ(result.output.find("(from"), std::string::npos) << result.output;
 }
 
-TEST_F(PackedLists, OnlyAPackedListAndAPackedDiffGiveTheReportOfBothLists) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PackedLists, OnlyAPackedListAndAPackedDiffGiveTheReportOfBothLists) {
+  const Weeks weeks = MakeWeeks();
   const RunIn plain = RunOnFiles({{"NODELIST.129", weeks.day129}, {"NODELIST.122", weeks.day122}});
   const RunIn packed = RunOnFiles(
       {{"NODELIST.122", weeks.day122}, {"NODEDIFF.129", MakeNodediff(weeks.day122, weeks.day129)}},
@@ -124,8 +122,8 @@ TEST_F(PackedLists, OnlyAPackedListAndAPackedDiffGiveTheReportOfBothLists) {
   EXPECT_NE(packed.result.output.find("NODELIST.122 (from NODELIST.Z22)\n"), std::string::npos);
 }
 
-TEST_F(PackedLists, DiffsChainOverTwoWeeksAndADiffThatDoesNotChainIsNotUsed) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PackedLists, DiffsChainOverTwoWeeksAndADiffThatDoesNotChainIsNotUsed) {
+  const Weeks weeks = MakeWeeks();
   const std::string diff129 = MakeNodediff(weeks.day122, weeks.day129);
   const std::string diff136 = MakeNodediff(weeks.day129, weeks.day136);
   const RunIn lastTwo =
@@ -152,7 +150,7 @@ TEST_F(PackedLists, DiffsChainOverTwoWeeksAndADiffThatDoesNotChainIsNotUsed) {
   EXPECT_EQ(unchained.report, firstTwo.report);
 }
 
-TEST_F(PackedLists, ADiffThatRunsPastItsListEndsTheRunNamingItInBothEditions) {
+TEST(PackedLists, ADiffThatRunsPastItsListEndsTheRunNamingItInBothEditions) {
   struct Case {
     const char* program;
     const char* row;
@@ -163,7 +161,7 @@ TEST_F(PackedLists, ADiffThatRunsPastItsListEndsTheRunNamingItInBothEditions) {
        "Type 84 error found at location 1020 \n"},
       {kFrenchProgram, "Nodediff qui ne correspond pas \u00e0 sa nodelist: NODEDIFF.129\n"},
   };
-  const Weeks weeks = MakeWeeks(Nodelist());
+  const Weeks weeks = MakeWeeks();
   const std::string tooLong = MakeNodediff(weeks.day122, weeks.day129) + "C5\r\n";
   for (const Case& c : cases) {
     const RunIn run =
@@ -174,8 +172,8 @@ TEST_F(PackedLists, ADiffThatRunsPastItsListEndsTheRunNamingItInBothEditions) {
   }
 }
 
-TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
+  const Weeks weeks = MakeWeeks();
   std::string day129 = weeks.day129;
   day129[day129.size() - 3] ^= 1;  // a changed byte the CRC of the first line does not cover
   const RunIn run = RunOnFiles(
@@ -188,8 +186,8 @@ TEST_F(PackedLists, ADiffThatMakesADamagedListIsRefusedByItsCrc) {
 // The CRC is taken by the read that converts a list, inflates it or makes
 // it from a diff; a damaged list is refused once that read is done, and the
 // report stays as it was.
-TEST_F(PackedLists, ADamagedListIsRefusedOnceReadWhetherPlainPackedOrMadeFromADiff) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PackedLists, ADamagedListIsRefusedOnceReadWhetherPlainPackedOrMadeFromADiff) {
+  const Weeks weeks = MakeWeeks();
   std::string damaged = weeks.day129;
   damaged[damaged.size() - 3] ^= 1;
   const std::string earlier = "an earlier report\r\n";
@@ -235,8 +233,8 @@ bool LoadsLibarchive(const std::vector<std::pair<std::string, std::string>>& fil
 }
 
 // A run on plain lists never loads libarchive and the libraries it brings.
-TEST_F(PackedLists, LibarchiveIsLoadedOnlyWhenTheSeriesHoldsAPackedFile) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PackedLists, LibarchiveIsLoadedOnlyWhenTheSeriesHoldsAPackedFile) {
+  const Weeks weeks = MakeWeeks();
   const std::vector<std::pair<std::string, std::string>> files = {{"NODELIST.129", weeks.day129},
                                                                   {"NODELIST.122", weeks.day122}};
   EXPECT_FALSE(LoadsLibarchive(files, {}));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -335,12 +336,26 @@ struct StreamsResult {
   std::string error;
 };
 
+// Whose rights the program runs with: the test's, or, for a test that runs
+// as root (as in CI), those of a user of no rights of his own (nobody), for
+// whom permission bits count.
+enum class RunAs { TheTest, AUserWithoutRights };
+
+inline void DropRights(RunAs runAs) {
+  constexpr uid_t kNobody = 65534;
+  if (runAs == RunAs::AUserWithoutRights && geteuid() == 0 &&
+      (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+    _exit(126);
+  }
+}
+
 // A program with standard input from the descriptor given (/dev/null when
 // -1), which the test may hold open as a silent pipe or make a terminal, and
 // standard output and standard error into pipes of their own.
 inline StreamsResult RunWithStreams(const std::string& program,
                                     const std::vector<std::string>& args,
-                                    const std::string& locale = "C.UTF-8", int inputFd = -1) {
+                                    const std::string& locale = "C.UTF-8", int inputFd = -1,
+                                    RunAs runAs = RunAs::TheTest) {
   int outputFds[2];
   int errorFds[2];
   OpenPipe(outputFds);
@@ -354,6 +369,7 @@ inline StreamsResult RunWithStreams(const std::string& program,
     dup2(errorFds[1], STDERR_FILENO);
     close(outputFds[0]);
     close(errorFds[0]);
+    DropRights(runAs);
     ExecProgram(program, args, locale, nullptr);
   }
   close(outputFds[1]);

@@ -15,7 +15,7 @@
 #include "e2e/packers.h"
 #include "e2e/program_runner.h"
 #include "support/nodediff_maker.h"
-#include "support/project_files.h"
+#include "support/sample_list.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/texts.h"
@@ -25,9 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNlpatch = "/usr/lib/ifmail/nlpatch";
+// Debian's nlpatch (package ifcico), as .ci/run unpacks it into the build
+// without installing it, or else where the package installs it.
+std::string Nlpatch() {
+  const fs::path unpacked = fs::path(ROSTA_PEERS_DIR) / "ifcico/usr/lib/ifmail/nlpatch";
+  return fs::exists(unpacked) ? unpacked.string() : "/usr/lib/ifmail/nlpatch";
+}
 
-// Four weekly issues of a list: the real one as day 122 and the next three.
+// Four weekly issues of a list: the sample-shaped one as day 122 and the next
+// three.
 struct Weeks {
   std::string day122;
   std::string day129;
@@ -35,9 +41,9 @@ struct Weeks {
   std::string day143;
 };
 
-Weeks MakeWeeks(const fs::path& nodelist) {
+Weeks MakeWeeks() {
   Weeks weeks;
-  weeks.day122 = ReadFileBytes(nodelist);
+  weeks.day122 = SampleShapedList();
   weeks.day129 = NextIssue(weeks.day122, "Friday, May 9, 2014", 129);
   weeks.day136 = NextIssue(weeks.day129, "Friday, May 16, 2014", 136);
   weeks.day143 = NextIssue(weeks.day136, "Friday, May 23, 2014", 143);
@@ -82,13 +88,11 @@ bool Shows(const Outcome& outcome, const std::string& row) {
   return outcome.result.output.find(row + "\n") != std::string::npos;
 }
 
-using PublishedSeries = RealNodelistTest;
-
-TEST_F(PublishedSeries, AListItsDiffOfTheSameStemAndThePackedNewerListInLowerCase) {
+TEST(PublishedSeries, AListItsDiffOfTheSameStemAndThePackedNewerListInLowerCase) {
   if (!PackerAvailable(kZip)) {
     return;
   }
-  const Weeks weeks = MakeWeeks(Nodelist());
+  const Weeks weeks = MakeWeeks();
   const std::string plain = PlainReport("tqwnet", weeks.day129, weeks.day122, 129, 122);
   TempDir dir;
   WriteFileBytes("ROSTA.CFG", kConfig);
@@ -121,11 +125,11 @@ TEST_F(PublishedSeries, AListItsDiffOfTheSameStemAndThePackedNewerListInLowerCas
   EXPECT_EQ(RunHere("tqwnet").report, plain);
 }
 
-TEST_F(PublishedSeries, ChainsOfDiffsOfEveryKindOfName) {
+TEST(PublishedSeries, ChainsOfDiffsOfEveryKindOfName) {
   if (!PackerAvailable(kZip)) {
     return;
   }
-  const Weeks weeks = MakeWeeks(Nodelist());
+  const Weeks weeks = MakeWeeks();
   const std::string lastTwo = PlainReport("NODELIST", weeks.day143, weeks.day136, 143, 136);
   TempDir dir;
   WriteFileBytes("ROSTA.CFG", kConfig);
@@ -152,8 +156,8 @@ TEST_F(PublishedSeries, ChainsOfDiffsOfEveryKindOfName) {
   EXPECT_EQ(two.report, PlainReport("NODELIST", weeks.day136, weeks.day129, 136, 129));
 }
 
-TEST_F(PublishedSeries, ArcAndArjArchivesMadeByDebiansProgramsAreRead) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PublishedSeries, ArcAndArjArchivesMadeByDebiansProgramsAreRead) {
+  const Weeks weeks = MakeWeeks();
   const std::string plain = PlainReport("NODELIST", weeks.day129, weeks.day122, 129, 122);
   for (const Packer& packer : {kArc, kArj}) {
     SCOPED_TRACE(packer.program);
@@ -189,8 +193,8 @@ class PathForRun {
   std::string old_;
 };
 
-TEST_F(PublishedSeries, AnArchiveWhoseUnpackerIsNotInstalledNamesThePackageInBothEditions) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PublishedSeries, AnArchiveWhoseUnpackerIsNotInstalledNamesThePackageInBothEditions) {
+  const Weeks weeks = MakeWeeks();
   struct Case {
     Packer packer;
     const char* program;
@@ -224,11 +228,11 @@ TEST_F(PublishedSeries, AnArchiveWhoseUnpackerIsNotInstalledNamesThePackageInBot
   }
 }
 
-TEST_F(PublishedSeries, DamagedPackedDiffsAreRefusedNeverPassedOverInBothEditions) {
+TEST(PublishedSeries, DamagedPackedDiffsAreRefusedNeverPassedOverInBothEditions) {
   if (!PackerAvailable(kZip)) {
     return;
   }
-  const Weeks weeks = MakeWeeks(Nodelist());
+  const Weeks weeks = MakeWeeks();
   TempDir dir;
   WriteFileBytes("NODEDIFF.136", MakeNodediff(weeks.day129, weeks.day136));
   PackInto(kZip, "NODEDIFF.Z36", "NODEDIFF.136");
@@ -260,11 +264,11 @@ TEST_F(PublishedSeries, DamagedPackedDiffsAreRefusedNeverPassedOverInBothEdition
   }
 }
 
-TEST_F(PublishedSeries, AMemberThatIsALinkIsNoListAndTwoListsOfOneDayAreRefused) {
+TEST(PublishedSeries, AMemberThatIsALinkIsNoListAndTwoListsOfOneDayAreRefused) {
   if (!PackerAvailable(kZip)) {
     return;
   }
-  const Weeks weeks = MakeWeeks(Nodelist());
+  const Weeks weeks = MakeWeeks();
   for (const char* program : {kEnglishProgram, kFrenchProgram}) {
     SCOPED_TRACE(program);
     TempDir dir;
@@ -295,11 +299,11 @@ TEST_F(PublishedSeries, AMemberThatIsALinkIsNoListAndTwoListsOfOneDayAreRefused)
       << french.result.output;
 }
 
-TEST_F(PublishedSeries, ASolidSevenZipArchiveIsReadPastALargeMember) {
+TEST(PublishedSeries, ASolidSevenZipArchiveIsReadPastALargeMember) {
   if (!PackerAvailable(k7Zip)) {
     return;
   }
-  const Weeks weeks = MakeWeeks(Nodelist());
+  const Weeks weeks = MakeWeeks();
   const std::string plain = PlainReport("NODELIST", weeks.day129, weeks.day122, 129, 122);
   TempDir dir;
   WriteFileBytes("ROSTA.CFG", kConfig);
@@ -334,8 +338,8 @@ std::string ListByNlpatch(const std::string& list, const std::vector<std::string
     const int next = day + 7;
     const std::string diffName = (peer / ("NODEDIFF." + std::to_string(next))).string();
     WriteFileBytes(diffName, diff);
-    const std::string command = std::string(kNlpatch) + " -I" + (peer / "nlpatch.cfg").string() +
-                                ' ' + (peer / ("NODELIST." + std::to_string(day))).string() + ' ' +
+    const std::string command = Nlpatch() + " -I" + (peer / "nlpatch.cfg").string() + ' ' +
+                                (peer / ("NODELIST." + std::to_string(day))).string() + ' ' +
                                 diffName + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     day = next;
@@ -343,11 +347,11 @@ std::string ListByNlpatch(const std::string& list, const std::vector<std::string
   return ReadFileBytes((peer / ("NODELIST." + std::to_string(day))).string());
 }
 
-TEST_F(PublishedSeries, AKeptListIsWhatDebiansNlpatchMakesFromTheSameFiles) {
-  if (!ToolAvailable(kNlpatch, "ifcico")) {
+TEST(PublishedSeries, AKeptListIsWhatDebiansNlpatchMakesFromTheSameFiles) {
+  if (!ToolAvailable(Nlpatch(), "ifcico, unpacked by scripts/unpack_peer")) {
     return;
   }
-  const Weeks weeks = MakeWeeks(Nodelist());
+  const Weeks weeks = MakeWeeks();
   const std::string diff129 = MakeNodediff(weeks.day122, weeks.day129);
   const std::string diff136 = MakeNodediff(weeks.day129, weeks.day136);
   struct Case {
@@ -383,8 +387,8 @@ TEST_F(PublishedSeries, AKeptListIsWhatDebiansNlpatchMakesFromTheSameFiles) {
   }
 }
 
-TEST_F(PublishedSeries, KeepIsTakenFromTheConfigurationAndNeverWritesOverAFile) {
-  const Weeks weeks = MakeWeeks(Nodelist());
+TEST(PublishedSeries, KeepIsTakenFromTheConfigurationAndNeverWritesOverAFile) {
+  const Weeks weeks = MakeWeeks();
   TempDir dir;
   WriteFileBytes("ROSTA.CFG", CrLfLines({"NODATE", "KEEP"}));
   WriteFileBytes("NODELIST.122", weeks.day122);

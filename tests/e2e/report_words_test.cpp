@@ -1,5 +1,5 @@
-// Whole runs with the report's own words on the real nodelist against an
-// edited copy of it: the summary under the header, the marks under the
+// Whole runs with the report's own words on a sample-shaped nodelist against
+// an edited copy of it: the summary under the header, the marks under the
 // changed pairs, in both editions, sorted and not; the report in UTF-8, which
 // is the code page 850 report as iconv turns it, aligned by characters; and
 // the refusal to mix the two encodings in one report.
@@ -12,7 +12,7 @@
 
 #include "e2e/program_runner.h"
 #include "platform/cp850.h"
-#include "support/project_files.h"
+#include "support/sample_list.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/texts.h"
@@ -21,32 +21,29 @@ namespace rosta::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
-using ReportWords = RealNodelistTest;
 
-// The real list as the previous, and as the newest an edited copy: node
-// 2:201/394 with a new telephone, 2:201/368 with a new name, 2:201/408 with a
-// new location and a new telephone. The accented letters are code page 850,
-// as in a nodelist. The list's own CRC no longer holds, hence NOCRC.
-void WriteEditedSeries(const std::filesystem::path& nodelist) {
-  std::filesystem::copy_file(nodelist, "NODELIST.115");
-  std::string bytes = ReadFileBytes(nodelist);
+// The sample-shaped list as the previous, and as the newest an edited copy:
+// node 9:201/394 with a new telephone, 9:201/368 with a new name, 9:201/408
+// with a new location and a new telephone. The accented letters are code
+// page 850, as in a nodelist. The list's own CRC no longer holds, hence NOCRC.
+void WriteEditedSeries() {
+  WriteFileBytes("NODELIST.115", SampleShapedList());
+  std::string bytes = SampleShapedList();
   const auto replace = [&bytes](const std::string& from, const std::string& to) {
     const std::size_t at = bytes.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     bytes.replace(at, from.size(), to);
   };
-  replace(",394,YbNet,Norrtelje,Ake_Esperi,46-176-206882,",
-          ",394,YbNet,Norrtelje,Ake_Esperi,46-176-999999,");
+  replace(",394,YbNet,Norrtelje,Bo_Ek,46-176-206882,", ",394,YbNet,Norrtelje,Bo_Ek,46-176-999999,");
   replace(",368,Milliways_BBS,Viby,", Cp850(",368,Milliways_Café,Viby,"));
-  replace(",408,StarPower_BBS,Sollentuna,Daniel_Andersson,46-8-352849,",
-          Cp850(",408,StarPower_BBS,Upplands_Väsby,Daniel_Andersson,46-8-352850,"));
+  replace(",408,StarPower_BBS,Sollentuna,Cai_Berg,46-8-352849,",
+          Cp850(",408,StarPower_BBS,Upplands_Väsby,Cai_Berg,46-8-352850,"));
   WriteFileBytes("NODELIST.122", bytes);
   WriteFileBytes("ROSTA.CFG", CrLfLines({"/ABLT", "NOCRC", "NODATE"}));
 }
 
 // The entries of a list: its lines before the end mark that are no comment.
-long long EntriesOf(const std::filesystem::path& nodelist) {
-  const std::string bytes = ReadFileBytes(nodelist);
+long long EntriesOf(const std::string& bytes) {
   const std::string text = bytes.substr(0, bytes.find('\x1A'));
   long long entries = 0;
   for (std::size_t begin = 0; begin < text.size();) {
@@ -69,8 +66,9 @@ std::string Grouped(long long count) {
 std::string Listed(const std::string& node, const std::string& name, const std::string& location,
                    const std::string& telephone) {
   std::string line;
-  for (const auto& [text, width] : {std::pair{"2:201/" + node, 12}, std::pair{name, 24},
-                                    std::pair{location, 16}, std::pair{telephone, 12}}) {
+  for (const auto& [text, width] :
+       {std::pair{std::string(kSampleNet) + "/" + node, 12}, std::pair{name, 24},
+        std::pair{location, 16}, std::pair{telephone, 12}}) {
     line += text +
             std::string(
                 static_cast<std::size_t>(std::max<int>(width - static_cast<int>(text.size()), 0)),
@@ -128,8 +126,8 @@ const EditionWords kEditions[] = {
      "     Systèmes modifiés dans le réseau:", "Compilé par ROSTA version 1.00, "},
 };
 
-std::string Summary(const EditionWords& edition, const std::filesystem::path& nodelist) {
-  const std::string listed = Grouped(EntriesOf(nodelist));
+std::string Summary(const EditionWords& edition) {
+  const std::string listed = Grouped(EntriesOf(SampleShapedList()));
   if (edition.program == kEnglishProgram) {
     return "0 new, 0 gone, 3 changed; NODELIST.122 lists " + listed + " systems, NODELIST.115 " +
            listed;
@@ -149,12 +147,12 @@ Lines ChangedSection(const Lines& report, const std::string& title) {
   return Lines(found + 2, report.end());
 }
 
-TEST_F(ReportWords, SummarizeAndMarkTheChangesInBothEditionsSortedOrNot) {
+TEST(ReportWords, SummarizeAndMarkTheChangesInBothEditionsSortedOrNot) {
   for (const EditionWords& edition : kEditions) {
     for (const bool sorted : {false, true}) {
       SCOPED_TRACE(std::string(edition.program) + (sorted ? ", sorted" : ""));
       TempDir dir;
-      WriteEditedSeries(Nodelist());
+      WriteEditedSeries();
       Lines args = {"nodelist", "out.txt", edition.pairing, edition.summary};
       if (sorted) {
         args.push_back(edition.sort);
@@ -164,7 +162,7 @@ TEST_F(ReportWords, SummarizeAndMarkTheChangesInBothEditionsSortedOrNot) {
       const Lines report = ReadCrLfLines("out.txt");
       ASSERT_GT(report.size(), 4u);
       EXPECT_EQ(report[0], " ");
-      EXPECT_EQ(report[1], Summary(edition, Nodelist()));
+      EXPECT_EQ(report[1], Summary(edition));
       EXPECT_EQ(report[2], " ");
       EXPECT_TRUE(report[3].starts_with(Cp850(edition.compiledBy))) << report[3];
       EXPECT_EQ(ChangedSection(report, Cp850(edition.changedTitle)),
@@ -176,9 +174,9 @@ TEST_F(ReportWords, SummarizeAndMarkTheChangesInBothEditionsSortedOrNot) {
 
 // Without the words the report is the one it always was: no summary, and
 // each changed system's lines in the two sections, no marks.
-TEST_F(ReportWords, WithoutTheWordsTheReportHasNeither) {
+TEST(ReportWords, WithoutTheWordsTheReportHasNeither) {
   TempDir dir;
-  WriteEditedSeries(Nodelist());
+  WriteEditedSeries();
   const ProgramResult result = RunRedirected(kEnglishProgram, {"nodelist", "out.txt"});
   ASSERT_EQ(result.exitStatus, 0) << result.output;
   const Lines pairs = ChangedPairs();
@@ -192,13 +190,13 @@ TEST_F(ReportWords, WithoutTheWordsTheReportHasNeither) {
 // The UTF-8 report is the default report as iconv turns it, byte for byte,
 // and its columns stand at the same characters: after the accented letters
 // they no longer stand at the same bytes.
-TEST_F(ReportWords, InUtf8TheReportIsTheDefaultReportAsIconvTurnsIt) {
+TEST(ReportWords, InUtf8TheReportIsTheDefaultReportAsIconvTurnsIt) {
   const std::filesystem::path iconv = "/usr/bin/iconv";
   ASSERT_TRUE(std::filesystem::exists(iconv)) << "iconv (libc-bin) is needed";
   for (const EditionWords& edition : kEditions) {
     SCOPED_TRACE(edition.program);
     TempDir dir;
-    WriteEditedSeries(Nodelist());
+    WriteEditedSeries();
     const Lines words = {edition.pairing, edition.summary};
     ASSERT_EQ(RunRedirected(edition.program, Joined({"nodelist", "cp850.txt"}, words)).exitStatus,
               0);
@@ -249,7 +247,7 @@ struct MixCase {
   const char* row;
 };
 
-TEST_F(ReportWords, OneEncodingIsNeverAppendedToAReportOfTheOther) {
+TEST(ReportWords, OneEncodingIsNeverAppendedToAReportOfTheOther) {
   const std::string cp850 = Cp850(" \r\nCompilé par ROSTA\r\n");
   const std::string utf8 = " \r\nCompil\u00e9 par ROSTA\r\n";
   const std::string ascii = " \r\nCompiled by ROSTA\r\n";
@@ -273,7 +271,7 @@ TEST_F(ReportWords, OneEncodingIsNeverAppendedToAReportOfTheOther) {
   for (const MixCase& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    WriteEditedSeries(Nodelist());
+    WriteEditedSeries();
     if (!c.held.empty()) {
       WriteFileBytes("OUT.TXT", c.held);
     }
@@ -300,9 +298,9 @@ TEST_F(ReportWords, OneEncodingIsNeverAppendedToAReportOfTheOther) {
 
 // Written anew, a report of the other encoding is replaced, not mixed; the
 // French rows say so in French.
-TEST_F(ReportWords, AReportWrittenAnewMayChangeItsEncoding) {
+TEST(ReportWords, AReportWrittenAnewMayChangeItsEncoding) {
   TempDir dir;
-  WriteEditedSeries(Nodelist());
+  WriteEditedSeries();
   WriteFileBytes("OUT.TXT", Cp850(" \r\nCompilé\r\n"));
   const ProgramResult refused = RunRedirected(kFrenchProgram, {"nodelist", "out.txt", "UTF8"});
   EXPECT_EQ(refused.exitStatus, 1);

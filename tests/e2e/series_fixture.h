@@ -29,7 +29,9 @@ inline void WriteSmallSeries(const std::string& previous = "NODELIST.068",
       newest,
       head + CrLfLines({Cp850(",3,Brand_New_BBS,Bourg-l\u00e9,Cid_Neu,49-4-555,14400,XA,V32B")}) +
           "\x1A");
-  WriteFileBytes(config, CrLfLines({"; settings of the tests", "BBS 20"}));
+  // The lists are of March and the tests' clock stands at the end of the
+  // year: their feed is not told as stopped but where a test asks it.
+  WriteFileBytes(config, CrLfLines({"; settings of the tests", "BBS 20", "STALE=0"}));
 }
 
 // A series of any size for the runs that must take long enough to meet:

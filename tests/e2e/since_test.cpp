@@ -169,7 +169,7 @@ TEST(Since, TheJsonRunObjectNamesThePairWithTheirDaysAndDates) {
   WriteFileBytes("ROSTA.CFG", "");
   WriteChain(Weeks());
   const ProgramResult result =
-      RunRedirected(kEnglishProgram, {"NODELIST", "-", "SINCE=21", "JSON", "QUIET"});
+      RunRedirected(kEnglishProgram, {"NODELIST", "-", "SINCE=21", "JSON", "QUIET", "STALE=0"});
   ASSERT_EQ(result.exitStatus, 0) << result.output;
   const auto run = nlohmann::json::parse(result.output.substr(0, result.output.find('\n')));
   EXPECT_EQ(run["newest"]["name"], "NODELIST.089");

@@ -16,7 +16,8 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >/dev/null
 debs=("$work"/rosta_*.deb)
 deb=${debs[0]}
 
-diff -u "$here/installed_files.txt" \
+# The files of a plain install, and those only the package carries.
+diff -u <(LC_ALL=C sort "$here/installed_files.txt" "$here/debian_files.txt") \
   <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | LC_ALL=C sort)
 
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -2,7 +2,8 @@
 # Installs the build as a packager does, into a temporary root under the
 # prefix /usr (DESTDIR), runs both installed programs there, and checks that
 # exactly the expected files are there (a program that took --version for a
-# run would have left ERROR.WRK) and the programs executable.
+# run would have left ERROR.WRK; no file of the Debian package's own) and
+# the programs executable.
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)

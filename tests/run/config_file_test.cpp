@@ -388,14 +388,15 @@ std::vector<std::string> RefusalRows(const text::MessageCatalogue& messages,
 }
 
 // The rows of a refusal with the row that names the file and the line taken
-// out, once it is checked to be there: "ROSTA.CFG, line 2: not a setting".
+// out, once it is checked to be there: "ROSTA.CFG, line 2: not a setting",
+// or what the line lacks ("ADR takes a width from 1 to 20"; the end-to-end
+// tests hold each reason).
 std::vector<std::string> WithoutLineDiagnostic(std::vector<std::string> rows,
                                                const text::MessageCatalogue& messages) {
   const std::string named = "ROSTA.CFG" + messages.Text(text::MsgAtLine) + ' ';
-  const std::string reason =
-      messages.Text(text::MsgNameSeparator) + messages.Text(text::MsgNotASetting);
   const bool shown = rows.size() >= 2 && rows[rows.size() - 2].starts_with(named) &&
-                     rows[rows.size() - 2].ends_with(reason);
+                     rows[rows.size() - 2].find(messages.Text(text::MsgNameSeparator),
+                                                named.size()) != std::string::npos;
   EXPECT_TRUE(shown) << "no row names the configuration file and its line";
   if (shown) {
     rows.erase(rows.end() - 2);

@@ -75,6 +75,8 @@ TEST(HandleFailure, DecidesByLocationThenTypeInTheTrapsOrder) {
        Rows({"Processing line 12   Type 5 error found at location 10040 ",
              "a line too short for what is asked of it"}),
        Rows({kHeader, "Type 5 error found at location 10040 "})},
+      // The report's reader went away: nothing shown, nothing logged.
+      {{86, 7550}, TrapOutcome::EndQuietly, Rows({"Processing line 12   "}), {}},
       {{82, 0},
        TrapOutcome::EndRun,
        Rows({"Processing line 12   Type 82 error found at location 0 ",

@@ -1,5 +1,8 @@
 #include "support/project_files.h"
 
+#include <cstdlib>
+#include <string_view>
+
 namespace rosta::testing {
 
 const std::filesystem::path& ProjectRoot() {
@@ -25,9 +28,14 @@ std::filesystem::path RealNodelistPath() {
 }
 
 void RealNodelistTest::SetUp() {
-  if (!std::filesystem::is_regular_file(nodelist_)) {
-    GTEST_SKIP() << "no real nodelist at " << nodelist_.string();
+  if (std::filesystem::is_regular_file(nodelist_)) {
+    return;
   }
+  const char* const ci = std::getenv("CI");
+  if (ci != nullptr && std::string_view(ci) == "true") {
+    FAIL() << "no real nodelist at " << nodelist_.string() << " (a CI run has the sample)";
+  }
+  GTEST_SKIP() << "no real nodelist at " << nodelist_.string();
 }
 
 }  // namespace rosta::testing

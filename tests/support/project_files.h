@@ -13,8 +13,8 @@ const std::filesystem::path& ProjectRoot();
 // Where the real nodelist is looked for, whether it is there or not.
 std::filesystem::path RealNodelistPath();
 
-// A test on the real nodelist; skipped, naming the path looked at, when the
-// nodelist is not there.
+// A test about the real nodelist; skipped, naming the path looked at, when
+// the nodelist is not there (a fresh clone), and failed then under CI.
 class RealNodelistTest : public ::testing::Test {
  protected:
   void SetUp() override;

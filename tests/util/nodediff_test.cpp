@@ -8,7 +8,7 @@
 
 #include "support/failure_of.h"
 #include "support/nodediff_maker.h"
-#include "support/project_files.h"
+#include "support/sample_list.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 #include "support/texts.h"
@@ -118,11 +118,9 @@ TEST(ApplyNodediff, AListMadeLargerThanTheBoundIsABadNodediff) {
   EXPECT_EQ(failure->location, kLocation);
 }
 
-using AppliedToARealList = testing::RealNodelistTest;
-
-TEST_F(AppliedToARealList, ADiffMadeFromTwoListsGivesTheNewerByteForByte) {
+TEST(AppliedToAPublishedList, ADiffMadeFromTwoListsGivesTheNewerByteForByte) {
   TempDir dir;
-  const std::string older = ReadFileBytes(Nodelist());
+  const std::string& older = testing::SampleShapedList();
   const std::string newer = testing::NextIssue(older, "Friday, May 9, 2014", 129);
   ASSERT_NE(newer.substr(0, newer.find('\n')), older.substr(0, older.find('\n')));
   constexpr std::size_t kRealBound = 4096;

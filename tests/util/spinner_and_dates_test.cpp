@@ -66,5 +66,28 @@ TEST(HeaderDate, WritesTheMonthInTheEditionAndPadsEveryNumber) {
   }
 }
 
+// Days counted across leap days, centuries and the epoch, and back.
+TEST(DayCount, CountsEveryDayOfTheCalendarAndGivesItsDateBack) {
+  struct Case {
+    int year, month, day;
+    long long count;
+  };
+  const Case cases[] = {
+      {1970, 1, 1, 0},      {1969, 12, 31, -1},   {2000, 2, 29, 11016},  {2000, 3, 1, 11017},
+      {1900, 3, 1, -25508}, {2026, 3, 16, 20528}, {2026, 12, 31, 20818}, {2027, 1, 1, 20819},
+      {1996, 3, 15, 9570},  {2100, 3, 1, 47541},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DayCount(c.year, c.month, c.day), c.count)
+        << c.year << '-' << c.month << '-' << c.day;
+    const platform::LocalTime date = DateOfDayCount(c.count);
+    EXPECT_EQ(date, (platform::LocalTime{c.year, c.month, c.day, 0, 0, 0})) << c.count;
+  }
+  for (long long count = -800000; count < 800000; count += 97) {
+    const platform::LocalTime date = DateOfDayCount(count);
+    EXPECT_EQ(DayCount(date.year, date.month, date.day), count);
+  }
+}
+
 }  // namespace
 }  // namespace rosta::util
