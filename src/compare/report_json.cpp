@@ -119,14 +119,14 @@ std::string DateText(const util::ListDate& date) {
   return text;
 }
 
-// A list's name as the report names it, its day and date as the series
-// knows them, and its first line as its conversion read it.
-Json ListObject(const model::ChosenList& chosen, const std::string& firstLine) {
+// A list's name as the report names it, and its day, date and first line as
+// the series knows them.
+Json ListObject(const model::ChosenList& chosen) {
   Json list;
   list["name"] = Utf8(chosen.name);
   list["day"] = chosen.day ? Json(*chosen.day) : Json(nullptr);
   list["date"] = chosen.date ? Json(DateText(*chosen.date)) : Json(nullptr);
-  list["first_line"] = firstLine.empty() ? Json(nullptr) : Json(Utf8(firstLine));
+  list["first_line"] = chosen.firstLine.empty() ? Json(nullptr) : Json(Utf8(chosen.firstLine));
   return list;
 }
 
@@ -143,8 +143,8 @@ Json RunObject(const model::RunContext& run) {
   Json object;
   object["program"] = "ROSTA";
   object["version"] = text::kVersion;
-  object["newest"] = ListObject(run.lists.newest, run.state.firstLines[0]);
-  object["previous"] = ListObject(run.lists.previous, run.state.firstLines[1]);
+  object["newest"] = ListObject(run.lists.newest);
+  object["previous"] = ListObject(run.lists.previous);
   if (!run.options.omitDateHeader) {
     object["date"] = MomentText(run.clock.Now());
   }

@@ -140,27 +140,21 @@ struct LinesRead {
   bool understood = true;
 };
 
-// What the first line of a nodelist says, kept as the read that converts it
-// takes it, and the CRC of the list taken by that read, when its first line
-// states one and the check is on.
+// The CRC of a nodelist taken by the read that converts it, when its first
+// line states one and the check is on.
 class ConvertedCrc {
  public:
   explicit ConvertedCrc(const model::RunOptions& options) : wanted_(!options.skipCrcCheck) {}
 
   // Called once a line is read: the first says whether there is a CRC to take.
   void LineRead(std::int32_t count, std::string_view line, platform::TextReader& nodelist) {
-    if (count != 1) {
-      return;
-    }
-    firstLine_ = line;
-    if (wanted_) {
+    if (count == 1 && wanted_) {
       stated_ = util::ReadNodelistHeader(line).crc;
       if (stated_) {
         rest_.StartAfter(nodelist);
       }
     }
   }
-  const std::string& FirstLine() const { return firstLine_; }
   // After a failure in the list: reads what is left of it, so that a list
   // that failed because it is damaged is known as damaged. A list that
   // cannot be read to its end has no CRC to tell.
@@ -185,7 +179,6 @@ class ConvertedCrc {
 
  private:
   bool wanted_;
-  std::string firstLine_;
   std::optional<util::StatedCrc> stated_;
   util::CrcOfRead rest_;
 };
@@ -241,7 +234,6 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
   nodelist.Close(loc::kCloseConversionFiles);
   run.state.recordedLines[fileNumber - 1] = output.records.Lines();
   run.state.convertedCrcs[fileNumber - 1] = crc.Result();
-  run.state.firstLines[fileNumber - 1] = crc.FirstLine();
 }
 
 // Where the conversion of the previous nodelist on a thread of its own
@@ -283,7 +275,6 @@ class SecondConversion {
   model::NetPosition position;
   std::int64_t recordedLines = 0;
   std::optional<model::ListCrcs> crcs;
-  std::string firstLine;
   std::exception_ptr failure;
 
  private:
@@ -351,7 +342,6 @@ class SecondConversion {
     output.Close();
     recordedLines = output.records.Lines();
     crcs = crc.Result();
-    firstLine = crc.FirstLine();
     nodelist.Close(loc::kCloseConversionFiles);
   }
 
@@ -461,7 +451,6 @@ bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
     if (second.converted) {
       run.state.recordedLines[1] = second.recordedLines;
       run.state.convertedCrcs[1] = second.crcs;
-      run.state.firstLines[1] = second.firstLine;
     } else {
       ConvertAfterTitle(run, 2, run.lists.previous.source);
     }

@@ -89,8 +89,6 @@ struct RunState {
   // The CRCs of the newest and the previous nodelist, taken as they were
   // converted, when their first line states one and the check is on.
   std::array<std::optional<ListCrcs>, 2> convertedCrcs;
-  // The first lines of the newest and the previous nodelist, as converted.
-  std::array<std::string, 2> firstLines;
   SystemCounts counts;
 };
 

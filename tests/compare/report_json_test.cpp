@@ -39,7 +39,7 @@ void SetRun(CompareRun& test) {
   test.run.options.outputName = kReport;
   test.run.options.jsonReport = true;
   test.run.options.columnOrder = "/AB";
-  test.run.state.firstLines = {";A Nodelist for Friday, March 7, 1997 -- Day number 066", ""};
+  test.run.lists.newest.firstLine = ";A Nodelist for Friday, March 7, 1997 -- Day number 066";
   test.run.state.counts = {
       .newestListed = 3, .previousListed = 2, .newSystems = 2, .goneSystems = 1};
 }
