@@ -4,6 +4,7 @@
 
 #include "model/run_state.h"
 #include "platform/files.h"
+#include "platform/unpack_directory.h"
 #include "util/failure_locations.h"
 
 namespace rosta::model {
@@ -15,6 +16,7 @@ void CleanWorkFiles() {
            kWorkFilePattern, loc::kTestWorkFiles, platform::Listing::AllButDirectories)) {
     platform::DeleteFile(name, loc::kDeleteWorkFiles);
   }
+  platform::RemoveLeftUnpackDirectories();
 }
 
 }  // namespace rosta::model

@@ -12,7 +12,9 @@
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/unique_fd.h"
 #include "platform/unpacker.h"
+#include "platform/zip_directory.h"
 
 namespace rosta::platform {
 
@@ -122,43 +124,45 @@ bool OpenArchive(struct archive* reader, int fd) {
   return Archive().openFd(reader, fd, kArchiveBlockSize) == ARCHIVE_OK;
 }
 
-struct OpenedArchive {
-  struct archive* reader;
-  int fd;
-};
-
-OpenedArchive OpenArchiveFile(const std::string& hostName, FailureLocation location) {
-  const int fd = OpenHost(hostName, O_RDONLY, location);
-  struct archive* reader = nullptr;
-  try {
-    reader = NewArchiveReader(location);
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  return {reader, fd};
-}
-
-void CloseArchive(OpenedArchive opened) {
-  if (opened.reader != nullptr) {
-    Archive().readFree(opened.reader);
-  }
-  if (opened.fd >= 0) {
-    close(opened.fd);
-  }
-}
-
 // The kind of an archive that only a program reads, by its first bytes.
 std::optional<UnpackedKind> ProgramReadKind(const std::string& hostName, FailureLocation location) {
-  const int fd = OpenHost(hostName, O_RDONLY, location);
+  const UniqueFd fd(OpenHost(hostName, O_RDONLY, location));
   std::array<char, kMarkBytes> mark{};
-  const ssize_t n = pread(fd, mark.data(), mark.size(), 0);
-  close(fd);
+  const ssize_t n = pread(fd.Get(), mark.data(), mark.size(), 0);
   if (n < 0) {
     RaiseHostError(errno, hostName, location);
   }
   return UnpackedKindOf(std::string_view(mark.data(), static_cast<std::size_t>(n)));
 }
+
+}  // namespace
+
+// An archive file and libarchive's reader of it, both let go together.
+class OpenedArchive {
+ public:
+  OpenedArchive(const std::string& hostName, FailureLocation location)
+      : fd_(OpenHost(hostName, O_RDONLY, location)),
+        tooManyEntries_(!ZipEntriesWithin(fd_.Get(), kMaxArchiveEntries)),
+        reader_(NewArchiveReader(location)) {}
+  ~OpenedArchive() { Archive().readFree(reader_); }
+  OpenedArchive(const OpenedArchive&) = delete;
+  OpenedArchive& operator=(const OpenedArchive&) = delete;
+
+  struct archive* Reader() const {
+    return reader_;
+  }
+  int Fd() const { return fd_.Get(); }
+  // A ZIP archive whose central directory lists more entries than any
+  // nodelist archive holds: libarchive would read all of it at once.
+  bool TooManyEntries() const { return tooManyEntries_; }
+
+ private:
+  UniqueFd fd_;
+  bool tooManyEntries_;
+  struct archive* reader_;
+};
+
+namespace {
 
 // In a solid archive libarchive cannot always skip a large entry, yet reads
 // it correctly; so the data of an entry passed over is read and dropped
@@ -187,56 +191,49 @@ bool IsRegularEntry(archive_entry* entry) {
          Archive().entrySymlink(entry) == nullptr;
 }
 
-ArchiveListing ListLibarchive(const std::string& hostName,
-                              const std::function<bool(std::string_view)>& wanted,
-                              FailureLocation location) {
-  const OpenedArchive opened = OpenArchiveFile(hostName, location);
-  ArchiveListing listing{ArchiveState::Damaged, {}};
-  if (OpenArchive(opened.reader, opened.fd)) {
-    archive_entry* entry = nullptr;
-    std::size_t entries = 0;
-    int status = ARCHIVE_OK;
-    while ((status = Archive().nextHeader(opened.reader, &entry)) == ARCHIVE_OK) {
-      if (++entries > kMaxArchiveEntries) {
-        status = ARCHIVE_FATAL;
-        break;
-      }
-      const char* const name = Archive().entryPathname(entry);
-      if (name != nullptr && IsRegularEntry(entry) && wanted(name)) {
-        listing.names.emplace_back(name);
-      }
-      if (!PassOver(opened.reader)) {
-        status = ARCHIVE_FATAL;
-        break;
-      }
-    }
-    if (status == ARCHIVE_EOF) {
-      listing.state = ArchiveState::Read;
-    } else {
-      listing.names.clear();
-    }
+ListedMember ListedOf(archive_entry* entry, const char* name) {
+  std::optional<std::uint64_t> size;
+  if (Archive().entrySizeIsSet(entry) != 0 && Archive().entrySize(entry) >= 0) {
+    size = static_cast<std::uint64_t>(Archive().entrySize(entry));
   }
-  CloseArchive(opened);
+  return {name, IsRegularEntry(entry), false, size};
+}
+
+ArchiveListing ListLibarchive(const std::string& hostName, FailureLocation location) {
+  OpenedArchive opened(hostName, location);
+  if (opened.TooManyEntries()) {
+    return {ArchiveState::TooManyEntries};
+  }
+  if (!OpenArchive(opened.Reader(), opened.Fd())) {
+    return {ArchiveState::Damaged};
+  }
+  ArchiveListing listing;
+  archive_entry* entry = nullptr;
+  int status = ARCHIVE_OK;
+  while ((status = Archive().nextHeader(opened.Reader(), &entry)) == ARCHIVE_OK) {
+    if (listing.members.size() == kMaxArchiveEntries) {
+      return {ArchiveState::TooManyEntries};
+    }
+    const char* const name = Archive().entryPathname(entry);
+    if (name == nullptr || !PassOver(opened.Reader())) {
+      return {ArchiveState::Damaged};
+    }
+    listing.members.push_back(ListedOf(entry, name));
+  }
+  if (status != ARCHIVE_EOF) {
+    return {ArchiveState::Damaged};
+  }
   return listing;
 }
 
 }  // namespace
 
-ArchiveListing ListArchive(const std::string& archiveName,
-                           const std::function<bool(std::string_view)>& wanted,
-                           FailureLocation location) {
+ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocation location) {
   const std::string hostName = ResolveHostPath(archiveName);
   if (const auto kind = ProgramReadKind(hostName, location)) {
-    if (!UnpackerInstalled(*kind)) {
-      return {ArchiveState::NoUnpacker, {}, std::string(UnpackerPackage(*kind))};
-    }
-    auto names = UnpackedNames(*kind, hostName, wanted);
-    if (!names) {
-      return {ArchiveState::Damaged, {}};
-    }
-    return {ArchiveState::Read, std::move(*names)};
+    return UnpackedListing(*kind, hostName);
   }
-  return ListLibarchive(hostName, wanted, location);
+  return ListLibarchive(hostName, location);
 }
 
 ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& memberName,
@@ -246,36 +243,34 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
     unpacked_ = std::make_unique<UnpackedMember>(*kind, hostName, memberName, openLocation);
     return;
   }
-  const OpenedArchive opened = OpenArchiveFile(hostName, openLocation);
-  archive_ = opened.reader;
-  fd_ = opened.fd;
-  // The destructor does not run for a constructor that fails.
-  try {
-    FindMember(memberName, openLocation);
-  } catch (...) {
-    CloseArchive(opened);
-    throw;
-  }
+  opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
+  FindMember(memberName, openLocation);
 }
 
 void ArchiveMember::FindMember(const std::string& memberName, FailureLocation openLocation) {
-  if (!OpenArchive(archive_, fd_)) {
+  if (opened_->TooManyEntries()) {
+    Raise(failure_type::kTooManyEntries, openLocation);
+  }
+  if (!OpenArchive(opened_->Reader(), opened_->Fd())) {
     Raise(failure_type::kDamagedArchive, openLocation);
   }
   archive_entry* entry = nullptr;
   for (std::size_t entries = 1;; ++entries) {
-    const int status = Archive().nextHeader(archive_, &entry);
+    const int status = Archive().nextHeader(opened_->Reader(), &entry);
     if (status == ARCHIVE_EOF) {
       Raise(failure_type::kFileNotFound, openLocation);
     }
-    if (status != ARCHIVE_OK || entries > kMaxArchiveEntries) {
+    if (status != ARCHIVE_OK) {
       Raise(failure_type::kDamagedArchive, openLocation);
+    }
+    if (entries > kMaxArchiveEntries) {
+      Raise(failure_type::kTooManyEntries, openLocation);
     }
     const char* const name = Archive().entryPathname(entry);
     if (name != nullptr && memberName == name && IsRegularEntry(entry)) {
       break;
     }
-    if (!PassOver(archive_)) {
+    if (!PassOver(opened_->Reader())) {
       Raise(failure_type::kDamagedArchive, openLocation);
     }
   }
@@ -285,15 +280,13 @@ void ArchiveMember::FindMember(const std::string& memberName, FailureLocation op
   }
 }
 
-ArchiveMember::~ArchiveMember() {
-  CloseArchive({archive_, fd_});
-}
+ArchiveMember::~ArchiveMember() = default;
 
 std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation location) {
   if (unpacked_) {
     return Counted(unpacked_->Read(into, size, location), location);
   }
-  const la_ssize_t n = Archive().readData(archive_, into, size);
+  const la_ssize_t n = Archive().readData(opened_->Reader(), into, size);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }

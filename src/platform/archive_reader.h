@@ -8,44 +8,27 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/failure.h"
-
-struct archive;
+#include "platform/listed_members.h"
 
 namespace rosta::platform {
+
+class OpenedArchive;
 class UnpackedMember;
-}
-
-namespace rosta::platform {
 
 // No nodelist comes near this size; a member that unpacks to more is refused.
 inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t{64} * 1024 * 1024;
 
-// No nodelist archive holds more entries; one that does is refused before
-// its whole index is read.
-inline constexpr std::size_t kMaxArchiveEntries = 4096;
-
-// What an archive holds of a series: the names of its members (as the
-// archive spells them, a path included) that the test takes, in their order.
-// Members that are not regular files (links, devices, directories) are no
-// lists and never offered. The entries are looked through as a stream, so
-// only those names are held.
-enum class ArchiveState { Read, Damaged, NoUnpacker };
-struct ArchiveListing {
-  ArchiveState state = ArchiveState::Read;
-  std::vector<std::string> names;
-  std::string package = {};  // for NoUnpacker: the Debian package that reads the archive
-};
-ArchiveListing ListArchive(const std::string& archiveName,
-                           const std::function<bool(std::string_view)>& wanted,
-                           FailureLocation location);
+// Every member of an archive, in its order, with what the checks of a
+// series need to know of each (platform/listed_members.h). The entries are
+// looked through as a stream, and a ZIP archive's central directory is
+// counted before libarchive reads it, so that an archive of more entries
+// than any nodelist archive holds is refused in bounded memory.
+ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocation location);
 
 // One member of an archive, read in order.
 class ArchiveMember {
@@ -66,9 +49,8 @@ class ArchiveMember {
   // Reads the headers up to the member's and checks the size it states.
   void FindMember(const std::string& memberName, FailureLocation openLocation);
 
-  struct archive* archive_ = nullptr;  // null for a member a program unpacks
+  std::unique_ptr<OpenedArchive> opened_;  // null for a member a program unpacks
   std::unique_ptr<UnpackedMember> unpacked_;
-  int fd_ = -1;
   std::uint64_t bytesRead_ = 0;
 };
 

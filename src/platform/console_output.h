@@ -1,6 +1,7 @@
 // What the host's two consoles share: the row the cursor is on, as the
-// program wrote it, and the output collected for few large writes, with the
-// redraw pace that says when to write it.
+// program wrote it, the output collected for few large writes, with the
+// redraw pace that says when to write it, and the console itself as far as
+// both draw it alike.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/row_text.h"
 
 namespace rosta::platform {
@@ -62,6 +65,44 @@ class PendingOutput {
   int fd_;
   std::string bytes_;
   Clock::time_point lastRedraw_{};
+};
+
+// What the host's two consoles share: keys read from one descriptor, text
+// written to another, the row the cursor is on and the output that waits.
+class HostConsole : public Console {
+ public:
+  HostConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), output_(outFd) {}
+
+  int Column() const override { return row_.Column(); }
+  Key WaitForKey() override {
+    ShowNow();
+    return ReadKey(inFd_, outFd_);
+  }
+  void WriteDiagnostic(std::string_view line) override {
+    ShowNow();
+    WriteDiagnosticLine(outFd_, line);
+  }
+
+ protected:
+  int inFd_;
+  int outFd_;
+  CursorRow row_;
+  PendingOutput output_;
+};
+
+// A host console that ends the row the program left open when it goes, so
+// that the last row is shown whole and what follows starts a row of its own.
+template <class Kind>
+class RowEndingConsole final : public Kind {
+ public:
+  using Kind::Kind;
+  ~RowEndingConsole() override {
+    if (!this->row_.Text().empty()) {
+      this->EndRow();
+    }
+  }
+  RowEndingConsole(const RowEndingConsole&) = delete;
+  RowEndingConsole& operator=(const RowEndingConsole&) = delete;
 };
 
 }  // namespace rosta::platform

@@ -13,16 +13,6 @@ namespace rosta::platform {
 DirectoryLock::DirectoryLock(const std::string& directory)
     : fd_(open(ResolveHostPath(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
-DirectoryLock::~DirectoryLock() {
-  if (fd_ >= 0) {
-    close(fd_);
-  }
-}
-
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
 bool DirectoryLock::TryTake() {
   return Lock(LOCK_EX | LOCK_NB);
 }
@@ -34,12 +24,12 @@ void DirectoryLock::Take() {
 // Only another holder makes the lock wait; any other refusal means the
 // directory cannot be locked at all.
 bool DirectoryLock::Lock(int operation) {
-  if (fd_ < 0) {
+  if (!fd_.IsOpen()) {
     return true;
   }
   int result;
   do {
-    result = flock(fd_, operation);
+    result = flock(fd_.Get(), operation);
   } while (result != 0 && errno == EINTR);
   return result == 0 || errno != EWOULDBLOCK;
 }

@@ -8,13 +8,14 @@
 
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace rosta::platform {
 
 class DirectoryLock {
  public:
   explicit DirectoryLock(const std::string& directory);
-  ~DirectoryLock();
-  DirectoryLock(DirectoryLock&& other) noexcept;
+  DirectoryLock(DirectoryLock&& other) noexcept = default;
   DirectoryLock& operator=(DirectoryLock&&) = delete;
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -27,7 +28,7 @@ class DirectoryLock {
  private:
   bool Lock(int operation);
 
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace rosta::platform

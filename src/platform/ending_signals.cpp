@@ -1,7 +1,9 @@
 #include "platform/ending_signals.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,7 +20,14 @@ namespace {
 
 constexpr std::array<int, 6> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ};
 
-enum UndoKind : std::sig_atomic_t { kFree, kRemove, kCutBack, kRestoreTerminal };
+enum UndoKind : std::sig_atomic_t {
+  kFree,
+  kRemove,
+  kCutBack,
+  kRestoreTerminal,
+  kKillGroup,
+  kRemoveDirectory
+};
 
 // What a signal handler can read: plain data in fixed places. A slot is
 // filled and freed only while the ending signals are held off, so the
@@ -27,18 +36,55 @@ struct Slot {
   volatile std::sig_atomic_t kind;
   int fd;
   off_t length;
+  pid_t group;
   termios mode;
   char path[PATH_MAX];
 };
 
-// The most a run registers at once: its nine work files, a file beside the
-// report, the report and the terminal, with some to spare.
-constexpr int kSlotCount = 16;
+// The most a run registers at once: its twelve work files, a file beside the
+// report, the report, the terminal, the kept list's work file, an unpacking
+// program and its directory, with some to spare.
+constexpr int kSlotCount = 24;
 Slot slots[kSlotCount];
 bool handlersInstalled = false;
 
+// The files of a directory, then the directory, with calls a handler may
+// make: the entries are read by the system call itself, into the stack.
+void RemoveDirectoryNow(const char* path) {
+  const int directory = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (directory >= 0) {
+    alignas(8) char entries[4096];
+    for (;;) {
+      const long size = syscall(SYS_getdents64, directory, entries, sizeof entries);
+      if (size <= 0) {
+        break;
+      }
+      // struct linux_dirent64: inode, offset, record length, type, name.
+      constexpr long kNameOffset = 19;
+      for (long at = 0; at < size;) {
+        unsigned short length = 0;
+        std::memcpy(&length, entries + at + 16, sizeof length);
+        const char* const name = entries + at + kNameOffset;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+          unlinkat(directory, name, 0);
+        }
+        at += length;
+      }
+    }
+    close(directory);
+  }
+  rmdir(path);
+}
+
 void PutRight(const Slot& slot) {
   switch (slot.kind) {
+    case kKillGroup:
+      kill(-slot.group, SIGKILL);
+      kill(slot.group, SIGKILL);  // before it made its session
+      break;
+    case kRemoveDirectory:
+      RemoveDirectoryNow(slot.path);
+      break;
     case kRemove:
       unlink(slot.path);
       break;
@@ -55,8 +101,16 @@ void PutRight(const Slot& slot) {
 }
 
 extern "C" void PutRightAndResignal(int signalNumber) {
+  // The programs first, so that none writes on into what is removed.
   for (const Slot& slot : slots) {
-    PutRight(slot);
+    if (slot.kind == kKillGroup) {
+      PutRight(slot);
+    }
+  }
+  for (const Slot& slot : slots) {
+    if (slot.kind != kKillGroup) {
+      PutRight(slot);
+    }
   }
   // The handler was reset to the default on entry, so the signal, held off
   // until the handler returns, then ends the process as it would have.
@@ -87,24 +141,9 @@ void InstallHandlers() {
   handlersInstalled = true;
 }
 
-// Holds the ending signals off for the life of the object.
-class SignalsHeldOff {
- public:
-  SignalsHeldOff() {
-    const sigset_t set = EndingSignalSet();
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~SignalsHeldOff() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeldOff(const SignalsHeldOff&) = delete;
-  SignalsHeldOff& operator=(const SignalsHeldOff&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 template <class Fill>
 int TakeSlot(UndoKind kind, Fill fill) {
-  const SignalsHeldOff held;
+  const EndingSignalsHeld held;
   if (!handlersInstalled) {
     InstallHandlers();
   }
@@ -119,11 +158,33 @@ int TakeSlot(UndoKind kind, Fill fill) {
 }
 
 void FreeSlot(int index) {
-  const SignalsHeldOff held;
+  const EndingSignalsHeld held;
   slots[index].kind = kFree;
 }
 
 }  // namespace
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  const sigset_t set = EndingSignalSet();
+  sigprocmask(SIG_BLOCK, &set, &previous_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void ReleaseEndingSignalsInChild() {
+  for (const int signalNumber : kEndingSignals) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    if (current.sa_handler != SIG_IGN) {
+      signal(signalNumber, SIG_DFL);
+    }
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 void EndAsPipeEnded() {
   std::signal(SIGPIPE, SIG_DFL);
@@ -144,6 +205,19 @@ SignalUndo SignalUndo::RemoveHostFile(const std::string& hostPath) {
   }
   return SignalUndo(TakeSlot(
       kRemove, [&](Slot& slot) { std::memcpy(slot.path, hostPath.c_str(), hostPath.size() + 1); }));
+}
+
+SignalUndo SignalUndo::KillGroup(pid_t group) {
+  return SignalUndo(TakeSlot(kKillGroup, [&](Slot& slot) { slot.group = group; }));
+}
+
+SignalUndo SignalUndo::RemoveDirectory(const std::string& hostPath) {
+  if (hostPath.size() >= PATH_MAX) {
+    throw std::length_error("a path longer than the system takes");
+  }
+  return SignalUndo(TakeSlot(kRemoveDirectory, [&](Slot& slot) {
+    std::memcpy(slot.path, hostPath.c_str(), hostPath.size() + 1);
+  }));
 }
 
 SignalUndo SignalUndo::CutBack(int fd, off_t length) {

@@ -7,6 +7,7 @@
 // us. A signal the process was told to ignore stays ignored.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -29,6 +30,13 @@ class SignalUndo {
   static SignalUndo CutBack(int fd, off_t length);
   // Gives a terminal back its mode.
   static SignalUndo RestoreTerminal(int fd, const termios& mode);
+  // Kills a process group, the program the platform started and all it
+  // started in turn; done before anything else is put right, so that no
+  // program writes on into what is being removed.
+  static SignalUndo KillGroup(pid_t group);
+  // Removes a directory of the run's own with the files in it (those of a
+  // directory inside it are left for the next run's cleaning).
+  static SignalUndo RemoveDirectory(const std::string& hostPath);
 
   SignalUndo(SignalUndo&& other) noexcept;
   SignalUndo& operator=(SignalUndo&&) = delete;
@@ -45,5 +53,24 @@ class SignalUndo {
   explicit SignalUndo(int slot) : slot_(slot) {}
   int slot_;
 };
+
+// Holds the ending signals off for the life of the object: what is made
+// under it (a child started, a directory made) is registered to be put right
+// before a signal can find it made and not yet registered.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// For a child between fork and exec: the ending signals back to what they
+// do without us (the handler would put the parent's files right from the
+// child), and none held off any more.
+void ReleaseEndingSignalsInChild();
 
 }  // namespace rosta::platform

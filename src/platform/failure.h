@@ -63,6 +63,18 @@ inline constexpr FailureType kArchiveLibraryMissing = 85;
 // The reader of the report, a pipe or the standard output, went away before
 // it was written whole (EPIPE), as behind `| head -1`: the run ends quietly.
 inline constexpr FailureType kReaderGone = 86;
+// An archive with more entries than any nodelist archive holds.
+inline constexpr FailureType kTooManyEntries = 87;
+// A pipe or FIFO to be written that no process reads.
+inline constexpr FailureType kNoReader = 88;
+// A name that leads to something other than a regular file (a FIFO, a
+// socket) where only a file will do.
+inline constexpr FailureType kNotRegularFile = 90;
+// A list that grows larger than any nodelist as nodediffs are applied.
+inline constexpr FailureType kListTooLarge = 91;
+// A program that unpacks an archive (arj, arc, nomarch) did not end within
+// its time bound, and was killed.
+inline constexpr FailureType kUnpackerTimedOut = 92;
 // An unexpected fault of the program: a standard exception other than memory
 // running out (std::invalid_argument, std::length_error, ...).
 inline constexpr FailureType kProgramFault = 82;

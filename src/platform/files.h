@@ -17,6 +17,7 @@
 
 #include "platform/cp850.h"
 #include "platform/failure.h"
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
 
@@ -121,7 +122,7 @@ class TextReader {
   std::size_t ReadSource(FailureLocation location);
 
   std::string hostPath_;  // of the file read, for naming it when it fails
-  int fd_ = -1;
+  UniqueFd fd_;
   std::unique_ptr<ArchiveMember> member_;  // set when the source is a member
   ByteWatcher* watcher_ = nullptr;
   ByteBlock buffer_;
@@ -181,7 +182,7 @@ class TextWriter {
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   std::string hostPath_;  // of the file written, for naming it when it fails
-  int fd_ = -1;
+  UniqueFd fd_;
   ByteBlock buffer_;
   std::size_t used_ = 0;
   FailureLocation pendingLocation_ = 0;
@@ -206,7 +207,7 @@ class ByteReader {
 
  private:
   std::string hostPath_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 // "-", the name of the standard output as a file to write, as for every

@@ -35,16 +35,24 @@ bool SameFile(const struct stat& left, const struct stat& right) {
 
 // Waits for the lock of the file the descriptor is open on, through
 // interruptions.
-void Lock(int fd, const std::string& path, FailureLocation openLocation) {
+void Lock(const UniqueFd& fd, const std::string& path, FailureLocation openLocation) {
   int locked;
   do {
-    locked = flock(fd, LOCK_EX);
+    locked = flock(fd.Get(), LOCK_EX);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
-    const int error = errno;
-    close(fd);
-    RaiseHostError(error, path, openLocation);
+    RaiseHostError(errno, path, openLocation);
   }
+}
+
+// A descriptor of its own, holding the lock: the writer's may be closed,
+// and its number given to another file, before the text is kept.
+UniqueFd LockHolder(const UniqueFd& fd, const std::string& path, FailureLocation openLocation) {
+  UniqueFd holder(fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+  if (!holder.IsOpen()) {
+    RaiseHostError(errno, path, openLocation);
+  }
+  return holder;
 }
 
 }  // namespace
@@ -52,23 +60,20 @@ void Lock(int fd, const std::string& path, FailureLocation openLocation) {
 GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
                                      FailureLocation openLocation)
     : path_(NamesStandardOutput(name) ? name : HostPathBehindLinks(ResolveHostPath(name))) {
-  const int fd = NamesStandardOutput(name) ? OpenStandardOutput(openLocation)
-                                           : OpenFile(ResolveHostPath(name), mode, openLocation);
+  UniqueFd fd = NamesStandardOutput(name) ? OpenStandardOutput(openLocation)
+                                          : OpenFile(ResolveHostPath(name), mode, openLocation);
   try {
-    text_.emplace(fd, openLocation, path_);
+    text_.emplace(fd.Release(), openLocation, path_);
   } catch (...) {
     if (putBack_) {
       putBack_->DoNow();
-    }
-    if (heldFd_ >= 0) {
-      close(heldFd_);
     }
     throw;
   }
 }
 
-int GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
-                                FailureLocation openLocation) {
+UniqueFd GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
+                                     FailureLocation openLocation) {
   struct stat info {};
   // A device or a pipe is written where the name leads, whatever its links
   // lead to as names: /dev/stdout leads to a "pipe:[...]" that is no path.
@@ -83,19 +88,23 @@ int GuardedTextWriter::OpenFile(const std::string& hostPath, WriteMode mode,
   for (;;) {
     const bool exists = stat(path_.c_str(), &info) == 0;
     if (exists && (mode == WriteMode::Append || !S_ISREG(info.st_mode))) {
-      if (const int fd = OpenInPlace(mode, openLocation, info); fd >= 0) {
+      if (UniqueFd fd = OpenInPlace(mode, openLocation, info); fd.IsOpen()) {
         return fd;
       }
-    } else if (!exists || LockReplaced(openLocation, info)) {
-      return OpenBeside(exists ? &info : nullptr, openLocation);
+    } else if (!exists) {
+      if (UniqueFd fd = OpenNew(mode, openLocation); fd.IsOpen()) {
+        return fd;
+      }
+    } else if (LockReplaced(openLocation, info)) {
+      return OpenBeside(&info, openLocation);
     }
   }
 }
 
 // What is written to the output cannot be taken back: it is written in place.
-int GuardedTextWriter::OpenStandardOutput(FailureLocation openLocation) {
-  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) {
+UniqueFd GuardedTextWriter::OpenStandardOutput(FailureLocation openLocation) {
+  UniqueFd fd(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (!fd.IsOpen()) {
     RaiseHostError(errno, path_, openLocation);
   }
   return fd;
@@ -108,41 +117,69 @@ GuardedTextWriter::~GuardedTextWriter() {
       putBack_->DoNow();
     }
   }
-  // The lock goes with the last descriptor of the file, after any cutting back.
-  if (heldFd_ >= 0) {
-    close(heldFd_);
-  }
+  // The lock goes with the last descriptor of the file (held_, closed after
+  // this), after any cutting back.
 }
 
-// -1 when the name led to another file once the lock was had.
-int GuardedTextWriter::OpenInPlace(WriteMode mode, FailureLocation openLocation,
-                                   struct stat& info) {
-  const int fd =
-      OpenHostForWriting(path_, O_WRONLY | (mode == WriteMode::Append ? O_APPEND : O_TRUNC),
-                         openLocation, false, Pipes::ThatAreRead);
-  if (fstat(fd, &info) != 0) {
-    const int error = errno;
-    close(fd);
-    RaiseHostError(error, path_, openLocation);
+// None when the name led to another file once the lock was had.
+UniqueFd GuardedTextWriter::OpenInPlace(WriteMode mode, FailureLocation openLocation,
+                                        struct stat& info) {
+  UniqueFd fd(OpenHostForWriting(path_, O_WRONLY | (mode == WriteMode::Append ? O_APPEND : O_TRUNC),
+                                 openLocation, false, Pipes::ThatAreRead));
+  if (fstat(fd.Get(), &info) != 0) {
+    RaiseHostError(errno, path_, openLocation);
   }
   if (!S_ISREG(info.st_mode)) {
     return fd;  // a device: nothing to lock or put back
   }
   Lock(fd, path_, openLocation);
   struct stat named {};
-  if (stat(path_.c_str(), &named) != 0 || !SameFile(named, info) || fstat(fd, &info) != 0) {
-    close(fd);
-    return -1;
+  if (stat(path_.c_str(), &named) != 0 || !SameFile(named, info) || fstat(fd.Get(), &info) != 0) {
+    return {};
   }
-  // A descriptor of its own, holding the lock: the writer's may be closed,
-  // and its number given to another file, before the text is kept.
-  heldFd_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (heldFd_ < 0) {
-    const int error = errno;
-    close(fd);
-    RaiseHostError(error, path_, openLocation);
+  held_ = LockHolder(fd, path_, openLocation);
+  putBack_.emplace(SignalUndo::CutBack(held_.Get(), info.st_size));
+  return fd;
+}
+
+// A report that does not exist yet is made under its own name at once and
+// locked, as one that exists is, so that runs making it at one moment from
+// other directories take turns and none replaces what another wrote; it is
+// removed again when the text is not kept. -1 when another run made it
+// first (or, for a file written anew, wrote into it first).
+UniqueFd GuardedTextWriter::OpenNew(WriteMode mode, FailureLocation openLocation) {
+  UniqueFd fd;
+  {
+    // Registered before a signal can find it made and not to be removed.
+    const EndingSignalsHeld held;
+    do {
+      fd.Reset(open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666));
+    } while (!fd.IsOpen() && errno == EINTR);
+    if (fd.IsOpen()) {
+      putBack_.emplace(SignalUndo::RemoveHostFile(path_));
+    }
   }
-  putBack_.emplace(SignalUndo::CutBack(heldFd_, info.st_size));
+  if (!fd.IsOpen()) {
+    if (errno == EEXIST) {
+      return {};
+    }
+    RaiseHostError(errno, path_, openLocation);
+  }
+  Lock(fd, path_, openLocation);
+  struct stat info {};
+  struct stat named {};
+  const bool ours = fstat(fd.Get(), &info) == 0 && stat(path_.c_str(), &named) == 0 &&
+                    SameFile(named, info) && (info.st_size == 0 || mode == WriteMode::Append);
+  if (!ours || info.st_size > 0) {
+    putBack_.reset();  // another run's file now
+  }
+  if (!ours) {
+    return {};
+  }
+  held_ = LockHolder(fd, path_, openLocation);
+  if (info.st_size > 0) {
+    putBack_.emplace(SignalUndo::CutBack(held_.Get(), info.st_size));
+  }
   return fd;
 }
 
@@ -150,25 +187,24 @@ int GuardedTextWriter::OpenInPlace(WriteMode mode, FailureLocation openLocation,
 // its lock is held until this writer is done. False when the name led to
 // another file once the lock was had.
 bool GuardedTextWriter::LockReplaced(FailureLocation openLocation, struct stat& info) {
-  const int fd = OpenHostForWriting(path_, O_WRONLY | O_APPEND, openLocation);
+  UniqueFd fd(OpenHostForWriting(path_, O_WRONLY | O_APPEND, openLocation));
   Lock(fd, path_, openLocation);
   struct stat named {};
-  if (stat(path_.c_str(), &named) != 0 || fstat(fd, &info) != 0 || !SameFile(named, info)) {
-    close(fd);
+  if (stat(path_.c_str(), &named) != 0 || fstat(fd.Get(), &info) != 0 || !SameFile(named, info)) {
     return false;
   }
-  heldFd_ = fd;
+  held_ = std::move(fd);
   return true;
 }
 
-int GuardedTextWriter::OpenBeside(const struct stat* replaced, FailureLocation openLocation) {
+UniqueFd GuardedTextWriter::OpenBeside(const struct stat* replaced, FailureLocation openLocation) {
   besidePath_ = BesidePath(path_);
   // Registered first, so that no signal finds the new file made and not
   // yet to be removed; it is dismissed again when the making fails.
   putBack_.emplace(SignalUndo::RemoveHostFile(besidePath_));
-  int fd;
+  UniqueFd fd;
   try {
-    fd = OpenHost(besidePath_, O_WRONLY | O_CREAT | O_EXCL, openLocation);
+    fd.Reset(OpenHost(besidePath_, O_WRONLY | O_CREAT | O_EXCL, openLocation));
   } catch (Failure& failure) {
     putBack_.reset();
     failure.file = FromHost(path_);  // the user knows the report, not its stand-in
@@ -178,7 +214,7 @@ int GuardedTextWriter::OpenBeside(const struct stat* replaced, FailureLocation o
     throw;
   }
   if (replaced != nullptr) {
-    TakeOverOwnerAndPermissions(fd, *replaced);
+    TakeOverOwnerAndPermissions(fd.Get(), *replaced);
   }
   return fd;
 }

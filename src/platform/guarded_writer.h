@@ -1,17 +1,19 @@
 // A text file that a run which fails leaves as it was. A file that exists is
 // appended to in place and cut back to its length before, should the writer
 // be dropped before the text is kept or a signal end the process first
-// (ending_signals.h). Written anew, or when it does not exist yet, the text
-// goes to a file of its own beside it, which takes the file's name only when
-// the text is kept, and is removed otherwise; the file it replaces lends it
-// its owner and permissions where the system allows. Links to the file are
+// (ending_signals.h). A file that does not exist yet is made at once under
+// its name and locked, and removed again unless the text is kept. Written
+// anew, the text goes to a file of its own beside the file it replaces,
+// which takes the file's name only when the text is kept, and is removed
+// otherwise; the file it replaces lends it its owner and permissions where
+// the system allows. Links to the file are
 // followed, so the new file is made beside the file they lead to. A file
 // that is no regular file (a device) is written in place, as nothing can be
 // put back there; so is the standard output, named "-".
 //
 // Runs in other directories may write the same report, under the same name,
 // another or a hard link: from its opening to the end of the writer, the
-// report that exists is held under an exclusive lock (flock) of its own, so
+// report is held under an exclusive lock (flock) of its own, so
 // that their sections follow one another whole and a run cuts back only what
 // it wrote itself.
 #pragma once
@@ -24,6 +26,7 @@
 
 #include "platform/ending_signals.h"
 #include "platform/files.h"
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
 
@@ -46,15 +49,16 @@ class GuardedTextWriter {
   void Keep(FailureLocation location);
 
  private:
-  int OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
-  int OpenStandardOutput(FailureLocation openLocation);
-  int OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);
+  UniqueFd OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
+  UniqueFd OpenStandardOutput(FailureLocation openLocation);
+  UniqueFd OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);
+  UniqueFd OpenNew(WriteMode mode, FailureLocation openLocation);
   bool LockReplaced(FailureLocation openLocation, struct stat& info);
-  int OpenBeside(const struct stat* replaced, FailureLocation openLocation);
+  UniqueFd OpenBeside(const struct stat* replaced, FailureLocation openLocation);
 
   std::string path_;        // the host path of the file itself, behind its links
   std::string besidePath_;  // the new file beside it; empty when written in place
-  int heldFd_ = -1;         // the report that exists, locked; cut back through it
+  UniqueFd held_;           // the report that exists, locked; cut back through it
   std::optional<SignalUndo> putBack_;
   std::optional<TextWriter> text_;
   bool kept_ = false;

@@ -2,24 +2,14 @@
 
 #include "platform/console_output.h"
 #include "platform/host_text.h"
-#include "platform/keyboard.h"
 
 namespace rosta::platform {
 
 namespace {
 
-class PlainConsole final : public Console {
+class PlainConsole : public HostConsole {
  public:
-  PlainConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), output_(outFd) {}
-
-  ~PlainConsole() override {
-    if (!row_.Text().empty()) {
-      EndRow();
-    }
-  }
-
-  PlainConsole(const PlainConsole&) = delete;
-  PlainConsole& operator=(const PlainConsole&) = delete;
+  using HostConsole::HostConsole;
 
   void ClearScreen() override {
     if (!row_.Text().empty()) {
@@ -43,31 +33,13 @@ class PlainConsole final : public Console {
 
   void MoveToColumn(int column) override { row_.MoveTo(column); }
 
-  int Column() const override { return row_.Column(); }
-
-  Key WaitForKey() override {
-    ShowNow();
-    return ReadKey(inFd_, outFd_);
-  }
-
-  void WriteDiagnostic(std::string_view line) override {
-    ShowNow();
-    WriteDiagnosticLine(outFd_, line);
-  }
-
   void ShowNow() override { output_.WriteNow(); }
-
- private:
-  int inFd_;
-  int outFd_;
-  CursorRow row_;
-  PendingOutput output_;
 };
 
 }  // namespace
 
 std::unique_ptr<Console> MakePlainConsole(int inFd, int outFd) {
-  return std::make_unique<PlainConsole>(inFd, outFd);
+  return std::make_unique<RowEndingConsole<PlainConsole>>(inFd, outFd);
 }
 
 }  // namespace rosta::platform

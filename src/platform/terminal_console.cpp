@@ -9,7 +9,6 @@
 
 #include "platform/console_output.h"
 #include "platform/host_text.h"
-#include "platform/keyboard.h"
 #include "platform/plain_console.h"
 
 namespace rosta::platform {
@@ -22,18 +21,9 @@ constexpr int kWritesPerClockCheck = 32;
 
 // The current row drawn in place with ANSI sequences. Drawing waits in the
 // output with the ended rows, and all of it is written at the redraw pace.
-class TerminalConsole final : public Console {
+class TerminalConsole : public HostConsole {
  public:
-  TerminalConsole(int inFd, int outFd) : inFd_(inFd), outFd_(outFd), output_(outFd) {}
-
-  ~TerminalConsole() override {
-    if (!row_.Text().empty()) {
-      EndRow();
-    }
-  }
-
-  TerminalConsole(const TerminalConsole&) = delete;
-  TerminalConsole& operator=(const TerminalConsole&) = delete;
+  using HostConsole::HostConsole;
 
   void ClearScreen() override {
     output_.Append("\x1b[2J\x1b[H");
@@ -60,18 +50,6 @@ class TerminalConsole final : public Console {
     row_.MoveTo(column);
     dirty_ = true;
     Changed();
-  }
-
-  int Column() const override { return row_.Column(); }
-
-  Key WaitForKey() override {
-    ShowNow();
-    return ReadKey(inFd_, outFd_);
-  }
-
-  void WriteDiagnostic(std::string_view line) override {
-    ShowNow();
-    WriteDiagnosticLine(outFd_, line);
   }
 
   void ShowNow() override {
@@ -136,12 +114,8 @@ class TerminalConsole final : public Console {
     }
   }
 
-  int inFd_;
-  int outFd_;
-  CursorRow row_;
   bool dirty_ = false;
   int changesSinceCheck_ = 0;
-  PendingOutput output_;
 };
 
 }  // namespace
@@ -154,7 +128,7 @@ ConsoleKind ChooseConsoleKind(bool outputIsTerminal, const char* terminalType) {
 
 std::unique_ptr<Console> MakeConsole(int inFd, int outFd) {
   if (ChooseConsoleKind(isatty(outFd) != 0, std::getenv("TERM")) == ConsoleKind::Terminal) {
-    return std::make_unique<TerminalConsole>(inFd, outFd);
+    return std::make_unique<RowEndingConsole<TerminalConsole>>(inFd, outFd);
   }
   return MakePlainConsole(inFd, outFd);
 }

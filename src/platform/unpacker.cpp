@@ -2,48 +2,57 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
+#include <vector>
 
 #include "platform/archive_reader.h"
+#include "platform/host_files.h"
+#include "platform/unpack_directory.h"
+#include "platform/unpacker_listings.h"
 
 namespace rosta::platform {
 
 namespace {
 
-// No listing of a nodelist archive comes near this; one that does is no
-// nodelist archive.
-constexpr std::size_t kMaxListingBytes = std::size_t{1024} * 1024;
+// A listing of a nodelist archive's entries (4096 at most, a few rows each)
+// stays well inside this; one that runs longer lists more entries than that.
+constexpr std::size_t kMaxListingBytes = std::size_t{4} * 1024 * 1024;
 constexpr std::size_t kPipeBlock = 4096;
 constexpr unsigned char kArcMark = 0x1A;
 constexpr unsigned char kArcLastMethod = 0x1F;
 constexpr unsigned char kArjMark1 = 0x60;
 constexpr unsigned char kArjMark2 = 0xEA;
+constexpr std::chrono::seconds kBaseTimeBound{5};
+constexpr std::uint64_t kArchiveBytesPerSecond = std::uint64_t{256} * 1024;
 
-// A program that reads archives of a kind: its name, how it lists an archive,
-// and how it prints one member on its standard output, or else unpacks it
-// into the current directory (arc p and arj p print more than the member).
+using ListingReader = std::optional<std::vector<ListedMember>> (*)(std::string_view);
+
+// A program that reads archives of a kind: its name, how it lists an archive
+// and reads that listing, and how it prints one member on its standard
+// output, or else unpacks it into the current directory (arc p and arj p
+// print more than the member). The arguments answer what it would ask: arc
+// overwrites without asking (o), arj takes every answer as yes (-y) and
+// leaves the switches of its environment aside (-+).
 struct UnpackerProgram {
   const char* name;
   std::array<const char*, 2> listArguments;  // before the archive; null ends them
+  ListingReader readListing;
   bool printsMember;
-  std::array<const char*, 2> memberArguments;  // before the archive and the member
+  std::array<const char*, 3> memberArguments;  // before the archive and the member
 };
 
-constexpr UnpackerProgram kNomarch{"nomarch", {"-lU", nullptr}, true, {"-pU", nullptr}};
-constexpr UnpackerProgram kArc{"arc", {"l", nullptr}, false, {"x", nullptr}};
-constexpr UnpackerProgram kArj{"arj", {"l", nullptr}, false, {"e", "-y"}};
+constexpr UnpackerProgram kNomarch{
+    "nomarch", {"-lU", nullptr}, NomarchListingMembers, true, {"-pU", nullptr, nullptr}};
+constexpr UnpackerProgram kArc{
+    "arc", {"l", nullptr}, ArcListingMembers, false, {"xo", nullptr, nullptr}};
+constexpr UnpackerProgram kArj{"arj", {"v", "-+"}, ArjListingMembers, false, {"e", "-y", "-+"}};
 
 // The full path of a program on PATH; nothing when none is installed.
 std::optional<std::string> ProgramOnPath(std::string_view program) {
@@ -83,13 +92,9 @@ std::optional<FoundProgram> FindUnpacker(UnpackedKind kind) {
   return std::nullopt;
 }
 
-// A name no program takes for one of its switches.
-std::string AsOperand(const std::string& hostPath) {
-  return hostPath.starts_with('-') ? "./" + hostPath : hostPath;
-}
-
+template <std::size_t N>
 std::vector<std::string> Arguments(const FoundProgram& found,
-                                   const std::array<const char*, 2>& leading,
+                                   const std::array<const char*, N>& leading,
                                    const std::vector<std::string>& operands) {
   std::vector<std::string> arguments{found.path};
   for (const char* argument : leading) {
@@ -101,194 +106,131 @@ std::vector<std::string> Arguments(const FoundProgram& found,
   return arguments;
 }
 
-// What the child is given: its standard output, the directory it runs in and
-// the largest file it may write.
-struct ChildSetting {
-  int output;
-  const char* directory;
-  bool boundFiles;
+// The archive by a path no program takes for one of its switches and that
+// holds wherever the program runs.
+std::string AbsoluteOperand(const std::string& hostArchive) {
+  return hostArchive.starts_with('/') ? hostArchive
+                                      : std::filesystem::absolute(hostArchive).string();
+}
+
+std::chrono::milliseconds TimeBoundOf(const std::string& hostArchive) {
+  struct stat info {};
+  return UnpackerTimeBound(
+      stat(hostArchive.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0);
+}
+
+enum class OutputEnd { Whole, Failed, TimedOut, TooLong };
+struct ProgramOutput {
+  OutputEnd end;
+  std::string text = {};
 };
 
-// Only calls a child may make between fork and exec; it never returns.
-[[noreturn]] void StartChild(const std::vector<char*>& argv, int nullFd, ChildSetting setting) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (dup2(nullFd, STDIN_FILENO) < 0 || dup2(setting.output, STDOUT_FILENO) < 0 ||
-      dup2(nullFd, STDERR_FILENO) < 0) {
-    _exit(127);
-  }
-  if (setting.directory != nullptr && chdir(setting.directory) != 0) {
-    _exit(127);
-  }
-  if (setting.boundFiles) {
-    const rlimit bound{kMaxMemberSize + 1, kMaxMemberSize + 1};
-    setrlimit(RLIMIT_FSIZE, &bound);
-  }
-  execv(argv[0], argv.data());
-  _exit(127);
-}
-
-// Waits for the child; true when it ended of itself with status 0.
-bool Reap(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) {
-      return false;
-    }
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-ssize_t ReadRetried(int fd, char* into, std::size_t size) {
-  ssize_t n = 0;
-  do {
-    n = read(fd, into, size);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-// A program started: the child, and the reading end of its standard output
-// when that goes into a pipe (-1 when it goes to /dev/null).
-struct Started {
-  pid_t child = -1;
-  int output = -1;
-};
-
-// Starts the program in the directory given (the current one for none); a
-// child of -1 when it could not be started.
-Started StartProgram(const std::vector<std::string>& arguments, const char* directory, bool piped) {
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (const std::string& argument : arguments) {
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (nullFd < 0) {
-    return {};
-  }
-  std::array<int, 2> pipeFds{-1, -1};
-  if (piped && pipe2(pipeFds.data(), O_CLOEXEC) != 0) {
-    close(nullFd);
-    return {};
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    StartChild(argv, nullFd, {piped ? pipeFds[1] : nullFd, directory, !piped});
-  }
-  close(nullFd);
-  if (piped) {
-    close(pipeFds[1]);
-  }
-  if (child < 0) {
-    if (piped) {
-      close(pipeFds[0]);
-    }
-    return {};
-  }
-  return {child, pipeFds[0]};
-}
-
-// Stops reading the child's output and reaps it, killed first when it was
-// not read to its end; true when it ended of itself with status 0.
-bool EndProgram(Started started, bool readToEnd) {
-  if (started.output >= 0) {
-    close(started.output);
-  }
-  if (!readToEnd) {
-    kill(started.child, SIGKILL);
-  }
-  return Reap(started.child) && readToEnd;
-}
-
-bool RunToEnd(const std::vector<std::string>& arguments, const char* directory) {
-  const Started started = StartProgram(arguments, directory, false);
-  return started.child > 0 && EndProgram(started, true);
-}
-
-// The program's whole output; nothing when it fails or writes more than a
-// listing of a nodelist archive holds.
-std::optional<std::string> OutputOf(const std::vector<std::string>& arguments) {
-  const Started started = StartProgram(arguments, nullptr, true);
-  if (started.child < 0) {
-    return std::nullopt;
+// The program's whole output, and how it ended.
+ProgramOutput OutputOf(const std::vector<std::string>& arguments, std::chrono::milliseconds bound) {
+  ChildProcess child(arguments, {nullptr, true, 0}, bound);
+  if (!child.Started()) {
+    return {OutputEnd::Failed};
   }
   std::string output;
   std::array<char, kPipeBlock> block{};
-  bool whole = false;
   for (;;) {
-    const ssize_t n = ReadRetried(started.output, block.data(), block.size());
-    if (n <= 0) {
-      whole = n == 0;
+    const std::optional<std::size_t> n = child.ReadOutput(block.data(), block.size());
+    if (!n) {
+      return {child.TimedOut() ? OutputEnd::TimedOut : OutputEnd::Failed};
+    }
+    if (*n == 0) {
       break;
     }
-    output.append(block.data(), static_cast<std::size_t>(n));
+    output.append(block.data(), *n);
     if (output.size() > kMaxListingBytes) {
-      break;
+      return {OutputEnd::TooLong};
     }
   }
-  if (!EndProgram(started, whole)) {
-    return std::nullopt;
+  switch (child.Wait()) {
+    case ChildEnd::Succeeded:
+      return {OutputEnd::Whole, std::move(output)};
+    case ChildEnd::TimedOut:
+      return {OutputEnd::TimedOut};
+    case ChildEnd::Failed:
+      break;
   }
-  return output;
+  return {OutputEnd::Failed};
 }
 
-// A directory of the run's own for one member, removed with all it holds
-// however the unpacking ends.
-class PrivateDirectory {
- public:
-  PrivateDirectory() {
-    const char* const tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") + "/rosta-unpack-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = std::move(pattern);
-    }
+ArchiveListing ListingOf(const FoundProgram& found, const std::string& hostArchive) {
+  ProgramOutput output =
+      OutputOf(Arguments(found, found.program->listArguments, {AbsoluteOperand(hostArchive)}),
+               TimeBoundOf(hostArchive));
+  switch (output.end) {
+    case OutputEnd::TimedOut:
+      return {ArchiveState::UnpackerTimedOut};
+    case OutputEnd::TooLong:
+      return {ArchiveState::TooManyEntries};
+    case OutputEnd::Failed:
+      return {ArchiveState::Damaged};
+    case OutputEnd::Whole:
+      break;
   }
-  ~PrivateDirectory() {
-    if (!path_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(path_, ignored);
-    }
+  std::optional<std::vector<ListedMember>> members = found.program->readListing(output.text);
+  if (!members) {
+    return {ArchiveState::Damaged};
   }
-  PrivateDirectory(const PrivateDirectory&) = delete;
-  PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-  const std::string& path() const { return path_; }
+  if (members->size() > kMaxArchiveEntries) {
+    return {ArchiveState::TooManyEntries};
+  }
+  return {ArchiveState::Read, std::move(*members)};
+}
 
- private:
-  std::string path_;
-};
-
-// The one regular file the program left in the directory, opened; -1 when it
-// left anything else or a file larger than any nodelist.
-int OpenOnlyFile(const std::string& directory) {
-  DIR* const listing = opendir(directory.c_str());
-  if (listing == nullptr) {
-    return -1;
+// The one regular file the program left in the directory, opened; none when
+// it left anything else (a FIFO, a directory, several files) or a file
+// larger than any nodelist.
+UniqueFd OpenOnlyFile(const std::string& directory) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.c_str()), closedir);
+  if (!listing) {
+    return {};
   }
   std::string found;
   int entries = 0;
-  while (const dirent* entry = readdir(listing)) {
+  while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") {
       ++entries;
       found = name;
     }
   }
-  closedir(listing);
   if (entries != 1) {
-    return -1;
+    return {};
   }
-  const int fd =
-      open((directory + '/' + found).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  UniqueFd fd(
+      open((directory + '/' + found).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   struct stat status {};
-  if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-                  static_cast<std::uint64_t>(status.st_size) > kMaxMemberSize)) {
-    close(fd);
-    return -1;
+  if (!fd.IsOpen() || fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uint64_t>(status.st_size) > kMaxMemberSize) {
+    return {};
   }
   return fd;
+}
+
+// Why a program failed to unpack the member: no room for it where it
+// unpacks (less than the size the listing states), or else a damaged archive.
+[[noreturn]] void RaiseUnpackFailure(const FoundProgram& found, const std::string& hostArchive,
+                                     const std::string& memberName,
+                                     const UnpackDirectory& directory, FailureLocation location) {
+  struct statvfs room {};
+  const ArchiveListing listing = ListingOf(found, hostArchive);
+  for (const ListedMember& member : listing.members) {
+    if (member.name == memberName && member.statedSize &&
+        statvfs(directory.HostPath().c_str(), &room) == 0 &&
+        static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < *member.statedSize) {
+      RaiseHostError(ENOSPC, directory.BasePath(), location);
+    }
+  }
+  Raise(failure_type::kDamagedArchive, location);
+}
+
+[[noreturn]] void RaiseProgramEnd(ChildEnd end, FailureLocation location) {
+  Raise(end == ChildEnd::TimedOut ? failure_type::kUnpackerTimedOut : failure_type::kDamagedArchive,
+        location);
 }
 
 }  // namespace
@@ -316,35 +258,16 @@ bool UnpackerInstalled(UnpackedKind kind) {
   return FindUnpacker(kind).has_value();
 }
 
-std::vector<std::string> ListedNames(std::string_view listing,
-                                     const std::function<bool(std::string_view)>& wanted) {
-  std::vector<std::string> names;
-  constexpr std::string_view kBlanks = " \t\r\n\f\v";
-  std::size_t at = listing.find_first_not_of(kBlanks);
-  while (at != std::string_view::npos) {
-    const std::size_t end = listing.find_first_of(kBlanks, at);
-    const std::string_view word = listing.substr(at, end - at);
-    if (wanted(word) && std::find(names.begin(), names.end(), word) == names.end()) {
-      names.emplace_back(word);
-    }
-    at = listing.find_first_not_of(kBlanks, end);
-  }
-  return names;
+std::chrono::milliseconds UnpackerTimeBound(std::uint64_t archiveBytes) {
+  return kBaseTimeBound + std::chrono::seconds(archiveBytes / kArchiveBytesPerSecond);
 }
 
-std::optional<std::vector<std::string>> UnpackedNames(
-    UnpackedKind kind, const std::string& hostArchive,
-    const std::function<bool(std::string_view)>& wanted) {
+ArchiveListing UnpackedListing(UnpackedKind kind, const std::string& hostArchive) {
   const std::optional<FoundProgram> found = FindUnpacker(kind);
   if (!found) {
-    return std::nullopt;
+    return {ArchiveState::NoUnpacker, {}, std::string(UnpackerPackage(kind))};
   }
-  const std::optional<std::string> listing =
-      OutputOf(Arguments(*found, found->program->listArguments, {AsOperand(hostArchive)}));
-  if (!listing) {
-    return std::nullopt;
-  }
-  return ListedNames(*listing, wanted);
+  return ListingOf(*found, hostArchive);
 }
 
 UnpackedMember::UnpackedMember(UnpackedKind kind, const std::string& hostArchive,
@@ -355,55 +278,63 @@ UnpackedMember::UnpackedMember(UnpackedKind kind, const std::string& hostArchive
       memberName.find_first_of("*?[") != std::string::npos) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  const std::string archive =
-      hostArchive.starts_with('/') ? hostArchive : std::filesystem::absolute(hostArchive).string();
-  const std::vector<std::string> arguments =
-      Arguments(*found, found->program->memberArguments, {archive, memberName});
+  const std::vector<std::string> arguments = Arguments(*found, found->program->memberArguments,
+                                                       {AbsoluteOperand(hostArchive), memberName});
+  const std::chrono::milliseconds bound = TimeBoundOf(hostArchive);
   if (found->program->printsMember) {
-    const Started started = StartProgram(arguments, nullptr, true);
-    if (started.child < 0) {
+    printing_ = std::make_unique<ChildProcess>(arguments, ChildSetting{nullptr, true, 0}, bound);
+    if (!printing_->Started()) {
       Raise(failure_type::kDamagedArchive, location);
     }
-    child_ = started.child;
-    fd_ = started.output;
     return;
   }
-  const PrivateDirectory directory;
-  if (directory.path().empty() || !RunToEnd(arguments, directory.path().c_str())) {
+  const UnpackDirectory directory(location);
+  ChildProcess unpacking(arguments, {directory.HostPath().c_str(), false, kMaxMemberSize + 1},
+                         bound);
+  if (!unpacking.Started()) {
     Raise(failure_type::kDamagedArchive, location);
   }
-  fd_ = OpenOnlyFile(directory.path());
-  if (fd_ < 0) {
-    Raise(failure_type::kDamagedArchive, location);
+  switch (const ChildEnd end = unpacking.Wait()) {
+    case ChildEnd::Succeeded:
+      break;
+    case ChildEnd::Failed:
+      RaiseUnpackFailure(*found, hostArchive, memberName, directory, location);
+    case ChildEnd::TimedOut:
+      RaiseProgramEnd(end, location);
   }
-}
-
-UnpackedMember::~UnpackedMember() {
-  if (child_ > 0) {
-    EndProgram({child_, fd_}, false);
-  } else if (fd_ >= 0) {
-    close(fd_);
+  file_ = OpenOnlyFile(directory.HostPath());
+  if (!file_.IsOpen()) {
+    Raise(failure_type::kDamagedArchive, location);
   }
 }
 
 std::size_t UnpackedMember::Read(char* into, std::size_t size, FailureLocation location) {
-  if (fd_ < 0) {
+  if (printing_) {
+    const std::optional<std::size_t> n = printing_->ReadOutput(into, size);
+    if (!n) {
+      RaiseProgramEnd(printing_->TimedOut() ? ChildEnd::TimedOut : ChildEnd::Failed, location);
+    }
+    bytes_ += *n;
+    if (*n == 0) {
+      // The member is whole only once its program ended well; one that
+      // printed nothing found no such member.
+      const ChildEnd end = printing_->Wait();
+      printing_.reset();
+      if (end != ChildEnd::Succeeded || bytes_ == 0) {
+        RaiseProgramEnd(end, location);
+      }
+    }
+    return *n;
+  }
+  if (!file_.IsOpen()) {
     return 0;  // read to its end and its program reaped
   }
-  const ssize_t n = ReadRetried(fd_, into, size);
+  ssize_t n = 0;
+  do {
+    n = read(file_.Get(), into, size);
+  } while (n < 0 && errno == EINTR);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
-  }
-  bytes_ += static_cast<std::uint64_t>(n);
-  if (n == 0 && child_ > 0) {
-    // The member is whole only once its program ended well; one that printed
-    // nothing found no such member.
-    const Started started{child_, fd_};
-    child_ = -1;
-    fd_ = -1;
-    if (!EndProgram(started, true) || bytes_ == 0) {
-      Raise(failure_type::kDamagedArchive, location);
-    }
   }
   return static_cast<std::size_t>(n);
 }

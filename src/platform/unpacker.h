@@ -1,23 +1,27 @@
 // Archives libarchive does not read, ARC and ARJ, read through the Debian
-// programs that unpack them (nomarch or arc, arj). A program is found once
-// on PATH and run without a shell, with arguments only; its listing is read
-// from its standard output as a stream, and a member is unpacked into a
-// private directory (platform/unpacker.cpp says which program does which). The archive and the
-// program's output are untrusted: a listing that runs too long, a member larger than any nodelist
-// or a program that fails makes the archive a damaged one.
+// programs that unpack them (nomarch or arc, arj), each run as a
+// ChildProcess (platform/child_process.h): found once on PATH, run without
+// a shell, with arguments that answer every question it could ask, bounded
+// in time. Its listing is read from its own columns
+// (platform/unpacker_listings.h); a member is printed on its standard output
+// or unpacked into a private directory (platform/unpack_directory.h). The
+// archive and the program's output are untrusted: a listing that does not
+// keep its layout, a member larger than any nodelist or a program that fails
+// makes the archive a damaged one; one that takes longer than its bound, an
+// archive refused for that.
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
+#include <chrono>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/child_process.h"
 #include "platform/failure.h"
+#include "platform/listed_members.h"
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
 
@@ -32,38 +36,35 @@ std::string_view UnpackerPackage(UnpackedKind kind);
 // Whether a program that reads the kind is installed.
 bool UnpackerInstalled(UnpackedKind kind);
 
-// The names a program's listing shows that the test takes, each once, in
-// their order: the words of the listing, since the programs lay it out in
-// columns of their own and a member's name holds no blank.
-std::vector<std::string> ListedNames(std::string_view listing,
-                                     const std::function<bool(std::string_view)>& wanted);
+// How long a run waits on a program for one listing or one member of an
+// archive of that size: 5 seconds, and one more for every 256 KiB. The
+// programs list a nodelist archive in milliseconds and unpack the largest
+// member allowed (64 MiB) in well under a second, so only a program that
+// hangs (on a question, in a loop, or through what it left running) comes
+// near the bound, while a slow or loaded machine stays well inside it.
+std::chrono::milliseconds UnpackerTimeBound(std::uint64_t archiveBytes);
 
-// The listing's names that the test takes; nothing when the program fails or
-// the listing is too long for a nodelist archive.
-std::optional<std::vector<std::string>> UnpackedNames(
-    UnpackedKind kind, const std::string& hostArchive,
-    const std::function<bool(std::string_view)>& wanted);
+// Every member the program lists, or why there is no such list.
+ArchiveListing UnpackedListing(UnpackedKind kind, const std::string& hostArchive);
 
 // One member, read in order: from the standard output of the program that
 // prints it (nomarch), or else from the file the program unpacked it to in a
-// private directory that is emptied and removed before the member is read.
-// A member that cannot be had, a program that fails, or one that prints
-// nothing (it found no such member) is a damaged archive.
+// private directory that is removed before the member is read. A member
+// that cannot be had, a program that fails, or one that prints nothing (it
+// found no such member) is a damaged archive; a program past its bound
+// fails as one that did not end in time, one that found no room to unpack
+// as a full disk of the directory unpacked to.
 class UnpackedMember {
  public:
   UnpackedMember(UnpackedKind kind, const std::string& hostArchive, const std::string& memberName,
                  FailureLocation location);
-  // A program still printing is killed; every program is reaped.
-  ~UnpackedMember();
-  UnpackedMember(const UnpackedMember&) = delete;
-  UnpackedMember& operator=(const UnpackedMember&) = delete;
 
   // Up to `size` bytes of the member; 0 at its end.
   std::size_t Read(char* into, std::size_t size, FailureLocation location);
 
  private:
-  int fd_ = -1;
-  pid_t child_ = -1;  // while the program prints the member
+  std::unique_ptr<ChildProcess> printing_;  // while the program prints the member
+  UniqueFd file_;                           // the member unpacked, otherwise
   std::uint64_t bytes_ = 0;
 };
 

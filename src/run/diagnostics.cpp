@@ -31,6 +31,11 @@ constexpr auto kReasons = std::to_array<std::pair<FailureType, text::MsgId>>({
     {kDamagedArchive, text::MsgReasonDamagedArchive},
     {kBadNodediff, text::MsgReasonBadNodediff},
     {kProgramFault, text::MsgReasonProgramFault},
+    {kUnpackerTimedOut, text::MsgReasonUnpackerTimedOut},
+    {kTooManyEntries, text::MsgReasonTooManyEntries},
+    {kNoReader, text::MsgReasonNoReader},
+    {kNotRegularFile, text::MsgReasonNotRegularFile},
+    {kListTooLarge, text::MsgReasonListTooLarge},
 });
 
 }  // namespace

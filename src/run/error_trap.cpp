@@ -122,14 +122,20 @@ TrapOutcome ReportLineTooLong(model::RunContext& run, text::MsgId shown, text::M
   return TrapOutcome::EndRun;
 }
 
-// The row names the diff; the failure line under it says at which step.
+// The row names the diff, and says whether it does not fit its list or
+// makes it larger than any nodelist; the failure line under it says at
+// which step.
 TrapOutcome ReportBadNodediff(model::RunContext& run, const Failure& failure) {
   const std::string& diff = run.state.nodediffApplied;
-  platform::WriteRow(run.console, run.messages.Text(text::MsgBadNodediff) + diff);
+  const bool tooLarge = failure.type == failure_type::kListTooLarge;
+  platform::WriteRow(
+      run.console,
+      run.messages.Text(tooLarge ? text::MsgListTooLarge : text::MsgBadNodediff) + diff);
   platform::WriteRow(run.console, FailureLine(run.messages, failure));
   SendDiagnostic(run, FileAndReason(run.messages, diff, ReasonOf(run.messages, failure.type)));
-  AppendLogEntry(
-      run, {run.messages.Text(text::LogBadNodediff) + diff, FailureLine(run.messages, failure)});
+  AppendLogEntry(run,
+                 {run.messages.Text(tooLarge ? text::LogListTooLarge : text::LogBadNodediff) + diff,
+                  FailureLine(run.messages, failure)});
   return TrapOutcome::EndRun;
 }
 
@@ -169,7 +175,7 @@ TrapOutcome Decide(model::RunContext& run, const Failure& failure) {
   if (failure.location == loc::kListingLineTooLong) {
     return ReportLineTooLong(run, text::MsgListingLineTooLong, text::LogListingLineTooLong);
   }
-  if (failure.type == failure_type::kBadNodediff) {
+  if (failure.type == failure_type::kBadNodediff || failure.type == failure_type::kListTooLarge) {
     return ReportBadNodediff(run, failure);
   }
   if (failure.type == failure_type::kDamagedArchive) {

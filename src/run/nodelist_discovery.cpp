@@ -82,26 +82,53 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
   return lists;
 }
 
-[[noreturn]] void RefuseUnreadableFile(model::RunContext& run, const series::SeriesFile& file) {
-  const text::MessageCatalogue& messages = run.messages;
-  std::string why;
+// What keeps a file of the series from being read, as the start of its row.
+std::string WhyUnreadable(const text::MessageCatalogue& messages, const series::SeriesFile& file) {
   switch (file.problem) {
     case series::FileProblem::NoUnpacker:
-      why = messages.Text(text::MsgNeedsUnpacker) + file.package +
-            messages.Text(text::MsgNeedsUnpackerEnd);
-      break;
+      return messages.Text(text::MsgNeedsUnpacker) + file.package +
+             messages.Text(text::MsgNeedsUnpackerEnd);
     case series::FileProblem::Ambiguous:
-      why = messages.Text(text::MsgAmbiguousArchive);
-      break;
+      return messages.Text(text::MsgAmbiguousArchive);
+    case series::FileProblem::NameTwice:
+      return messages.Text(text::MsgNameTwiceArchive);
+    case series::FileProblem::SeveralLists:
+      return messages.Text(text::MsgSeveralListsArchive);
+    case series::FileProblem::NotRegularFile:
+      return messages.Text(text::MsgNotRegularArchive);
+    case series::FileProblem::OtherVolume:
+      return messages.Text(text::MsgOtherVolumeArchive);
+    case series::FileProblem::TooManyEntries:
+      return messages.Text(text::MsgTooManyEntriesArchive);
     default:
-      why = file.reason.empty() ? messages.Text(text::MsgUnreadableArchive)
-                                : messages.Text(text::MsgRefusedFile) + file.reason +
-                                      messages.Text(text::MsgRefusedFileEnd);
       break;
   }
-  platform::WriteRow(run.console, why + file.file);
-  SendDiagnostic(run, why + file.file);
-  AppendLogEntry(run, {"   " + why + file.file});
+  // The run's own reason, naming what failed (an unpacker past its bound,
+  // the directory unpacked to); else the system's for the file itself.
+  if (file.failure.type != 0) {
+    return messages.Text(text::MsgRefusedFile) + DiagnosticOf(messages, file.failure) +
+           messages.Text(text::MsgRefusedFileEnd);
+  }
+  if (!file.reason.empty()) {
+    return messages.Text(text::MsgRefusedFile) + file.reason +
+           messages.Text(text::MsgRefusedFileEnd);
+  }
+  return messages.Text(text::MsgUnreadableArchive);
+}
+
+// The row names the file, and the members its archive is refused for.
+[[noreturn]] void RefuseUnreadableFile(model::RunContext& run, const series::SeriesFile& file) {
+  std::string row = WhyUnreadable(run.messages, file) + file.file;
+  if (!file.members.empty()) {
+    row += " (";
+    for (const std::string& member : file.members) {
+      row.append(member == file.members.front() ? "" : ", ").append(member);
+    }
+    row += ")";
+  }
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
+  AppendLogEntry(run, {"   " + row});
   EndRun();
 }
 

@@ -18,39 +18,59 @@ namespace {
 
 constexpr std::string_view kAnyExtension = ".*";
 
+FileProblem ProblemOf(MemberRefusal refusal) {
+  switch (refusal) {
+    case MemberRefusal::None:
+      return FileProblem::None;
+    case MemberRefusal::InDirectory:
+      return FileProblem::Damaged;
+    case MemberRefusal::NameTwice:
+      return FileProblem::NameTwice;
+    case MemberRefusal::SameDay:
+      return FileProblem::Ambiguous;
+    case MemberRefusal::SeveralLists:
+      return FileProblem::SeveralLists;
+    case MemberRefusal::NotRegularFile:
+      return FileProblem::NotRegularFile;
+    case MemberRefusal::OtherVolume:
+      return FileProblem::OtherVolume;
+  }
+  return FileProblem::Damaged;
+}
+
 // The member a packed file stands for, or why it stands for none that can be
 // read; nothing when it holds nothing of the series.
 std::optional<SeriesFile> PackedFile(SeriesFile file, std::string_view stem) {
-  const SeriesKind kind = file.named.kind;
-  const platform::ArchiveListing listing = platform::ListArchive(
-      file.file, [&](std::string_view name) { return IsSeriesMember(name, stem, kind); },
-      loc::kReadArchiveMembers);
-  if (listing.state == platform::ArchiveState::NoUnpacker) {
-    file.problem = FileProblem::NoUnpacker;
-    file.package = listing.package;
+  const platform::ArchiveListing listing =
+      platform::ListArchiveMembers(file.file, loc::kReadArchiveMembers);
+  switch (listing.state) {
+    case platform::ArchiveState::NoUnpacker:
+      file.problem = FileProblem::NoUnpacker;
+      file.package = listing.package;
+      return file;
+    case platform::ArchiveState::TooManyEntries:
+      file.problem = FileProblem::TooManyEntries;
+      return file;
+    case platform::ArchiveState::UnpackerTimedOut:
+      file.problem = FileProblem::Damaged;
+      file.failure = Failure{failure_type::kUnpackerTimedOut, loc::kReadArchiveMembers};
+      return file;
+    case platform::ArchiveState::Damaged:
+      file.problem = FileProblem::Damaged;
+      return file;
+    case platform::ArchiveState::Read:
+      break;
+  }
+  ArchiveMemberChoice choice = ChooseArchiveMember(listing.members, stem, file.named.kind);
+  file.members = std::move(choice.named);
+  file.problem = ProblemOf(choice.refusal);
+  if (file.problem != FileProblem::None) {
     return file;
   }
-  if (listing.state == platform::ArchiveState::Damaged) {
-    file.problem = FileProblem::Damaged;
-    return file;
-  }
-  std::optional<std::string> member;
-  try {
-    member = SeriesMember(listing.names, stem, kind);
-  } catch (const Failure&) {
-    file.problem = FileProblem::Damaged;
-    return file;
-  }
-  if (!member) {
+  if (!choice.member) {
     return std::nullopt;
   }
-  for (const std::string& name : listing.names) {
-    if (name != *member && SameDayMembers(name, *member, stem)) {
-      file.problem = FileProblem::Ambiguous;
-      return file;
-    }
-  }
-  file.member = std::move(*member);
+  file.member = std::move(*choice.member);
   return file;
 }
 
@@ -77,6 +97,16 @@ void ReadFirstLines(SeriesFile& file) {
     if (isDiff || !file.member.empty()) {
       file.problem = FileProblem::Damaged;
       file.reason = platform::HostErrorText(failure.hostError);
+      // Not the file's own fault, nor the system refusing the file itself
+      // (its reason says that): an unpacker that hung, no room or no
+      // directory to unpack in.
+      if (failure.type != failure_type::kDamagedArchive &&
+          failure.type != failure_type::kFileNotFound &&
+          failure.type != failure_type::kBadNodediff &&
+          (failure.hostError == 0 ||
+           failure.file != platform::FromHost(platform::ResolveHostPath(file.file)))) {
+        file.failure = failure;
+      }
     }
     file.firstLine.reset();
     file.firstLineMade.reset();

@@ -9,12 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "series/days.h"
 #include "series/names.h"
 
 namespace rosta::series {
 
-enum class FileProblem { None, Damaged, NoUnpacker, Ambiguous };
+// Why a file cannot be read: Damaged, with the failure's type when the
+// reading failed otherwise than as a damaged file (no room to unpack, an
+// unpacker past its time bound); NoUnpacker; a member refusal of its
+// archive (series/names.h); TooManyEntries in its archive.
+enum class FileProblem {
+  None,
+  Damaged,
+  NoUnpacker,
+  Ambiguous,
+  NameTwice,
+  SeveralLists,
+  NotRegularFile,
+  OtherVolume,
+  TooManyEntries,
+};
 
 struct SeriesFile {
   NamedKind named;
@@ -29,6 +44,11 @@ struct SeriesFile {
   std::optional<std::string> firstLineMade = {};
   FileProblem problem = FileProblem::None;
   std::string package = {};  // for NoUnpacker: the Debian package to install
+  // For an archive refused by its members: the members it is refused for.
+  std::vector<std::string> members = {};
+  // For Damaged: how the reading failed, when it failed otherwise than as a
+  // damaged file (its type 0 then).
+  Failure failure = {0, 0};
   // For Damaged: the system's reason when the system refused the read (in
   // code page 850); empty when the file itself is at fault.
   std::string reason = {};

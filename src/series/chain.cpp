@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/dos_names.h"
 #include "platform/files.h"
+#include "platform/held_work_file.h"
 #include "util/failure_locations.h"
 #include "util/nodediff.h"
 #include "util/text_ops.h"
@@ -97,10 +98,10 @@ namespace {
 constexpr const char* kKeptListWorkFile = "KEEPLIST.WRK";
 
 // The made list copied byte for byte to the work file.
-void CopyList(const platform::TextSource& made, const std::string& copy) {
+void CopyList(const platform::TextSource& made, const platform::HeldWorkFile& copy) {
   platform::TextReader from(made, loc::kWriteKeptList);
-  platform::TextWriter to(copy, platform::WriteMode::CreateNew, loc::kWriteKeptList,
-                          platform::Links::Refused);
+  platform::TextWriter to(copy.WritingFd(loc::kWriteKeptList), loc::kWriteKeptList,
+                          copy.HostPath());
   for (std::string_view bytes = from.ReadBytes(loc::kWriteKeptList); !bytes.empty();
        bytes = from.ReadBytes(loc::kWriteKeptList)) {
     to.WriteBytes(bytes, loc::kWriteKeptList);
@@ -118,7 +119,8 @@ bool IsTheReportsName(const model::RunContext& run, const std::string& name) {
 }
 
 bool KeepCopy(const model::ChosenList& newest, const std::string& copy) {
-  CopyList(newest.source, copy);
+  const platform::HeldWorkFile held(copy, loc::kWriteKeptList);
+  CopyList(newest.source, held);
   return ListCrcHolds({copy, {}, platform::Links::Refused}) &&
          platform::LinkNewName(copy, newest.name, loc::kNameKeptList);
 }
@@ -137,19 +139,10 @@ void KeepNewestMadeList(model::RunContext& run) {
     platform::WriteRow(run.console, run.messages.Text(text::MsgNotKept) + newest.name);
     return;
   }
-  bool kept = false;
-  try {
-    kept = KeepCopy(newest, copy);
-  } catch (...) {
-    try {
-      platform::DeleteFile(copy, loc::kNameKeptList);
-    } catch (const Failure&) {
-      // The copy was never made; the failure that came first is the run's.
-    }
-    throw;
-  }
-  platform::DeleteFile(copy, loc::kNameKeptList);
-  if (!kept) {
+  // The work file goes however the keeping ends; the list kept stays even
+  // when a later step fails the run: it is whole, checked by its CRC, and
+  // the settings screen said it would be kept.
+  if (!KeepCopy(newest, copy)) {
     platform::WriteRow(run.console, run.messages.Text(text::MsgNotKept) + newest.name);
   }
 }

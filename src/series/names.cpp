@@ -112,18 +112,44 @@ bool IsSeriesMember(std::string_view memberName, std::string_view stem, SeriesKi
          (named->kind == SeriesKind::List || archiveKind == SeriesKind::Diff);
 }
 
-std::optional<std::string> SeriesMember(const std::vector<std::string>& memberNames,
+ArchiveMemberChoice ChooseArchiveMember(const std::vector<platform::ListedMember>& members,
                                         std::string_view stem, SeriesKind archiveKind) {
-  for (const std::string& name : memberNames) {
-    if (!IsSeriesMember(name, stem, archiveKind)) {
-      continue;
+  std::vector<const platform::ListedMember*> series;
+  for (const platform::ListedMember& member : members) {
+    if (IsSeriesMember(member.name, stem, archiveKind)) {
+      series.push_back(&member);
     }
-    if (BareMemberName(name).size() != name.size()) {
-      Raise(failure_type::kDamagedArchive, loc::kReadArchiveMembers);
-    }
-    return name;
   }
-  return std::nullopt;
+  if (series.empty()) {
+    return {};
+  }
+  std::vector<std::string> names;
+  for (const platform::ListedMember* member : series) {
+    if (BareMemberName(member->name).size() != member->name.size()) {
+      return {std::nullopt, MemberRefusal::InDirectory, {member->name}};
+    }
+    names.push_back(member->name);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t j = i + 1; j < names.size(); ++j) {
+      // Spelled in two letter cases, they are two lists of one day.
+      if (names[i] == names[j]) {
+        return {std::nullopt, MemberRefusal::NameTwice, {names[i]}};
+      }
+    }
+  }
+  if (names.size() > 1) {
+    const bool sameDay = names.size() == 2 && SameDayMembers(names[0], names[1], stem);
+    return {std::nullopt, sameDay ? MemberRefusal::SameDay : MemberRefusal::SeveralLists, names};
+  }
+  const platform::ListedMember& only = *series.front();
+  if (!only.regularFile) {
+    return {std::nullopt, MemberRefusal::NotRegularFile, names};
+  }
+  if (only.otherVolume) {
+    return {std::nullopt, MemberRefusal::OtherVolume, names};
+  }
+  return {only.name};
 }
 
 bool SameDayMembers(std::string_view a, std::string_view b, std::string_view stem) {

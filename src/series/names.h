@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/listed_members.h"
+
 namespace rosta::series {
 
 enum class SeriesKind { List, Diff };
@@ -49,10 +51,26 @@ bool IsPackedExtension(std::string_view extension);
 // unpacked difference file of the stem's own (NODELIST.D84 in NODELIST.ZD4).
 bool IsSeriesMember(std::string_view memberName, std::string_view stem, SeriesKind archiveKind);
 
-// The member of an archive that the archive stands for, the first such. A
-// member of that name inside a directory of the archive fails the run as a
-// damaged archive: a list is never packed with a path.
-std::optional<std::string> SeriesMember(const std::vector<std::string>& memberNames,
+// An archive holds one list of the series (or one difference file): what
+// its members say of it, checked the same way whatever read the archive.
+enum class MemberRefusal {
+  None,
+  InDirectory,     // a list is never packed with a path
+  NameTwice,       // which of the two members of one name would be read?
+  SameDay,         // two members of one day, spelled differently (NODELIST.75, NODELIST.075)
+  SeveralLists,    // members of several days
+  NotRegularFile,  // a link, a device, a directory
+  OtherVolume,     // continues in or from another volume of the archive
+};
+struct ArchiveMemberChoice {
+  std::optional<std::string> member = {};  // the one member to read, when there is one
+  MemberRefusal refusal = MemberRefusal::None;
+  std::vector<std::string> named = {};  // the members a refusal is about
+};
+
+// The member an archive stands for among all it holds, or why it can stand
+// for none; neither when it holds nothing of the series.
+ArchiveMemberChoice ChooseArchiveMember(const std::vector<platform::ListedMember>& members,
                                         std::string_view stem, SeriesKind archiveKind);
 
 // Whether two members of one archive stand for the same day, so that the

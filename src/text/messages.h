@@ -109,6 +109,11 @@ enum MsgId : std::size_t {
   MsgNeedsUnpacker,
   MsgNeedsUnpackerEnd,
   MsgAmbiguousArchive,
+  MsgNameTwiceArchive,
+  MsgSeveralListsArchive,
+  MsgNotRegularArchive,
+  MsgOtherVolumeArchive,
+  MsgTooManyEntriesArchive,
   // A file the system would not let the run read, with the system's reason.
   MsgRefusedFile,
   MsgRefusedFileEnd,
@@ -118,6 +123,8 @@ enum MsgId : std::size_t {
   LogDamagedArchive,
   MsgBadNodediff,
   LogBadNodediff,
+  MsgListTooLarge,
+  LogListTooLarge,
   // A report appended to in the other encoding than the one it holds.
   MsgReportHoldsCp850,
   LogReportHoldsCp850,
@@ -226,6 +233,11 @@ enum MsgId : std::size_t {
   MsgReasonDamagedArchive,
   MsgReasonBadNodediff,
   MsgReasonProgramFault,
+  MsgReasonUnpackerTimedOut,
+  MsgReasonTooManyEntries,
+  MsgReasonNoReader,
+  MsgReasonNotRegularFile,
+  MsgReasonListTooLarge,
   MsgReasonOtherHostError,
   kMessageCount
 };

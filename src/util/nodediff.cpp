@@ -99,7 +99,7 @@ void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
       if (command->letter != 'D') {
         madeBytes += line.size() + 2;  // and its CR LF
         if (madeBytes > maxMade) {
-          RaiseBadNodediff(location);  // larger than any nodelist, whatever the chain
+          Raise(failure_type::kListTooLarge, location);  // whatever the chain
         }
         made.WriteLine(line, location);
         if (lists != nullptr && madeWritten++ == 0) {

@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -193,6 +197,252 @@ class PathForRun {
   std::string old_;
 };
 
+// An archive holds one list of the series, a regular file whole in its
+// volume; the refusal names the archive and the members, in both editions,
+// whatever packer made it.
+TEST(PublishedSeries, AnArchiveHoldsOneListOfTheSeriesOrIsRefusedNamingWhy) {
+  const Weeks weeks = MakeWeeks();
+  struct Case {
+    const char* what;
+    Packer packer;
+    std::function<void(const std::string& archive)> pack;
+    std::string english;
+    std::string french;
+  };
+  const auto packTwo = [](const Packer& packer) {
+    return [packer](const std::string& archive) {
+      PackInto(packer, archive, "NODELIST.122");
+      PackInto(packer, archive, "NODELIST.129");
+    };
+  };
+  // The list as a link to its bytes, packed as a link by the command given.
+  const auto packLink = [](const std::string& command) {
+    return [command](const std::string& archive) {
+      fs::rename("NODELIST.129", "REAL");
+      fs::create_symlink("REAL", "NODELIST.129");
+      ASSERT_EQ(std::system((command + archive + " NODELIST.129").c_str()), 0);
+      fs::remove("NODELIST.129");
+    };
+  };
+  const Case cases[] = {
+      {"ZIP of two days", kZip, packTwo(kZip),
+       "Archive holding more than one nodelist of the series: NODELIST.Z29 (NODELIST.122, "
+       "NODELIST.129)",
+       "Archive contenant plus d'une nodelist de la s\u00e9rie : NODELIST.Z29 (NODELIST.122, "
+       "NODELIST.129)"},
+      {"ARJ of two days", kArj, packTwo(kArj),
+       "Archive holding more than one nodelist of the series: NODELIST.J29 (NODELIST.122, "
+       "NODELIST.129)",
+       "Archive contenant plus d'une nodelist de la s\u00e9rie : NODELIST.J29 (NODELIST.122, "
+       "NODELIST.129)"},
+      {"ARC of two days", kArc, packTwo(kArc),
+       "Archive holding more than one nodelist of the series: NODELIST.A29 (NODELIST.122, "
+       "NODELIST.129)",
+       "Archive contenant plus d'une nodelist de la s\u00e9rie : NODELIST.A29 (NODELIST.122, "
+       "NODELIST.129)"},
+      {"ZIP of a link", kZip, packLink("zip -q -y "),
+       "Archive whose nodelist is no regular file: NODELIST.Z29 (NODELIST.129)",
+       "Archive dont la nodelist n'est pas un fichier ordinaire : NODELIST.Z29 (NODELIST.129)"},
+      {"7-Zip of a link", k7Zip, packLink("7z a -bd -bso0 -snl "),
+       "Archive whose nodelist is no regular file: NODELIST.729 (NODELIST.129)",
+       "Archive dont la nodelist n'est pas un fichier ordinaire : NODELIST.729 (NODELIST.129)"},
+      {"the first volume of a multi-volume ARJ", kArj,
+       [](const std::string& archive) {
+         // Bytes that do not pack below a volume of 50 KiB.
+         std::string bytes;
+         std::uint32_t state = 1;
+         for (int i = 0; i < 200000; ++i) {
+           state = state * 1103515245U + 12345U;
+           bytes += static_cast<char>(state >> 24);
+         }
+         WriteFileBytes("NODELIST.129", bytes);
+         ASSERT_EQ(std::system(("arj a -y -v50K " + archive + " NODELIST.129 >/dev/null").c_str()),
+                   0);
+         fs::remove("NODELIST.129");
+         for (const char* later :
+              {"NODELIST.J30", "NODELIST.J31", "NODELIST.J32", "NODELIST.J33"}) {
+           fs::remove(later);  // the first volume alone, as it arrived
+         }
+       },
+       "Archive whose nodelist continues in another volume: NODELIST.J29 (NODELIST.129)",
+       "Archive dont la nodelist se poursuit dans un autre volume : NODELIST.J29 (NODELIST.129)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!PackerAvailable(c.packer)) {
+      continue;
+    }
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", kConfig);
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    WriteFileBytes("NODELIST.129", weeks.day129);
+    c.pack(std::string("NODELIST.") + c.packer.letter + "29");
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    for (const auto& [program, row] :
+         {std::pair{kEnglishProgram, c.english}, std::pair{kFrenchProgram, c.french}}) {
+      const Outcome refused = RunHere("NODELIST", {}, program);
+      EXPECT_EQ(refused.result.exitStatus, 1) << refused.result.output;
+      EXPECT_TRUE(Shows(refused, row)) << refused.result.output;
+      EXPECT_TRUE(refused.report.empty());
+    }
+  }
+}
+
+// A name twice in one archive: which is the list? Refused, whichever member
+// the program would have taken (a fake first in a ZIP or an ARC, last in an
+// ARJ). The joined ARC is read by Debian's arc alone, which would ask
+// before it overwrote the first: it is never asked, and the run ends at once. The ZIP is made by
+// zip of two names of one length, the second then renamed in the archive's own bytes.
+TEST(PublishedSeries, AnArchiveHoldingOneNameTwiceIsRefusedWhicheverProgramReadsIt) {
+  const Weeks weeks = MakeWeeks();
+  for (const Packer& packer : {kArc, kZip, kArj}) {
+    SCOPED_TRACE(packer.program);
+    if (!PackerAvailable(packer)) {
+      continue;
+    }
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", kConfig);
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    const std::string archive = std::string("NODELIST.") + packer.letter + "29";
+    std::optional<PathForRun> path;
+    if (packer.letter == 'J') {
+      // Two archives joined: the first without its end, the second without
+      // its main header (its size at bytes 2 and 3, then its CRC and an empty
+      // extended header); arj e would take the last, the fake.
+      WriteFileBytes("NODELIST.129", weeks.day129);
+      PackInto(packer, "FIRST.ARJ", "NODELIST.129");
+      WriteFileBytes("NODELIST.129", weeks.day122);
+      PackInto(packer, "SECOND.ARJ", "NODELIST.129");
+      const std::string first = ReadFileBytes("FIRST.ARJ");
+      const std::string second = ReadFileBytes("SECOND.ARJ");
+      const std::size_t mainHeader =
+          4 +
+          (static_cast<unsigned char>(second[2]) | (static_cast<unsigned char>(second[3]) << 8)) +
+          4 + 2;
+      WriteFileBytes(archive, first.substr(0, first.size() - 4) + second.substr(mainHeader));
+    } else if (packer.letter == 'A') {
+      WriteFileBytes("NODELIST.129", weeks.day122);  // the fake
+      PackInto(packer, "FIRST.ARC", "NODELIST.129");
+      WriteFileBytes("NODELIST.129", weeks.day129);
+      PackInto(packer, "SECOND.ARC", "NODELIST.129");
+      const std::string first = ReadFileBytes("FIRST.ARC");
+      const std::string second = ReadFileBytes("SECOND.ARC");
+      WriteFileBytes(archive, first.substr(0, first.size() - 2) + second);  // no end mark between
+      fs::create_directory("only");
+      fs::create_symlink("/usr/bin/arc", "only/arc");
+      path.emplace(fs::absolute("only").string());
+    } else {
+      WriteFileBytes("NODELIST.129", weeks.day122);  // the fake
+      WriteFileBytes("NODELIST.XXX", weeks.day129);
+      ASSERT_EQ(std::system(("zip -q " + archive + " NODELIST.129 NODELIST.XXX").c_str()), 0);
+      fs::remove("NODELIST.129");
+      std::string zip = ReadFileBytes(archive);
+      for (std::size_t at = zip.find("NODELIST.XXX"); at != std::string::npos;
+           at = zip.find("NODELIST.XXX", at)) {
+        zip.replace(at, 12, "NODELIST.129");
+      }
+      WriteFileBytes(archive, zip);
+    }
+    const auto started = std::chrono::steady_clock::now();
+    for (const auto& [program, row] :
+         {std::pair{kEnglishProgram,
+                    "Archive holding one member name twice: " + archive + " (NODELIST.129)"},
+          std::pair{kFrenchProgram, "Archive contenant deux fois le m\u00eame nom : " + archive +
+                                        " (NODELIST.129)"}}) {
+      const Outcome refused = RunHere("NODELIST", {}, program);
+      EXPECT_EQ(refused.result.exitStatus, 1) << refused.result.output;
+      EXPECT_TRUE(Shows(refused, row)) << refused.result.output;
+      EXPECT_TRUE(refused.report.empty());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+  }
+}
+
+// The members of an ARJ archive are read from their column: its comment and
+// a member named with a blank and a series name are no members.
+TEST(PublishedSeries, AnArjCommentOrAMemberNameHoldingASeriesNameIsNoMember) {
+  if (!PackerAvailable(kArj)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks();
+  const std::string plain = PlainReport("NODELIST", weeks.day129, weeks.day122, 129, 122);
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFileBytes("read NODELIST.136 first", "not a list");
+  WriteFileBytes("COMMENT", "NODELIST.136 is the newest\r\n001) NODELIST.136\r\n");
+  ASSERT_EQ(std::system("arj a -y -zCOMMENT NODELIST.J29 NODELIST.129 'read NODELIST.136 first' "
+                        ">/dev/null"),
+            0);
+  fs::remove("NODELIST.129");
+  const Outcome packed = RunHere("NODELIST");
+  EXPECT_EQ(packed.result.exitStatus, 0) << packed.result.output;
+  EXPECT_EQ(packed.report, plain);
+}
+
+// An unpacker that never ends, or leaves what it started holding its
+// output, is stopped at its bound (five seconds for a small archive) with
+// its whole group, and the archive refused for it; nothing is left.
+TEST(PublishedSeries, AnUnpackerThatNeverEndsIsStoppedAtItsBoundAndTheArchiveRefused) {
+  if (!PackerAvailable(kArj)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks();
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  WriteFileBytes("NODELIST.129", weeks.day129);
+  PackInto(kArj, "NODELIST.J29", "NODELIST.129");
+  fs::create_directory("hanging");
+  WriteFileBytes("hanging/arj", "#!/bin/sh\nsleep 1000 &\necho started\nwait\n");
+  fs::permissions("hanging/arj", fs::perms::owner_all);
+  const PathForRun path(fs::absolute("hanging").string() + ":/usr/bin:/bin");
+  for (const auto& [program, row] :
+       {std::pair{kEnglishProgram,
+                  std::string("Nodelist or nodediff that cannot be read (the unpacking program did "
+                              "not end in time): NODELIST.J29")},
+        std::pair{kFrenchProgram,
+                  std::string("Nodelist ou nodediff illisible (le programme de d\u00e9compression "
+                              "ne s'est pas termin\u00e9 \u00e0 temps) : NODELIST.J29")}}) {
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome refused = RunHere("NODELIST", {}, program);
+    EXPECT_EQ(refused.result.exitStatus, 1) << refused.result.output;
+    EXPECT_TRUE(Shows(refused, row)) << refused.result.output;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+  }
+  EXPECT_NE(std::system("pgrep -f '^sleep 1000$' >/dev/null"), 0);
+}
+
+// An archive of more entries than any nodelist archive holds is refused for
+// that, before libarchive reads its central directory.
+TEST(PublishedSeries, AnArchiveOfTooManyEntriesIsRefusedForThat) {
+  if (!PackerAvailable(kZip)) {
+    return;
+  }
+  const Weeks weeks = MakeWeeks();
+  TempDir dir;
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  WriteFileBytes("NODELIST.129", weeks.day129);
+  fs::create_directory("many");
+  for (int i = 0; i < 5000; ++i) {
+    WriteFileBytes("many/" + std::to_string(i), "");
+  }
+  ASSERT_EQ(std::system("zip -q -r -0 -D NODELIST.Z29 NODELIST.129 many"), 0);
+  fs::remove("NODELIST.129");
+  for (const auto& [program, row] :
+       {std::pair{kEnglishProgram,
+                  "Archive with more entries than a nodelist archive holds: NODELIST.Z29"},
+        std::pair{kFrenchProgram,
+                  "Archive de plus d'entr\u00e9es qu'une archive de nodelist n'en "
+                  "contient : NODELIST.Z29"}}) {
+    const Outcome refused = RunHere("NODELIST", {}, program);
+    EXPECT_EQ(refused.result.exitStatus, 1) << refused.result.output;
+    EXPECT_TRUE(Shows(refused, row)) << refused.result.output;
+  }
+}
+
 TEST(PublishedSeries, AnArchiveWhoseUnpackerIsNotInstalledNamesThePackageInBothEditions) {
   const Weeks weeks = MakeWeeks();
   struct Case {
@@ -292,10 +542,14 @@ TEST(PublishedSeries, AMemberThatIsALinkIsNoListAndTwoListsOfOneDayAreRefused) {
   ASSERT_EQ(std::system("zip -q -m NODELIST.Z29 NODELIST.129 nodelist.129"), 0);
   const Outcome two = RunHere("NODELIST");
   EXPECT_EQ(two.result.exitStatus, 1);
-  EXPECT_TRUE(Shows(two, "Archive holding two nodelists of one day: NODELIST.Z29"))
+  EXPECT_TRUE(Shows(two,
+                    "Archive holding two nodelists of one day: NODELIST.Z29 "
+                    "(NODELIST.129, nodelist.129)"))
       << two.result.output;
   const Outcome french = RunHere("NODELIST", {}, kFrenchProgram);
-  EXPECT_TRUE(Shows(french, "Archive contenant deux nodelists du m\u00eame jour : NODELIST.Z29"))
+  EXPECT_TRUE(Shows(french,
+                    "Archive contenant deux nodelists du m\u00eame jour : "
+                    "NODELIST.Z29 (NODELIST.129, nodelist.129)"))
       << french.result.output;
 }
 

@@ -72,6 +72,49 @@ TEST(OneRunAtATime, RunsStartedTogetherInOneDirectoryEachWriteTheirOwnReport) {
   }
 }
 
+// Runs in directories of their own, making one new report at the same
+// moment, take turns as they do to append: every section is there, whole.
+TEST(OneRunAtATime, RunsInOtherDirectoriesMakingOneNewReportEachKeepTheirSection) {
+  constexpr int kRounds = 3;
+  TempDir dir;
+  const fs::path shared = fs::absolute("NEW.TXT");
+  for (std::size_t run = 0; run < std::size(kColumnOrders); ++run) {
+    const fs::path own = "run" + std::to_string(run);
+    fs::create_directory(own);
+    fs::current_path(own);
+    WriteChangedSeries(300, 100);
+    fs::current_path("..");
+  }
+  for (const std::size_t together : {2u, 4u, 10u}) {
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE(std::to_string(together) + " together, round " + std::to_string(round));
+      fs::remove(shared);
+      StartGate gate;
+      std::vector<std::unique_ptr<RedirectedRun>> runs;
+      for (std::size_t run = 0; run < together; ++run) {
+        fs::current_path("run" + std::to_string(run));
+        runs.push_back(std::make_unique<RedirectedRun>(
+            kEnglishProgram,
+            std::vector<std::string>{"nodelist", shared.string(), "nodate", kColumnOrders[run]},
+            "C.UTF-8", &gate));
+        fs::current_path("..");
+      }
+      gate.Open();
+      for (const auto& run : runs) {
+        const ProgramResult result = run->Finish();
+        EXPECT_EQ(result.exitStatus, 0) << result.output;
+      }
+      const std::string report = ReadFileBytes(shared);
+      std::size_t sections = 0;
+      for (std::size_t at = report.find("<End of file>"); at != std::string::npos;
+           at = report.find("<End of file>", at + 1)) {
+        ++sections;
+      }
+      EXPECT_EQ(sections, together);
+    }
+  }
+}
+
 TEST(OneRunAtATime, ARunThatFindsTheDirectoryTakenSaysSoWaitsAndThenRuns) {
   struct Case {
     const char* program;
@@ -189,25 +232,51 @@ TEST(OwnFiles, ALogWithASecondNameIsNeverWrittenThrough) {
 }
 
 // Nothing reads a FIFO named as the report or the log: the run neither
-// waits in its opening nor writes to it, and ends refused.
+// waits in its opening nor writes to it, and ends refused for that, in
+// both editions: a report that nobody reads, a log that is no file.
 TEST(OwnFiles, AFifoAsTheReportOrTheLogEndsTheRunAtOnce) {
   const struct {
     const char* what;
+    const char* program;
     const char* fifo;
     std::vector<std::string> args;
     const char* row;
+    const char* reason;
   } cases[] = {
-      {"the report", "OUT.TXT", {"nodelist", "out.txt"}, "Type 75 error found at location 7500 \n"},
-      {"the log", "ERROR.WRK", {"nodelist"}, "Type 75 error found at location 20001 \n"},
+      {"the report",
+       kEnglishProgram,
+       "OUT.TXT",
+       {"nodelist", "out.txt"},
+       "Type 88 error found at location 7500 \n",
+       "OUT.TXT: no program reads the pipe"},
+      {"the report, French",
+       kFrenchProgram,
+       "OUT.TXT",
+       {"nodelist", "out.txt"},
+       "Erreur de type 88 trouv\u00e9e \u00e0 la r\u00e9f\u00e9rence 7500 \n",
+       "OUT.TXT : aucun programme ne lit le tube"},
+      {"the log",
+       kEnglishProgram,
+       "ERROR.WRK",
+       {"nodelist"},
+       "Type 90 error found at location 20001 \n",
+       "ERROR.WRK: not a regular file"},
+      {"the log, French",
+       kFrenchProgram,
+       "ERROR.WRK",
+       {"nodelist"},
+       "Erreur de type 90 trouv\u00e9e \u00e0 la r\u00e9f\u00e9rence 20001 \n",
+       "ERROR.WRK : pas un fichier ordinaire"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     WriteSmallSeries();
     ASSERT_EQ(mkfifo(c.fifo, 0600), 0);
-    const ProgramResult result = RunRedirected(kEnglishProgram, c.args);
+    const ProgramResult result = RunRedirected(c.program, c.args);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.output.find(c.row), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
     EXPECT_FALSE(AnyWorkFileLeft());
   }
 }

@@ -39,12 +39,15 @@ void Zip(const std::string& archive, const std::string& files) {
 // Every member's name, when the archive can be read.
 std::optional<std::vector<std::string>> ArchiveMemberNames(const std::string& archive,
                                                            FailureLocation location) {
-  ArchiveListing listing = ListArchive(
-      archive, [](std::string_view) { return true; }, location);
+  const ArchiveListing listing = ListArchiveMembers(archive, location);
   if (listing.state != ArchiveState::Read) {
     return std::nullopt;
   }
-  return std::move(listing.names);
+  std::vector<std::string> names;
+  for (const ListedMember& member : listing.members) {
+    names.push_back(member.name);
+  }
+  return names;
 }
 
 std::vector<std::string> MemberLines(const TextSource& source) {
@@ -224,11 +227,7 @@ TEST(ArchiveMember, TheBoundHoldsAtTheOpeningAndWhileReadingWhateverTheHeaderSta
   }
 }
 
-bool Everything(std::string_view /*name*/) {
-  return true;
-}
-
-TEST(ListArchive, OffersOnlyTheRegularMembersTheTestTakes) {
+TEST(ListArchiveMembers, ListsEveryMemberWithWhetherItIsARegularFile) {
   TempDir dir;
   WriteFileBytes("NODELIST.075", "list");
   WriteFileBytes("NODELIST.068", "older");
@@ -237,24 +236,41 @@ TEST(ListArchive, OffersOnlyTheRegularMembersTheTestTakes) {
   ASSERT_EQ(std::system("zip -q --symlinks NODELIST.Z82 NODELIST.075 NODELIST.068 NODELIST.082 "
                         "NODELIST.089"),
             0);
-  const ArchiveListing listing = ListArchive(
-      "NODELIST.Z82", [](std::string_view name) { return name != "NODELIST.068"; }, kLocation);
+  const ArchiveListing listing = ListArchiveMembers("NODELIST.Z82", kLocation);
   EXPECT_EQ(listing.state, ArchiveState::Read);
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"NODELIST.075"}));
+  EXPECT_EQ(listing.members, (std::vector<ListedMember>{{"NODELIST.075", true, false, 4},
+                                                        {"NODELIST.068", true, false, 5},
+                                                        {"NODELIST.082", false, false, 0},
+                                                        {"NODELIST.089/", false, false, 0}}));
 }
 
-TEST(ListArchive, AnArchiveOfMoreEntriesThanAnyNodelistArchiveIsRefused) {
+// Refused before libarchive reads the central directory, which it would
+// hold whole: the count is taken from the directory itself, so an end
+// record that understates it changes nothing.
+TEST(ListArchiveMembers, AnArchiveOfMoreEntriesThanAnyNodelistArchiveIsRefused) {
   TempDir dir;
   std::filesystem::create_directory("many");
   for (std::size_t i = 0; i <= kMaxArchiveEntries; ++i) {
     WriteFileBytes("many/" + std::to_string(i), "");
   }
   ASSERT_EQ(std::system("zip -q -r -0 -D MANY.ZIP many"), 0);
-  EXPECT_EQ(ListArchive("MANY.ZIP", Everything, kLocation).state, ArchiveState::Damaged);
+  EXPECT_EQ(ListArchiveMembers("MANY.ZIP", kLocation).state, ArchiveState::TooManyEntries);
+  const auto opening = FailureOf([] {
+    TextReader reader(TextSource{"MANY.ZIP", "many/1"}, kLocation);
+  });
+  ASSERT_TRUE(opening.has_value());
+  EXPECT_EQ(opening->type, failure_type::kTooManyEntries);
+  std::string bytes = ReadFileBytes("MANY.ZIP");
+  const std::size_t end = bytes.rfind("PK\x05\x06");
+  ASSERT_NE(end, std::string::npos);
+  bytes[end + 8] = bytes[end + 10] = 1;  // one entry, says the end record
+  bytes[end + 9] = bytes[end + 11] = 0;
+  WriteFileBytes("MANY.ZIP", bytes);
+  EXPECT_EQ(ListArchiveMembers("MANY.ZIP", kLocation).state, ArchiveState::TooManyEntries);
   std::filesystem::remove("many/0");
   std::filesystem::remove("MANY.ZIP");
   ASSERT_EQ(std::system("zip -q -r -0 -D MANY.ZIP many"), 0);  // the bound itself
-  EXPECT_EQ(ListArchive("MANY.ZIP", Everything, kLocation).state, ArchiveState::Read);
+  EXPECT_EQ(ListArchiveMembers("MANY.ZIP", kLocation).state, ArchiveState::Read);
 }
 
 TEST(UnpackedKindOf, KnowsArcAndArjByTheirFirstBytes) {
@@ -270,25 +286,6 @@ TEST(UnpackedKindOf, KnowsArcAndArjByTheirFirstBytes) {
   };
   for (const auto& [bytes, kind] : cases) {
     EXPECT_EQ(UnpackedKindOf(bytes), kind) << ::testing::PrintToString(bytes);
-  }
-}
-
-TEST(ListedNames, TakesTheWantedWordsOfAnyLayoutOnce) {
-  const auto wanted = [](std::string_view word) { return word.starts_with("NODELIST."); };
-  const struct {
-    const char* listing;
-    std::vector<std::string> names;
-  } cases[] = {
-      {"Name          Length    Date\n============  ========\nNODELIST.075     12345  25 Dec 26\n",
-       {"NODELIST.075"}},
-      {"NODELIST.075\t 16 2026-12-25\r\nNODELIST.068\t 3\nNODELIST.075 again\n",
-       {"NODELIST.075", "NODELIST.068"}},
-      {"Processing archive: NODELIST.A75\nNODELIST.075", {"NODELIST.A75", "NODELIST.075"}},
-      {"", {}},
-      {"   \f\v  ", {}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ListedNames(c.listing, wanted), c.names) << c.listing;
   }
 }
 
@@ -351,10 +348,11 @@ TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
                                       std::string("only/") + c.onlyReader);
       path.emplace(std::filesystem::absolute("only").string());
     }
-    const ArchiveListing listing = ListArchive(
-        c.archive, [](std::string_view name) { return name.starts_with("NODELIST.0"); }, kLocation);
-    EXPECT_EQ(listing.state, ArchiveState::Read);
-    EXPECT_EQ(listing.names, (std::vector<std::string>{"NODELIST.075"}));
+    // arc keeps its members in the order of their names.
+    std::optional<std::vector<std::string>> names = ArchiveMemberNames(c.archive, kLocation);
+    ASSERT_TRUE(names.has_value());
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(names, (std::vector<std::string>{"NODELIST.075", "README"}));
     EXPECT_EQ(MemberLines({c.archive, "NODELIST.075"}),
               (std::vector<std::string>{"first", "second"}));
     const auto missing = FailureOf([&] { MemberLines({c.archive, "NODELIST.068"}); });
@@ -369,6 +367,62 @@ TEST(ArchiveMember, ArcAndArjArchivesAreListedAndReadThroughTheirUnpackers) {
     // No program left waiting to be reaped.
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+  }
+}
+
+// An ARJ archive unpacked by a program of the test's own, on PATH in arj's
+// place, that leaves in its directory what the case says.
+class FakeArj {
+ public:
+  explicit FakeArj(const std::string& script) {
+    std::filesystem::create_directory("fake");
+    WriteFileBytes("fake/arj", "#!/bin/sh\n" + script);
+    std::filesystem::permissions("fake/arj", std::filesystem::perms::owner_all);
+    WriteFileBytes("NODELIST.J75", std::string("\x60\xEA", 2) + "an archive");
+    path_.emplace(std::filesystem::absolute("fake").string() + ":/usr/bin:/bin");
+  }
+
+ private:
+  std::optional<PathFor> path_;
+};
+
+// What the program leaves is read only when it is one regular file: a FIFO
+// (which would read as an empty list), two files or none is a damaged archive.
+TEST(ArchiveMember, OnlyOneRegularFileLeftByItsProgramIsTheMember) {
+  const struct {
+    const char* what;
+    const char* script;
+  } cases[] = {
+      {"a FIFO", "mkfifo \"$5\"\n"},
+      {"two files", "echo list > \"$5\"; echo other > OTHER\n"},
+      {"nothing", "exit 0\n"},
+      {"a directory", "mkdir \"$5\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const FakeArj arj(c.script);
+    const auto failure = FailureOf([] { MemberLines({"NODELIST.J75", "NODELIST.075"}); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->type, failure_type::kDamagedArchive);
+  }
+  TempDir dir;
+  const FakeArj arj("echo list > \"$5\"\n");
+  EXPECT_EQ(MemberLines({"NODELIST.J75", "NODELIST.075"}), std::vector<std::string>{"list"});
+}
+
+// A member's name that the program would take for one of its switches, or
+// for a pattern, is no member's: the program is never run for it.
+TEST(ArchiveMember, ANameTheProgramWouldTakeForASwitchIsNeverGivenToIt) {
+  for (const char* name : {"-x", "--help", "NODELIST.*", "NODELIST.07?"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const std::string ran = std::filesystem::absolute("RAN").string();
+    const FakeArj arj("echo ran > " + ran + "; echo list > \"$5\"\n");
+    const auto failure = FailureOf([&] { MemberLines({"NODELIST.J75", name}); });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->type, failure_type::kDamagedArchive);
+    EXPECT_FALSE(testing::FileExists(ran));
   }
 }
 

@@ -125,7 +125,7 @@ TEST(GuardedTextWriter, WritesTheFileThatItsLinksLeadTo) {
   {
     GuardedTextWriter writer("REPORT.TXT", WriteMode::Create, 7500);
     WriteNew(writer);
-    EXPECT_TRUE(fs::exists(BesideIn("reports")));
+    EXPECT_TRUE(fs::exists("reports/news.txt"));  // made at once, under its own name
     writer.Keep(7735);
   }
   EXPECT_TRUE(fs::is_symlink("REPORT.TXT"));
@@ -146,7 +146,8 @@ TEST(GuardedTextWriter, ADeviceIsWrittenInPlace) {
 }
 
 // The new file beside the report is made new: a link planted under its name
-// fails the opening, and what the link leads to is left as it was.
+// fails the opening, and what the link leads to is left as it was. A new
+// report is made under its own name and needs no file beside it.
 TEST(GuardedTextWriter, ALinkPlantedWhereTheNewFileIsMadeIsNeverWrittenThrough) {
   for (const bool existed : {false, true}) {
     SCOPED_TRACE(existed ? "written anew" : "a new report");
@@ -161,10 +162,12 @@ TEST(GuardedTextWriter, ALinkPlantedWhereTheNewFileIsMadeIsNeverWrittenThrough) 
       WriteNew(writer);
       writer.Keep(7735);
     });
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->location, 7500);
+    ASSERT_EQ(failure.has_value(), existed);
+    if (existed) {
+      EXPECT_EQ(failure->location, 7500);
+    }
     EXPECT_EQ(ReadFileBytes("victim.txt"), "someone's file\r\n");
-    EXPECT_EQ(ReadFileBytes("REPORT.TXT"), existed ? kOld : "");
+    EXPECT_EQ(ReadFileBytes("REPORT.TXT"), existed ? kOld : kNew);
     EXPECT_TRUE(fs::is_symlink(BesideIn(".")));
   }
 }
@@ -283,7 +286,7 @@ TEST(GuardedTextWriter, AFifoIsRefusedWithoutWaitingUnlessItIsRead) {
         close(reader);
       } else {
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->type, failure_type::kAccessDenied);
+        EXPECT_EQ(failure->type, failure_type::kNoReader);
         EXPECT_EQ(failure->location, 7500);
       }
       EXPECT_FALSE(fs::exists(BesideIn(".")));

@@ -97,8 +97,8 @@ TEST(OwnFiles, AFileOfMoreThanOneNameIsRefusedWhenLinksAre) {
 }
 
 // A FIFO would hold the opening until something read it: every opening to
-// write the run's own files refuses it at once, as a file that may not be
-// written; the check of the report's place refuses one that nothing reads.
+// write the run's own files refuses it at once, as no regular file; the
+// check of the report's place refuses one that nothing reads, as such.
 TEST(OwnFiles, AFifoIsRefusedAtOnceByEveryOpeningToWrite) {
   struct Case {
     const char* what;
@@ -118,7 +118,7 @@ TEST(OwnFiles, AFifoIsRefusedAtOnceByEveryOpeningToWrite) {
       const int reader = read ? open("ERROR.WRK", O_RDONLY | O_NONBLOCK) : -1;
       const auto failure = FailureOf(c.open);
       ASSERT_TRUE(failure.has_value());
-      EXPECT_EQ(failure->type, ft::kAccessDenied);
+      EXPECT_EQ(failure->type, ft::kNotRegularFile);
       EXPECT_EQ(failure->location, 20100);
       if (reader >= 0) {
         close(reader);
@@ -129,7 +129,7 @@ TEST(OwnFiles, AFifoIsRefusedAtOnceByEveryOpeningToWrite) {
   ASSERT_EQ(mkfifo("OUT.TXT", 0600), 0);
   const auto unread = FailureOf([] { CheckWritable("OUT.TXT", 7500); });
   ASSERT_TRUE(unread.has_value());
-  EXPECT_EQ(unread->type, ft::kAccessDenied);
+  EXPECT_EQ(unread->type, ft::kNoReader);
 }
 
 TEST(OwnFiles, AFileMadeNewIsMadeByTheRunOrNotAtAll) {

@@ -139,7 +139,7 @@ TEST(ApplyConfigLine, ThePairingWordIsTheEditionsAloneOnItsLine) {
   }
 }
 
-TEST(ApplyConfigLine, TheSummaryWordIsTheEditionsUtf8AndJsonBothsAloneOnTheirLines) {
+TEST(ApplyConfigLine, TheSummaryWordIsTheEditionsAndUtf8AndJsonBothEditionsAloneOnTheirLines) {
   const struct {
     const text::MessageCatalogue& messages;
     const char* line;

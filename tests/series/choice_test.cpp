@@ -96,6 +96,21 @@ Named NamedChoice(const SeriesCatalogue& catalogue, const ListChoice& choice) {
   return {"not found"};
 }
 
+// A file that cannot be read is never compared nor chained, even one whose
+// day and first line are known, when it is older than what is chosen.
+TEST(ChooseLists, AFileThatCannotBeReadIsNeitherComparedNorChained) {
+  SeriesFile damagedList = List("n.071", 71);
+  damagedList.problem = FileProblem::Damaged;
+  SeriesFile damagedDiff = Diff("n.d71", "71", 68, 71);
+  damagedDiff.problem = FileProblem::Damaged;
+  const SeriesCatalogue catalogue{{List("n.068", 68), damagedList, damagedDiff, List("n.075", 75)}};
+  const Named named = NamedChoice(catalogue, ChooseLists(catalogue, Day(75)));
+  EXPECT_STREQ(named.outcome, "chosen");
+  EXPECT_EQ(named.newest, "n.075");
+  EXPECT_EQ(named.previous, "n.068");
+  EXPECT_EQ(named.chain, 0u);
+}
+
 TEST(ChooseLists, TakesThePairAndTheChainOfDiffsOfEveryKindOfName) {
   struct Case {
     const char* what;

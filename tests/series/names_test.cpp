@@ -73,25 +73,56 @@ TEST(IsSeriesMember, IsAnUnpackedListOfTheStemOrInADiffsArchiveItsOwnDiff) {
   }
 }
 
-TEST(SeriesMember, IsTheFirstMemberNamedLikeTheSeriesWithADayNumber) {
+// An archive holds one list of the series, a regular file in one volume;
+// whatever else it holds is no concern of the series.
+TEST(ChooseArchiveMember, IsTheOneListOfTheSeriesOrWhyThereIsNone) {
+  using platform::ListedMember;
+  const ListedMember link{"NODELIST.356", false};
+  const ListedMember spanning{"NODELIST.356", true, true};
   const struct {
-    std::vector<std::string> members;
-    std::optional<std::string> member;
+    const char* what;
+    std::vector<ListedMember> members;
+    ArchiveMemberChoice choice;
   } cases[] = {
-      {{"README", "nodelist.356", "NODELIST.349"}, "nodelist.356"},
-      {{"NODELIST.Z56", "NODELIST.TXT", "NODEDIFF.356", "NODELIST.400"}, std::nullopt},
-      {{}, std::nullopt},
+      {"one list among other files",
+       {{"README"}, {"nodelist.356"}, {"NODELIST.TXT"}, {"NODEDIFF.356"}},
+       {"nodelist.356"}},
+      {"nothing of the series", {{"NODELIST.Z56"}, {"NODELIST.400"}, {"README"}, {"README"}}, {}},
+      {"no member", {}, {}},
+      {"lists of two days",
+       {{"NODELIST.352"}, {"README"}, {"NODELIST.359"}},
+       {std::nullopt, MemberRefusal::SeveralLists, {"NODELIST.352", "NODELIST.359"}}},
+      {"one day spelled twice",
+       {{"NODELIST.75"}, {"NODELIST.075"}},
+       {std::nullopt, MemberRefusal::SameDay, {"NODELIST.75", "NODELIST.075"}}},
+      {"a name twice",
+       {{"NODELIST.356"}, {"NODELIST.356"}},
+       {std::nullopt, MemberRefusal::NameTwice, {"NODELIST.356"}}},
+      {"a name in two letter cases",
+       {{"NODELIST.356"}, {"nodelist.356"}},
+       {std::nullopt, MemberRefusal::SameDay, {"NODELIST.356", "nodelist.356"}}},
+      {"a link", {link}, {std::nullopt, MemberRefusal::NotRegularFile, {"NODELIST.356"}}},
+      {"a link beside the list",
+       {{"NODELIST.356"}, link},
+       {std::nullopt, MemberRefusal::NameTwice, {"NODELIST.356"}}},
+      {"continued in another volume",
+       {spanning},
+       {std::nullopt, MemberRefusal::OtherVolume, {"NODELIST.356"}}},
+      {"in a directory",
+       {{"FIDO/NODELIST.356"}},
+       {std::nullopt, MemberRefusal::InDirectory, {"FIDO/NODELIST.356"}}},
+      {"above the archive",
+       {{"../NODELIST.356"}},
+       {std::nullopt, MemberRefusal::InDirectory, {"../NODELIST.356"}}},
+      {"under a drive",
+       {{"C:\\NODELIST.356"}},
+       {std::nullopt, MemberRefusal::InDirectory, {"C:\\NODELIST.356"}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SeriesMember(c.members, "NODELIST", SeriesKind::List), c.member)
-        << ::testing::PrintToString(c.members);
-  }
-  for (const char* path : {"FIDO/NODELIST.356", "../NODELIST.356", "C:\\NODELIST.356"}) {
-    const auto failure =
-        testing::FailureOf([&] { SeriesMember({path}, "NODELIST", SeriesKind::List); });
-    ASSERT_TRUE(failure.has_value()) << path;
-    EXPECT_EQ(failure->type, failure_type::kDamagedArchive) << path;
-    EXPECT_EQ(failure->location, loc::kReadArchiveMembers) << path;
+    const ArchiveMemberChoice choice = ChooseArchiveMember(c.members, "NODELIST", SeriesKind::List);
+    EXPECT_EQ(choice.member, c.choice.member) << c.what;
+    EXPECT_EQ(choice.refusal, c.choice.refusal) << c.what;
+    EXPECT_EQ(choice.named, c.choice.named) << c.what;
   }
 }
 

@@ -106,7 +106,7 @@ TEST(FirstLineMade, IsTheFirstLineAddedOrTheOldFirstLineCopied) {
   }
 }
 
-TEST(ApplyNodediff, AListMadeLargerThanTheBoundIsABadNodediff) {
+TEST(ApplyNodediff, AListMadeLargerThanTheBoundFailsAsTooLarge) {
   TempDir dir;
   // Each line made counts with its CR LF: ";A Day 2", "one", "two" and
   // "three" make 27 bytes.
@@ -114,7 +114,7 @@ TEST(ApplyNodediff, AListMadeLargerThanTheBoundIsABadNodediff) {
   EXPECT_EQ(Applied(kOld, diff, kMaxLine, 27), CrLfLines({";A Day 2", "one", "two", "three"}));
   const auto failure = FailureOf([&] { Applied(kOld, diff, kMaxLine, 26); });
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->type, failure_type::kBadNodediff);
+  EXPECT_EQ(failure->type, failure_type::kListTooLarge);
   EXPECT_EQ(failure->location, kLocation);
 }
 

@@ -1,0 +1,232 @@
+// The readers of files.h: TextReader, line by line, and ByteReader, at the
+// offsets it is asked for.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/archive_reader.h"
+#include "platform/dos_names.h"
+#include "platform/files.h"
+#include "platform/host_files.h"
+
+namespace rosta::platform {
+
+namespace {
+
+constexpr char kEndOfFileMark = '\x1A';
+
+// Runs a step of a file whose failure does not know the file yet (a read
+// from an archive member), naming it.
+template <typename Operation>
+auto OfFile(const std::string& hostPath, Operation operation) {
+  try {
+    return operation();
+  } catch (Failure& failure) {
+    NameTheFile(failure, hostPath);
+    throw;
+  }
+}
+
+}  // namespace
+
+TextReader::TextReader(const std::string& name, FailureLocation openLocation, Links links)
+    : TextReader(TextSource{name, {}, links}, openLocation) {}
+
+TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
+                       std::size_t blockSize) {
+  AtStep(openLocation, [&] {
+    hostPath_ = ResolveHostPath(source.file);
+    buffer_.Reserve(blockSize);
+    if (source.member.empty()) {
+      fd_ = OpenForReading(source.file, openLocation, source.links);
+    } else {
+      OfFile(hostPath_, [&] {
+        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+      });
+    }
+  });
+}
+
+TextReader::~TextReader() = default;
+
+std::size_t TextReader::ReadSource(FailureLocation location) {
+  if (member_) {
+    return OfFile(hostPath_,
+                  [&] { return member_->Read(buffer_.data(), buffer_.size(), location); });
+  }
+  ssize_t n;
+  do {
+    n = read(fd_.Get(), buffer_.data(), buffer_.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    RaiseHostError(errno, hostPath_, location);
+  }
+  return static_cast<std::size_t>(n);
+}
+
+bool TextReader::Fill(FailureLocation location) {
+  if (markSeen_ || physicalEnd_) {
+    return false;
+  }
+  bufferOffset_ += end_;
+  begin_ = 0;
+  end_ = 0;
+  end_ = ReadSource(location);
+  physicalEnd_ = end_ == 0;
+  nextCr_ = FindFromBegin('\r');
+  nextLf_ = FindFromBegin('\n');
+  nextMark_ = FindFromBegin(kEndOfFileMark);
+  ShowWatcher(0);
+  return end_ > 0;
+}
+
+std::string_view TextReader::LineEndBehind() const {
+  const std::string_view read(buffer_.data(), begin_);
+  if (read.ends_with("\r\n")) {
+    return "\r\n";
+  }
+  if (read.ends_with('\r') || read.ends_with('\n')) {
+    return read.substr(read.size() - 1);
+  }
+  return {};
+}
+
+void TextReader::WatchFromHere(ByteWatcher& watcher) {
+  watcher_ = &watcher;
+  ShowWatcher(begin_);
+}
+
+// The mark is never passed, so the watcher has seen everything once the
+// buffer holds it.
+void TextReader::ShowWatcher(std::size_t from) {
+  if (watcher_ == nullptr || markSeen_) {
+    return;
+  }
+  watcher_->See({buffer_.data() + from, nextMark_ - from});
+  if (nextMark_ < end_) {
+    watcher_ = nullptr;
+  }
+}
+
+std::size_t TextReader::FindFromBegin(char byte) const {
+  const void* const at = std::memchr(buffer_.data() + begin_, byte, end_ - begin_);
+  return at == nullptr ? end_
+                       : static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data());
+}
+
+// The first CR, LF or 1A at or after begin_, or end_. A known position is
+// searched again only once the reading has passed it, so a file whose lines
+// all end in LF is not searched for CR at every line.
+std::size_t TextReader::NextLineEnd() {
+  if (nextCr_ < begin_) {
+    nextCr_ = FindFromBegin('\r');
+  }
+  if (nextLf_ < begin_) {
+    nextLf_ = FindFromBegin('\n');
+  }
+  // The mark is never passed: reading ends there.
+  return std::min({nextCr_, nextLf_, nextMark_});
+}
+
+bool TextReader::AtEnd(FailureLocation location) {
+  if (begin_ == end_ && !Fill(location)) {
+    return true;
+  }
+  markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
+  return markSeen_;
+}
+
+bool TextReader::ReadLine(std::string& line, FailureLocation location) {
+  return ReadLineWithin(line, std::string::npos, location) != LineRead::End;
+}
+
+LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
+                                    FailureLocation location) {
+  line.clear();
+  if (AtEnd(location)) {
+    return LineRead::End;
+  }
+  return AtStep(location, [&] {
+    for (;;) {
+      const std::size_t stop = NextLineEnd();
+      const std::size_t room = maxLength - line.size();
+      if (stop - begin_ > room) {
+        line.append(buffer_.data() + begin_, room);
+        begin_ += room;
+        return LineRead::TooLong;
+      }
+      line.append(buffer_.data() + begin_, stop - begin_);
+      begin_ = stop;
+      if (stop == end_) {
+        if (!Fill(location)) {
+          return LineRead::Line;  // a last line without a line end
+        }
+        continue;
+      }
+      const char lineEnd = buffer_[stop];
+      if (lineEnd == kEndOfFileMark) {
+        markSeen_ = true;
+        return LineRead::Line;
+      }
+      ++begin_;
+      if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
+        ++begin_;
+      }
+      return LineRead::Line;
+    }
+  });
+}
+
+std::string_view TextReader::ReadBytes(FailureLocation location) {
+  if (AtEnd(location)) {
+    return {};
+  }
+  // The mark is never passed, so the next read stops there.
+  const std::string_view bytes(buffer_.data() + begin_, nextMark_ - begin_);
+  begin_ = nextMark_;
+  return bytes;
+}
+
+void TextReader::Close(FailureLocation location) {
+  member_.reset();
+  CloseFile(fd_, hostPath_, location);
+}
+
+ByteReader::ByteReader(const std::string& name, FailureLocation openLocation, Links links) {
+  AtStep(openLocation, [&] {
+    hostPath_ = ResolveHostPath(name);
+    fd_ = OpenForReading(name, openLocation, links);
+  });
+}
+
+ByteReader::~ByteReader() = default;
+
+std::size_t ByteReader::ReadAt(std::uint64_t offset, char* into, std::size_t size,
+                               FailureLocation location) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pread(fd_.Get(), into + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n < 0) {
+      RaiseHostError(errno, hostPath_, location);
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+void ByteReader::Close(FailureLocation location) {
+  CloseFile(fd_, hostPath_, location);
+}
+
+}  // namespace rosta::platform
