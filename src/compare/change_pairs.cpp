@@ -8,12 +8,19 @@
 
 #include "compare/line_blocks.h"
 #include "model/carried_address.h"
+#include "model/listing_details.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
 
 namespace rosta::compare {
 
 namespace {
+
+// The address a work file's line carries, before the details it may carry
+// for the JSON Lines report.
+std::string_view CarriedAddressOf(std::string_view line) {
+  return model::SplitCarriedAddress(model::SplitDetails(line).line).address;
+}
 
 // The lines of a block by address. The entries of one address are handed out
 // one at a time, in ascending order, each once.
@@ -33,7 +40,7 @@ class AddressIndex {
     taken_.assign(static_cast<std::size_t>(count) + 1, false);
     order_.clear();
     for (int entry = 1; entry <= count; ++entry) {
-      addresses_[entry] = model::SplitCarriedAddress(block[entry]).address;
+      addresses_[entry] = CarriedAddressOf(block[entry]);
       if (!addresses_[entry].empty()) {
         order_.push_back(entry);
       }
@@ -83,15 +90,29 @@ struct Pairing {
 
   model::RunContext& run;
   AddressIndex index;
-  std::string line;  // a line of the previous listing being read
+  std::string line;   // a line of the previous listing being read
+  std::string shown;  // a line as the report shows it, with its details
 };
 
 // A line as the report shows it, or as the next block must read it.
 enum class Kept { Carrying, Shown };
 
-void WriteLineAs(platform::TextWriter& file, std::string_view line, Kept kept,
+// Shown, a line keeps the details it carries and loses its address.
+void WriteLineAs(Pairing& p, platform::TextWriter& file, std::string_view line, Kept kept,
                  FailureLocation location) {
-  file.WriteLine(kept == Kept::Shown ? model::SplitCarriedAddress(line).text : line, location);
+  if (kept == Kept::Carrying) {
+    file.WriteLine(line, location);
+    return;
+  }
+  const model::DetailedLine detailed = model::SplitDetails(line);
+  const std::string_view text = model::SplitCarriedAddress(detailed.line).text;
+  if (detailed.details.empty()) {
+    file.WriteLine(text, location);
+    return;
+  }
+  p.shown.assign(text);
+  model::AttachDetails(p.shown, detailed.details);
+  file.WriteLine(p.shown, location);
 }
 
 // Reads what is left of the previous listing past the block: a line whose
@@ -103,10 +124,10 @@ void TakePartners(Pairing& p, Kept kept) {
   platform::TextWriter goneLeft(kSecondScratchFile, platform::WriteMode::CreateNew,
                                 loc::kCreateSecondPairingScratch);
   while (gone.ReadLine(p.line, loc::kReadSecondForPairing)) {
-    if (const int entry = p.index.Take(model::SplitCarriedAddress(p.line).address); entry != 0) {
+    if (const int entry = p.index.Take(CarriedAddressOf(p.line)); entry != 0) {
       std::swap(p.run.blockB[entry], p.line);
     } else {
-      WriteLineAs(goneLeft, p.line, kept, loc::kWriteSecondAfterPairing);
+      WriteLineAs(p, goneLeft, p.line, kept, loc::kWriteSecondAfterPairing);
     }
   }
   goneLeft.Close(loc::kReplaceSecondAfterPairing);
@@ -121,11 +142,11 @@ void WriteBlockResults(Pairing& p, int count, platform::TextWriter& changed,
                        platform::TextWriter& newLeft) {
   for (int entry = 1; entry <= count; ++entry) {
     if (p.index.IsTaken(entry)) {
-      WriteLineAs(changed, p.run.blockB[entry], Kept::Shown, loc::kWriteChangedLine);
-      WriteLineAs(changed, p.run.blockA[entry], Kept::Shown, loc::kWriteChangedLine);
+      WriteLineAs(p, changed, p.run.blockB[entry], Kept::Shown, loc::kWriteChangedLine);
+      WriteLineAs(p, changed, p.run.blockA[entry], Kept::Shown, loc::kWriteChangedLine);
       p.run.state.counts.Pair();
     } else {
-      WriteLineAs(newLeft, p.run.blockA[entry], Kept::Shown, loc::kWriteFirstAfterPairing);
+      WriteLineAs(p, newLeft, p.run.blockA[entry], Kept::Shown, loc::kWriteFirstAfterPairing);
     }
   }
   ClearBlock(p.run.blockA);

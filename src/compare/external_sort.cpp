@@ -14,6 +14,7 @@
 
 #include "compare/line_blocks.h"
 #include "compare/phases.h"
+#include "model/listing_details.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
@@ -51,6 +52,13 @@ constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 
 unsigned char Folded(char byte) {
   return kFold[static_cast<unsigned char>(byte)];
+}
+
+bool KeyLess(std::string_view left, std::string_view right, SortKeys keys) {
+  if (keys == SortKeys::WithoutDetails) {
+    return FoldedKeyLess(model::SplitDetails(left).line, model::SplitDetails(right).line);
+  }
+  return FoldedKeyLess(left, right);
 }
 
 // The block size of a pass: odd passes 3000 lines, even ones 1875.
@@ -104,7 +112,7 @@ void ReplaceResult(const SortFiles& files, FailureLocation deleteLocation,
 // One pass: every block read, sorted and written to the scratch file, which
 // then takes the result file's place.
 PassResult RunSortPass(const SortFiles& files, int pass, model::RunContext& run,
-                       std::string& lastOfBlock) {
+                       std::string& lastOfBlock, SortKeys keys) {
   platform::TextReader input(files.result, files.openResult, platform::Links::Refused);
   platform::TextWriter output(files.scratch, platform::WriteMode::CreateNew, files.createScratch);
   platform::WriteRow(run.console,
@@ -121,7 +129,7 @@ PassResult RunSortPass(const SortFiles& files, int pass, model::RunContext& run,
       lastBlock = true;
     }
     run.console.Write(run.messages.Text(text::MsgSortBegins));
-    result.exchanged = SortBlock(block, count, run.console, run.spinner) || result.exchanged;
+    result.exchanged = SortBlock(block, count, run.console, run.spinner, keys) || result.exchanged;
     run.console.EndRow();
     platform::WriteRow(run.console, run.messages.Text(text::MsgBlockEndOutputing));
     for (int p = 1; p <= count; ++p) {
@@ -130,7 +138,7 @@ PassResult RunSortPass(const SortFiles& files, int pass, model::RunContext& run,
     platform::WriteRow(run.console, run.messages.Text(text::MsgBlockOutputFinished));
 
     if (count > 0) {
-      if (result.lineCount > 0 && FoldedKeyLess(block[1], lastOfBlock)) {
+      if (result.lineCount > 0 && KeyLess(block[1], lastOfBlock, keys)) {
         result.inOrder = false;
       }
       lastOfBlock = block[count];
@@ -166,11 +174,11 @@ void SkipLines(RunReader& run, std::int64_t count) {
 
 // The reader whose head comes first; on equal keys the earlier run's, which
 // keeps equal lines in their order.
-RunReader* FirstHead(std::array<RunReader, kMergeFanIn>& readers, int count) {
+RunReader* FirstHead(std::array<RunReader, kMergeFanIn>& readers, int count, SortKeys keys) {
   RunReader* first = nullptr;
   for (int r = 0; r < count; ++r) {
     RunReader& candidate = readers[r];
-    if (candidate.hasHead && (first == nullptr || FoldedKeyLess(candidate.head, first->head))) {
+    if (candidate.hasHead && (first == nullptr || KeyLess(candidate.head, first->head, keys))) {
       first = &candidate;
     }
   }
@@ -180,7 +188,7 @@ RunReader* FirstHead(std::array<RunReader, kMergeFanIn>& readers, int count) {
 // Joins each group of kMergeFanIn neighbouring runs of `runLength` lines
 // into one, through the scratch file.
 void MergeStep(const SortFiles& files, std::int64_t runLength, std::int64_t lineCount,
-               std::array<RunReader, kMergeFanIn>& readers) {
+               std::array<RunReader, kMergeFanIn>& readers, SortKeys keys) {
   const std::int64_t runCount = (lineCount + runLength - 1) / runLength;
   const int readerCount = static_cast<int>(std::min<std::int64_t>(kMergeFanIn, runCount));
   platform::TextWriter output(files.scratch, platform::WriteMode::CreateNew,
@@ -199,7 +207,7 @@ void MergeStep(const SortFiles& files, std::int64_t runLength, std::int64_t line
       readers[r].left = runLength;
       ReadHead(readers[r]);
     }
-    while (RunReader* first = FirstHead(readers, readerCount)) {
+    while (RunReader* first = FirstHead(readers, readerCount, keys)) {
       output.WriteLine(first->head, loc::kWriteMergedLine);
       ReadHead(*first);
     }
@@ -212,11 +220,11 @@ void MergeStep(const SortFiles& files, std::int64_t runLength, std::int64_t line
   ReplaceResult(files, loc::kDeleteAfterMerge, loc::kRenameAfterMerge);
 }
 
-void MergeSortedRuns(const SortFiles& files, const PassResult& pass) {
+void MergeSortedRuns(const SortFiles& files, const PassResult& pass, SortKeys keys) {
   std::array<RunReader, kMergeFanIn> readers;
   for (std::int64_t runLength = pass.blockSize; runLength < pass.lineCount;
        runLength *= kMergeFanIn) {
-    MergeStep(files, runLength, pass.lineCount, readers);
+    MergeStep(files, runLength, pass.lineCount, readers, keys);
   }
 }
 
@@ -237,7 +245,7 @@ bool FoldedKeyLess(std::string_view left, std::string_view right) {
 // The gaps are 2^k - 1, from below half the smallest power of two (at least
 // 4) that holds the block, down to 1.
 bool SortBlock(model::BlockTable& table, int count, platform::Console& console,
-               util::SpinnerPhase& spinner) {
+               util::SpinnerPhase& spinner, SortKeys keys) {
   int power = 4;
   while (power < count) {
     power *= 2;
@@ -245,7 +253,7 @@ bool SortBlock(model::BlockTable& table, int count, platform::Console& console,
   bool exchanged = false;
   for (int gap = power / 2 - 1; gap > 0; gap = (gap - 1) / 2) {
     for (int i = 1; i <= count - gap; ++i) {
-      for (int j = i; j > 0 && FoldedKeyLess(table[j + gap], table[j]); j -= gap) {
+      for (int j = i; j > 0 && KeyLess(table[j + gap], table[j], keys); j -= gap) {
         std::swap(table[j], table[j + gap]);
         exchanged = true;
         util::AdvanceSpinner(console, spinner);
@@ -259,12 +267,14 @@ void SortWorkFile(WorkFile file, model::RunContext& run) {
   const SortFiles& files = file == WorkFile::First ? kFirstFiles : kSecondFiles;
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(files.title));
+  const SortKeys keys =
+      model::CarriesDetails(run.options) ? SortKeys::WithoutDetails : SortKeys::WholeLines;
   std::string lastOfBlock;
   for (int pass = 1;; ++pass) {
-    const PassResult result = RunSortPass(files, pass, run, lastOfBlock);
+    const PassResult result = RunSortPass(files, pass, run, lastOfBlock, keys);
     if (!result.exchanged) {
       if (!result.inOrder) {
-        MergeSortedRuns(files, result);
+        MergeSortedRuns(files, result, keys);
       }
       return;
     }

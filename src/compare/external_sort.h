@@ -18,10 +18,15 @@ namespace rosta::compare {
 // no copy.
 bool FoldedKeyLess(std::string_view left, std::string_view right);
 
+// What of a line its key is made of: the whole line, or the line without the
+// details it carries for the JSON Lines report (model/listing_details.h), so
+// that the details change no order.
+enum class SortKeys { WholeLines, WithoutDetails };
+
 // Sorts entries 1 to count of a table by their keys, with a diminishing-gap
 // insertion sort, turning the spinner once per exchange. True when it
 // exchanged any two lines.
 bool SortBlock(model::BlockTable& table, int count, platform::Console& console,
-               util::SpinnerPhase& spinner);
+               util::SpinnerPhase& spinner, SortKeys keys = SortKeys::WholeLines);
 
 }  // namespace rosta::compare

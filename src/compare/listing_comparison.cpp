@@ -30,6 +30,7 @@
 #include "compare/match_bits.h"
 #include "compare/number_sort.h"
 #include "compare/phases.h"
+#include "model/listing_details.h"
 #include "platform/console.h"
 #include "util/failure_locations.h"
 #include "util/spinner.h"
@@ -96,6 +97,7 @@ struct ListingFiles {
   const std::string& listing;
   const std::string& records;
   const std::string& scratch;  // takes the listing's name at the end
+  const std::string& details;  // while the run carries them
   RecordSteps recordSteps;
   FailureLocation openRecords;
   FailureLocation readRecord;
@@ -105,6 +107,7 @@ struct ListingFiles {
 const ListingFiles kFirstListing{.listing = kFirstWorkFile,
                                  .records = kFirstRecordFile,
                                  .scratch = kFirstScratchFile,
+                                 .details = model::kFirstDetailsFile,
                                  .recordSteps = {.openListing = loc::kOpenComparisonFiles,
                                                  .createRecords = loc::kCreateFirstRecords,
                                                  .readLine = loc::kReadFirstForRecords,
@@ -117,6 +120,7 @@ const ListingFiles kFirstListing{.listing = kFirstWorkFile,
 const ListingFiles kSecondListing{.listing = kSecondWorkFile,
                                   .records = kSecondRecordFile,
                                   .scratch = kSecondScratchFile,
+                                  .details = model::kSecondDetailsFile,
                                   .recordSteps = {.openListing = loc::kOpenComparisonFiles,
                                                   .createRecords = loc::kCreateSecondRecords,
                                                   .readLine = loc::kReadSecondForRecords,
@@ -782,16 +786,50 @@ struct KeepSteps {
   FailureLocation deleteRecords;
 };
 
+// The details of a listing's lines, read in the listing's order: the line
+// of details of each line asked for, in ascending order, is read once.
+class LineDetails {
+ public:
+  explicit LineDetails(const std::string& name)
+      : file_(name, loc::kOpenDetails, platform::Links::Refused) {}
+
+  // The details of line n (from 0), or none when the file ends before it.
+  std::string_view Of(std::int64_t n) {
+    while (next_ <= n) {
+      if (!file_.ReadLine(details_, loc::kReadDetails)) {
+        details_.clear();
+        break;
+      }
+      ++next_;
+    }
+    return details_;
+  }
+  void Close() { file_.Close(loc::kReadDetails); }
+
+ private:
+  platform::TextReader file_;
+  std::string details_;
+  std::int64_t next_ = 0;
+};
+
 // Writes the unmatched lines of a listing, in order, to its scratch file,
-// which then takes the listing's name. The listing stays whole until its
-// replacement is written and closed.
-void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps) {
+// which then takes the listing's name, each with its details when the run
+// carries them. The listing stays whole until its replacement is written and
+// closed.
+void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps, bool withDetails) {
   platform::TextWriter output(kept.files.scratch, platform::WriteMode::CreateNew,
                               steps.openScratch);
+  std::optional<LineDetails> details;
+  if (withDetails) {
+    details.emplace(kept.files.details);
+  }
   std::string line;
   for (std::int64_t n = kept.matched.NextUnmatched(0); n < kept.lines;
        n = kept.matched.NextUnmatched(n + 1)) {
     kept.texts.Read(kept.records.At(n, kept.files.readRecord), line, steps.read);
+    if (details) {
+      model::AttachDetails(line, details->Of(n));
+    }
     output.WriteLine(line, steps.write);
   }
   output.Close(steps.closeScratch);
@@ -800,25 +838,34 @@ void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps) {
   platform::DeleteFile(kept.files.listing, steps.deleteListing);
   platform::RenameFile(kept.files.scratch, kept.files.listing, steps.renameScratch);
   platform::DeleteFile(kept.files.records, steps.deleteRecords);
+  if (details) {
+    details->Close();
+    platform::DeleteFile(kept.files.details, loc::kDeleteDetails);
+  }
 }
 
 void KeepResults(Comparison& c) {
-  KeepUnmatchedLines(c.second, {.read = loc::kReadSecondLeft,
-                                .closeListing = loc::kReplaceSecondListing,
-                                .openScratch = loc::kOpenSecondScratch,
-                                .write = loc::kWriteSecondBlockLine,
-                                .closeScratch = loc::kCloseSecondScratch,
-                                .deleteListing = loc::kReplaceSecondListing,
-                                .renameScratch = loc::kReplaceSecondListing,
-                                .deleteRecords = loc::kDeleteRecords});
-  KeepUnmatchedLines(c.first, {.read = loc::kReadFirstLeft,
-                               .closeListing = loc::kClosePassFiles,
-                               .openScratch = loc::kOpenFirstScratch,
-                               .write = loc::kWriteFirstBlockLine,
-                               .closeScratch = loc::kCloseFirstScratch,
-                               .deleteListing = loc::kDeleteFirstListing,
-                               .renameScratch = loc::kRenameFirstScratch,
-                               .deleteRecords = loc::kDeleteRecords});
+  const bool withDetails = model::CarriesDetails(c.run.options);
+  KeepUnmatchedLines(c.second,
+                     {.read = loc::kReadSecondLeft,
+                      .closeListing = loc::kReplaceSecondListing,
+                      .openScratch = loc::kOpenSecondScratch,
+                      .write = loc::kWriteSecondBlockLine,
+                      .closeScratch = loc::kCloseSecondScratch,
+                      .deleteListing = loc::kReplaceSecondListing,
+                      .renameScratch = loc::kReplaceSecondListing,
+                      .deleteRecords = loc::kDeleteRecords},
+                     withDetails);
+  KeepUnmatchedLines(c.first,
+                     {.read = loc::kReadFirstLeft,
+                      .closeListing = loc::kClosePassFiles,
+                      .openScratch = loc::kOpenFirstScratch,
+                      .write = loc::kWriteFirstBlockLine,
+                      .closeScratch = loc::kCloseFirstScratch,
+                      .deleteListing = loc::kDeleteFirstListing,
+                      .renameScratch = loc::kRenameFirstScratch,
+                      .deleteRecords = loc::kDeleteRecords},
+                     withDetails);
 }
 
 }  // namespace

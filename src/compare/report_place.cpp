@@ -14,18 +14,41 @@ void CheckReportPlace(const model::RunOptions& options) {
   }
 }
 
+namespace {
+
+// Nothing is appended to where the report is written to the output.
+bool AppendsToReport(const model::RunOptions& options) {
+  return !options.overwriteOutput && !platform::NamesStandardOutput(options.outputName);
+}
+
+constexpr char kJsonLinesStart = '{';
+
+}  // namespace
+
 EncodingMix ReportEncodingMix(const model::RunOptions& options) {
-  // Nothing is appended to where the report is written to the output.
-  if (options.overwriteOutput || platform::NamesStandardOutput(options.outputName)) {
+  if (!AppendsToReport(options)) {
     return EncodingMix::None;
   }
+  // JSON Lines are UTF-8 whatever UTF8 says.
+  const bool utf8 = options.utf8Report || options.jsonReport;
   const auto held = platform::EncodingOfFile(options.outputName, loc::kReadReportForEncoding);
   const platform::TextEncoding other =
-      options.utf8Report ? platform::TextEncoding::Cp850 : platform::TextEncoding::Utf8;
+      utf8 ? platform::TextEncoding::Cp850 : platform::TextEncoding::Utf8;
   if (held != other) {
     return EncodingMix::None;
   }
-  return options.utf8Report ? EncodingMix::Utf8IntoCp850 : EncodingMix::Cp850IntoUtf8;
+  return utf8 ? EncodingMix::Utf8IntoCp850 : EncodingMix::Cp850IntoUtf8;
+}
+
+FormMix ReportFormMix(const model::RunOptions& options) {
+  if (!AppendsToReport(options)) {
+    return FormMix::None;
+  }
+  const auto first = platform::FirstByteOfFile(options.outputName, loc::kReadReportForEncoding);
+  if (!first || (*first == kJsonLinesStart) == options.jsonReport) {
+    return FormMix::None;
+  }
+  return options.jsonReport ? FormMix::JsonIntoText : FormMix::TextIntoJson;
 }
 
 }  // namespace rosta::compare

@@ -20,4 +20,13 @@ void CheckReportPlace(const model::RunOptions& options);
 enum class EncodingMix { None, Utf8IntoCp850, Cp850IntoUtf8 };
 EncodingMix ReportEncodingMix(const model::RunOptions& options);
 
+// What appending this run's report would mix into the report it holds: JSON
+// Lines into a text report or a text report into JSON Lines. JSON Lines
+// begin with "{", a text report with a blank line. Nothing is mixed into a
+// report written anew, one that does not exist yet or is empty, or one that
+// is no regular file. Reads the report's first byte, failing at 7495;
+// changes nothing.
+enum class FormMix { None, JsonIntoText, TextIntoJson };
+FormMix ReportFormMix(const model::RunOptions& options);
+
 }  // namespace rosta::compare

@@ -1,7 +1,8 @@
 // The report: a header, the lines only the newest listing has, the lines
 // only the previous one has, the changed systems when they are paired, and a
-// closing line. The result files are deleted once the report holds them. A
-// run that fails leaves the report as it was (platform/guarded_writer.h).
+// closing line; with JSON, the same systems as JSON Lines (report_json.h).
+// The result files are deleted once the report holds them. A run that fails
+// leaves the report as it was (platform/guarded_writer.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,8 @@
 #include "compare/change_pairs.h"
 #include "compare/line_blocks.h"
 #include "compare/phases.h"
-#include "model/pass_over.h"
+#include "compare/report_files.h"
+#include "compare/report_json.h"
 #include "platform/console.h"
 #include "platform/cp850.h"
 #include "platform/guarded_writer.h"
@@ -107,11 +109,8 @@ void CopyPairs(platform::TextReader& input, ReportLines& report, const model::Ru
   std::string before;
   std::string after;
   std::string marks;
-  while (input.ReadLine(before, loc::kReadChangedForReport)) {
+  while (ReadChangedPair(input, before, after)) {
     report.Write(before, loc::kWriteChangedToReport);
-    if (!input.ReadLine(after, loc::kReadChangedForReport)) {
-      return;
-    }
     report.Write(after, loc::kWriteChangedToReport);
     MarkChangedColumns(before, after, options, marks);
     report.Write(marks.empty() ? kBlankLine : marks, loc::kWriteChangedToReport);
@@ -132,13 +131,15 @@ void CopyChangedSystems(const model::RunContext& run, ReportLines& report) {
 }  // namespace
 
 void WriteReport(model::RunContext& run) {
+  if (run.options.jsonReport) {
+    WriteJsonReport(run);
+    return;
+  }
   const text::MessageCatalogue& messages = run.messages;
   platform::TextReader newSystems(kFirstWorkFile, loc::kOpenFirstForReport,
                                   platform::Links::Refused);
-  platform::GuardedTextWriter report(
-      run.options.outputName,
-      run.options.overwriteOutput ? platform::WriteMode::Create : platform::WriteMode::Append,
-      loc::kOpenReport);
+  platform::GuardedTextWriter report(run.options.outputName, ReportMode(run.options),
+                                     loc::kOpenReport);
   ReportLines lines(report, run.options);
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgWritingOutputFile));
@@ -174,31 +175,15 @@ void WriteReport(model::RunContext& run) {
   if (listsChanged) {
     CopyChangedSystems(run, lines);
   }
-  // Everything copied must be on disk before the result files go: a full
-  // disk then fails the run while they still exist.
   report.Flush();
-
-  model::PassOver(loc::kCloseSecondAfterReport,
-                  [&] { goneSystems.Close(loc::kCloseSecondAfterReport); });
-  model::PassOver(loc::kDeleteSecondAfterReport,
-                  [] { platform::DeleteFile(kSecondWorkFile, loc::kDeleteSecondAfterReport); });
-  model::PassOver(loc::kDeleteFirstAfterReport,
-                  [] { platform::DeleteFile(kFirstWorkFile, loc::kDeleteFirstAfterReport); });
-  if (listsChanged) {
-    model::PassOver(loc::kDeleteChangedAfterReport,
-                    [] { platform::DeleteFile(kChangedWorkFile, loc::kDeleteChangedAfterReport); });
-  }
+  LetGoResultFiles(goneSystems, listsChanged);
 
   // A message ends with its last row.
   if (!run.options.postReport) {
     lines.Write(kBlankLine, loc::kWriteReportClosingBlank);
     lines.Write(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);
   }
-  // The close is passed over when it fails; the lines must not be lost with
-  // it, so they are on the disk first.
-  report.Sync(loc::kSyncReport);
-  model::PassOver(loc::kCloseReport, [&] { report.Close(loc::kCloseReport); });
-  report.Keep(loc::kReplaceReport);
+  KeepReport(report);
 }
 
 }  // namespace rosta::compare

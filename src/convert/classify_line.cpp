@@ -215,7 +215,7 @@ void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conve
   if (!PassesAddressFilters(address, conversion.options)) {
     return;
   }
-  BuildListingLine(NodeEntry{address, name.listed, rest, name.field}, conversion);
+  BuildListingLine(NodeEntry{address, name.listed, rest, name.field, line}, conversion);
 }
 
 }  // namespace

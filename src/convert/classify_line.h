@@ -31,6 +31,9 @@ struct Conversion {
   platform::TextWriter& workFile;
   // Where each listing line's record goes as it is written, if anywhere.
   model::ListingRecorder* records = nullptr;
+  // Where each listing line's details go, while the report asks for them.
+  platform::TextWriter* details = nullptr;
+  std::string detailsLine;
   const ColumnPlan columnPlan;
   // The fastest the processor offers; a test may ask for another.
   ScanUnit scanUnit = FastestScanUnit();

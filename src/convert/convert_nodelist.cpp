@@ -13,6 +13,7 @@
 
 #include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
+#include "model/listing_details.h"
 #include "platform/console.h"
 #include "platform/file_bytes.h"
 #include "platform/files.h"
@@ -79,25 +80,57 @@ class ProgressRow {
   std::int32_t drawn_ = 0;
 };
 
-// The files one conversion writes: the listing and the records of its lines.
+// The files one conversion writes: the listing, the records of its lines and,
+// while the report asks for them, their details.
 struct ListingOutput {
-  explicit ListingOutput(int fileNumber)
+  ListingOutput(int fileNumber, const model::RunOptions& options)
       : first(fileNumber == 1),
         workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
                  platform::WriteMode::CreateNew,
                  first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile),
         records(first ? model::kFirstRecordFile : model::kSecondRecordFile,
                 first ? loc::kCreateFirstRecords : loc::kCreateSecondRecords,
-                first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord) {}
+                first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord) {
+    if (model::CarriesDetails(options)) {
+      details.emplace(first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
+                      platform::WriteMode::CreateNew,
+                      first ? loc::kCreateFirstDetails : loc::kCreateSecondDetails);
+    }
+  }
+
+  // The conversion writes into these files.
+  void Serve(Conversion& conversion) {
+    conversion.records = &records;
+    conversion.details = details ? &*details : nullptr;
+  }
 
   void Close() {
     workFile.Close(loc::kCloseConversionFiles);
     records.Close(first ? loc::kCloseFirstRecords : loc::kCloseSecondRecords);
+    if (details) {
+      details->Close(loc::kCloseConversionFiles);
+    }
+  }
+
+  // Closes and deletes them, dropping what is buffered.
+  void Drop() {
+    workFile.Abandon();
+    records.Abandon();
+    platform::DeleteFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
+                         loc::kDropSecondConversion);
+    platform::DeleteFile(first ? model::kFirstRecordFile : model::kSecondRecordFile,
+                         loc::kDropSecondConversion);
+    if (details) {
+      details->Abandon();
+      platform::DeleteFile(first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
+                           loc::kDropSecondConversion);
+    }
   }
 
   const bool first;
   platform::TextWriter workFile;
   model::ListingRecorder records;
+  std::optional<platform::TextWriter> details;
 };
 
 // How far a conversion has read: the lines, and whether the last one read
@@ -171,9 +204,9 @@ void ConvertLines(platform::TextReader& nodelist, Conversion& conversion, Conver
 void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::TextSource& source) {
   run.state.lineCounter = 0;
   platform::TextReader nodelist(source, loc::kOpenNodelist);
-  ListingOutput output(fileNumber);
+  ListingOutput output(fileNumber, run.options);
   Conversion conversion(run.options, run.position, output.workFile);
-  conversion.records = &output.records;
+  output.Serve(conversion);
   std::string line;
   ProgressRow row(run.messages, run.console);
   LinesRead read;
@@ -274,7 +307,7 @@ class SecondConversion {
   // once it knows that position.
   void Convert(const model::RunOptions& options, const platform::TextSource& source) {
     platform::TextReader nodelist(source, loc::kOpenNodelist);
-    ListingOutput output(2);
+    ListingOutput output(2, options);
     ConvertedCrc crc(options);
     try {
       ConvertFromFirstZone(nodelist, output, crc, options);
@@ -295,10 +328,7 @@ class SecondConversion {
       crc.LineRead(read.count, line, nodelist);
       const LineStart start = StartOf(line);
       if (start == LineStart::kOtherEntry) {
-        output.workFile.Abandon();
-        output.records.Abandon();
-        platform::DeleteFile(model::kSecondWorkFile, loc::kDropSecondConversion);
-        platform::DeleteFile(model::kSecondRecordFile, loc::kDropSecondConversion);
+        output.Drop();
         return;
       }
       if (start == LineStart::kZone) {
@@ -318,7 +348,7 @@ class SecondConversion {
   void ConvertFrom(std::string& line, platform::TextReader& nodelist, ListingOutput& output,
                    ConvertedCrc& crc, const model::RunOptions& options) {
     Conversion conversion(options, position, output.workFile);
-    conversion.records = &output.records;
+    output.Serve(conversion);
     ClassifyLine(line, conversion);
     positionSet = true;
     ConvertLines(nodelist, conversion, crc, read, line,

@@ -13,6 +13,7 @@
 #include "convert/modem_speed.h"
 #include "model/carried_address.h"
 #include "model/columns.h"
+#include "model/listing_details.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
 
@@ -131,6 +132,17 @@ class ListingLayout {
 
   std::size_t Length() const { return length_; }
 
+  // Calls use(text) for the text of each column of the written line, in
+  // order, without its padding.
+  template <class Use>
+  void ForEachColumnText(std::string_view line, Use&& use) const {
+    std::size_t begin = 0;
+    for (const PlannedColumn& column : plan_.columns) {
+      use(line.substr(begin, Text(column).size()));
+      begin += Span(column);
+    }
+  }
+
   // The first address column of the line, which the plan holds.
   model::AddressSpan Address() const {
     std::size_t begin = 0;
@@ -175,6 +187,19 @@ class ListingLayout {
   std::size_t length_ = 0;
 };
 
+// The entry's address, the text of each column as the line lists it, and the
+// entry as its nodelist has it.
+void WriteDetails(const NodeEntry& entry, const ListingLayout& layout, std::string_view line,
+                  Conversion& conversion) {
+  std::string& details = conversion.detailsLine;
+  details.clear();
+  model::AppendDetailsField(details, entry.address);
+  layout.ForEachColumnText(
+      line, [&details](std::string_view text) { model::AppendDetailsField(details, text); });
+  model::AppendDetailsField(details, entry.line);
+  conversion.details->WriteLine(details, loc::kWriteListingDetails);
+}
+
 }  // namespace
 
 ColumnPlan PlanColumns(const model::RunOptions& options) {
@@ -216,6 +241,9 @@ void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
   std::copy(carried.begin(), carried.end(), line + layout.Length());
   if (conversion.records != nullptr) {
     conversion.records->Add({line, length});
+  }
+  if (conversion.details != nullptr) {
+    WriteDetails(entry, layout, {line, layout.Length()}, conversion);
   }
 }
 

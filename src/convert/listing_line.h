@@ -22,6 +22,7 @@ struct NodeEntry {
   std::string_view name;             // cut, marked for Pvt, Down and Hold
   std::string_view rest;             // location, operator, telephone, speed and flags
   std::string_view systemName = {};  // the name field as the nodelist has it
+  std::string_view line = {};        // the nodelist's line of the entry, as it stands
 };
 
 // The texts of an entry that its columns show, cut to their widths.
@@ -63,7 +64,8 @@ void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options
                         std::string& line);
 
 // The same, composed where the conversion's work file will write it, with
-// where its address lies when the plan says so.
+// where its address lies when the plan says so, and its details beside it
+// while the conversion writes them (model/listing_details.h).
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion);
 
 }  // namespace rosta::convert

@@ -1,6 +1,7 @@
 // The columns a listing line can show, one row each: the letter that orders
 // it, its name on the settings screen, the width setting with its keyword in
-// the configuration file, and the field of the entry it shows. The command
+// the configuration file, the field of the entry it shows, and its key in the
+// JSON Lines report. The command
 // line, the configuration file, the settings screen and the listing line all
 // read this table, so a new column is a new row, its texts, and the taking of
 // its field where that field is new.
@@ -41,6 +42,8 @@ struct Column {
   // width of 0 or above the maximum refuses the line.
   std::string_view widthKeyword = {};
   int maxWidth = 0;
+  // Its key in the objects of the JSON Lines report, which scripts rely on.
+  std::string_view key = {};
 };
 
 // In the order the configuration file tries the width keywords.
@@ -50,41 +53,47 @@ inline constexpr auto kColumns = std::to_array<Column>({
      .field = ColumnField::kAddress,
      .width = &RunOptions::addressWidth,
      .widthKeyword = "ADR",
-     .maxWidth = 20},
+     .maxWidth = 20,
+     .key = "address"},
     {.letter = 'B',
      .name = text::MsgColumnBbsName,
      .field = ColumnField::kName,
      .blanksQuotes = true,
      .width = &RunOptions::bbsNameWidth,
      .widthKeyword = "BBS",
-     .maxWidth = 50},
+     .maxWidth = 50,
+     .key = "name"},
     {.letter = 'L',
      .name = text::MsgColumnLocation,
      .field = ColumnField::kLocation,
      .blanksQuotes = true,
      .width = &RunOptions::locationWidth,
      .widthKeyword = "LOC",
-     .maxWidth = 20},
+     .maxWidth = 20,
+     .key = "location"},
     {.letter = 'O',
      .name = text::MsgColumnOperator,
      .field = ColumnField::kOperator,
      .blanksQuotes = true,
      .width = &RunOptions::operatorWidth,
      .widthKeyword = "SYS",
-     .maxWidth = 25},
+     .maxWidth = 25,
+     .key = "operator"},
     {.letter = 'T',
      .name = text::MsgColumnTelephone,
      .field = ColumnField::kTelephone,
      .width = &RunOptions::phoneWidth,
      .widthKeyword = "TEL",
-     .maxWidth = 20},
-    {.letter = 'V', .name = text::MsgColumnSpeed, .field = ColumnField::kSpeed},
+     .maxWidth = 20,
+     .key = "phone"},
+    {.letter = 'V', .name = text::MsgColumnSpeed, .field = ColumnField::kSpeed, .key = "speed"},
     {.letter = 'I',
      .name = text::MsgColumnInternet,
      .field = ColumnField::kInternet,
      .width = &RunOptions::internetWidth,
      .widthKeyword = "INT",
-     .maxWidth = 50},
+     .maxWidth = 50,
+     .key = "internet"},
 });
 
 // A column order is this mark followed by column letters.

@@ -32,6 +32,9 @@ struct RunOptions {
   bool skipPrivate = false;
   bool skipDown = false;
   bool skipHold = false;
+  // The previous list is the latest dated at least this many days before
+  // the newest; 0 for the list before the newest.
+  int sinceDays = 0;
   bool netFilterOn = false;
   std::string netFilter;
   std::string columnOrder;  // empty until the settings are completed (CompleteSettings)
@@ -49,6 +52,8 @@ struct RunOptions {
   bool summarizeReport = false;
   // The report written in UTF-8 instead of code page 850.
   bool utf8Report = false;
+  // The report's section written as JSON Lines, in UTF-8, instead of text.
+  bool jsonReport = false;
   // The exit status tells a script the outcome as diff does: 0 no change,
   // 1 changes, 2 a refusal or a failure.
   bool statusByChanges = false;

@@ -32,6 +32,8 @@ inline const std::string kFirstRecordFile = "TEMP06.WRK";
 // The lists made from nodediffs, in turn: each diff is applied to the list
 // the one before made.
 inline const std::array<std::string, 2> kMadeListFiles = {"TEMP07.WRK", "TEMP08.WRK"};
+// A list made on the way that is compared, held apart from those in turn.
+inline const std::string kHeldMadeListFile = "TEMP15.WRK";
 // The changed systems, paired after the comparison and the sort.
 inline const std::string kChangedWorkFile = "TEMP09.WRK";
 // The keys of both listings joined, the runs of their sort, and the lines
@@ -39,11 +41,15 @@ inline const std::string kChangedWorkFile = "TEMP09.WRK";
 inline const std::string kJoinFile = "TEMP10.WRK";
 inline const std::string kJoinRunsFile = "TEMP11.WRK";
 inline const std::string kCandidateFile = "TEMP12.WRK";
+// The details of TEMP01.WRK's and of TEMP02.WRK's lines, line for line, while
+// the report is written as JSON Lines (model/listing_details.h).
+inline const std::string kFirstDetailsFile = "TEMP13.WRK";
+inline const std::string kSecondDetailsFile = "TEMP14.WRK";
 // Every work file a run makes.
-inline const std::array<std::string, 12> kEveryWorkFile = {
-    kFirstWorkFile,     kSecondWorkFile,  kSecondRecordFile, kFirstScratchFile,
-    kSecondScratchFile, kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1],
-    kChangedWorkFile,   kJoinFile,        kJoinRunsFile,     kCandidateFile};
+inline const std::array<std::string, 15> kEveryWorkFile = {
+    kFirstWorkFile,   kSecondWorkFile,   kSecondRecordFile, kFirstScratchFile,  kSecondScratchFile,
+    kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1], kChangedWorkFile,   kJoinFile,
+    kJoinRunsFile,    kCandidateFile,    kFirstDetailsFile, kSecondDetailsFile, kHeldMadeListFile};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);

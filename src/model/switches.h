@@ -43,6 +43,7 @@ inline constexpr auto kSwitches = std::to_array<Switch>({
     // The summary shows no notice either, and its word is each edition's too.
     {.setting = &RunOptions::summarizeReport, .editionWord = text::KwSummary},
     {&RunOptions::utf8Report, "UTF8", {}, text::MsgUtf8Report},
+    {&RunOptions::jsonReport, "JSON", {}, text::MsgJsonReport},
     // For scripts and cron; like the sort, they show no notice.
     {.setting = &RunOptions::statusByChanges, .editionWord = text::KwStatus},
     {.setting = &RunOptions::quiet, .editionWord = text::KwQuiet},

@@ -226,6 +226,9 @@ void CheckWritable(const std::string& name, FailureLocation location);
 // leads to no regular file (none yet, a device, a pipe) or to one that cannot
 // be read, whose text cannot be told. Creates and changes nothing.
 std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location);
+// The first byte of the regular file a name leads to, as EncodingOfFile
+// reads it; nothing for an empty file or where it would find nothing.
+std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 // Gives a file a second name, `to`, in one step that never replaces a file:

@@ -32,6 +32,7 @@ std::vector<SettingRule> CommandRules(const text::MessageCatalogue& messages) {
                {
                    {Match::Prefix, kNetKeyword, TakeNetFilter},
                    {Match::Prefix, kStaleKeyword, TakeStaleDays},
+                   {Match::Prefix, kSinceKeyword, TakeSinceDays},
                    // No other word begins with the mark, so this rule's refusal is the word's.
                    {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
                    FlagRule(messages.Text(text::KwSort), &model::RunOptions::sortOutput, true),

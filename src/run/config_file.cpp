@@ -91,6 +91,7 @@ std::vector<SettingRule> ConfigRules(const text::MessageCatalogue& messages) {
       {Match::Whole, "NOSUM", AcceptUnchanged},
       {Match::Prefix, kNetKeyword, TakeNetFilter},
       {Match::Prefix, kStaleKeyword, TakeStaleDays},
+      {Match::Prefix, kSinceKeyword, TakeSinceDays},
       // No other line begins with the mark, so this rule's refusal is the line's.
       {Match::Prefix, model::kColumnOrderMark, TakeColumnOrder},
       FlagRule("OUTPUT=OVERWRITE", &model::RunOptions::overwriteOutput, true),

@@ -1,5 +1,6 @@
 #include "run/nodelist_discovery.h"
 
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "series/catalogue.h"
 #include "series/chain.h"
 #include "series/choice.h"
+#include "util/dates.h"
 #include "util/failure_locations.h"
 
 namespace rosta::run {
@@ -28,12 +30,18 @@ std::string DirectoryOf(const std::string& name) {
 // archive spells it) inside the directory of its archive.
 model::ChosenList ListOf(const model::RunContext& run, const series::SeriesFile& file) {
   std::string firstLine = file.firstLine.value_or(std::string());
-  if (file.member.empty()) {
-    return {file.file, {file.file}, file.file, std::move(firstLine)};
+  model::ChosenList list = {file.file, {file.file}, file.file, std::move(firstLine)};
+  if (!file.member.empty()) {
+    std::string name = DirectoryOf(file.file) + file.member;
+    list.shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
+    list.name = std::move(name);
+    list.source = {file.file, file.member};
   }
-  std::string name = DirectoryOf(file.file) + file.member;
-  std::string shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
-  return {std::move(name), {file.file, file.member}, std::move(shown), std::move(firstLine)};
+  if (file.day) {
+    list.day = file.day->value;
+    list.date = series::ListDateOf(file.firstLine, *file.day, series::TodayOf(run.clock.Now()));
+  }
+  return list;
 }
 
 // The lists the choice names, the made ones under the series' name as typed
@@ -44,6 +52,11 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
   const std::vector<series::SeriesFile>& files = catalogue.files;
   model::ChosenLists lists;
   lists.base = ListOf(run, files[choice.base]);
+  // A previous list made before the two last steps would be written over.
+  if (const auto* previous = std::get_if<series::MadeList>(&choice.previous);
+      previous != nullptr && previous->step + model::kMadeListFiles.size() < choice.chain.size()) {
+    lists.heldStep = previous->step;
+  }
   std::vector<model::ChosenList> made;
   for (std::size_t step = 0; step < choice.chain.size(); ++step) {
     const series::SeriesFile& diff = files[choice.chain[step].diff];
@@ -52,8 +65,11 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
     std::string shown = name;
     shown.append(" (").append(from).append(" + ").append(diff.file).append(")");
     lists.chain.push_back({{diff.file, diff.member}, name});
-    made.push_back({std::move(name), series::MadeListSource(step), std::move(shown),
-                    diff.firstLineMade.value_or(std::string())});
+    const series::DayNumber madeDay = choice.chain[step].made;
+    made.push_back(
+        {std::move(name), series::MadeListSource(step, lists.heldStep), std::move(shown),
+         diff.firstLineMade.value_or(std::string()), madeDay.value,
+         series::ListDateOf(diff.firstLineMade, madeDay, series::TodayOf(run.clock.Now()))});
   }
   const auto take = [&](const series::ComparedList& compared) {
     if (const auto* madeList = std::get_if<series::MadeList>(&compared)) {
@@ -116,6 +132,32 @@ std::string WhyUnreadable(const text::MessageCatalogue& messages, const series::
   EndRun();
 }
 
+std::string DateText(const model::RunContext& run, const util::ListDate& date) {
+  return util::HeaderDate({date.year, date.month, date.day, 0, 0, 0}, run.messages,
+                          run.messages.dateOrder);
+}
+
+// "No list of the series is dated 30 days or more before NODELIST.358
+// (December 24 2026); the earliest is NODELIST.351 of December 17 2026".
+[[noreturn]] void RefuseNoListOldEnough(model::RunContext& run,
+                                        const series::SeriesCatalogue& catalogue,
+                                        const series::NoListOldEnough& outcome) {
+  const text::MessageCatalogue& messages = run.messages;
+  const model::ChosenLists lists = ChosenListsOf(run, catalogue, outcome.pair);
+  series::PairChosen earliest = outcome.pair;
+  earliest.previous = outcome.earliest;
+  const std::string row =
+      messages.Text(text::MsgNoListOldEnough) + std::to_string(run.options.sinceDays) +
+      messages.Text(text::MsgDaysOrMoreBefore) + lists.newest.name + " (" +
+      DateText(run, outcome.newestDate) + ")" + messages.Text(text::MsgEarliestListIs) +
+      ChosenListsOf(run, catalogue, earliest).previous.name + messages.Text(text::MsgListOfDate) +
+      DateText(run, outcome.earliestDate);
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
+  AppendLogEntry(run, {"   " + row});
+  EndRun();
+}
+
 }  // namespace
 
 void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase) {
@@ -125,7 +167,7 @@ void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase) {
   }
   const series::SeriesCatalogue catalogue = series::CatalogueSeries(options.inputBase, diffBase);
   const series::ListChoice choice =
-      series::ChooseLists(catalogue, series::TodayOf(run.clock.Now()));
+      series::ChooseLists(catalogue, series::TodayOf(run.clock.Now()), options.sinceDays);
   std::visit(
       [&](const auto& outcome) {
         using Outcome = std::decay_t<decltype(outcome)>;
@@ -135,6 +177,8 @@ void FindListsWithDiffs(model::RunContext& run, const std::string& diffBase) {
           RefuseInputNotFound(run);
         } else if constexpr (std::is_same_v<Outcome, series::NoSecondList>) {
           RefuseNoSecondFile(run);
+        } else if constexpr (std::is_same_v<Outcome, series::NoListOldEnough>) {
+          RefuseNoListOldEnough(run, catalogue, outcome);
         } else {
           run.lists = ChosenListsOf(run, catalogue, outcome);
         }
@@ -149,6 +193,14 @@ void FindNodelists(model::RunContext& run) {
 void FindNodediffs(model::RunContext& run) {
   if (!run.options.diffBase.empty()) {
     FindListsWithDiffs(run, run.options.diffBase);
+  }
+}
+
+void FindListsSince(model::RunContext& run) {
+  if (run.options.sinceDays > 0) {
+    const std::string& diffBase = run.options.diffBase;
+    FindListsWithDiffs(
+        run, diffBase.empty() ? series::DefaultDiffBase(run.options.inputBase) : diffBase);
   }
 }
 

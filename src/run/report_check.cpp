@@ -66,6 +66,16 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   return false;
 }
 
+// The row and the log line that name the report, then the end of the run.
+void RefuseMixedReport(model::RunContext& run, text::MsgId rowText, text::MsgId logText) {
+  const std::string report = platform::NameAsShown(run.options.outputName);
+  const std::string row = run.messages.Text(rowText) + report;
+  platform::WriteRow(run.console, row);
+  SendDiagnostic(run, row);
+  AppendLogEntry(run, {run.messages.Text(logText) + report});
+  EndRun();
+}
+
 }  // namespace
 
 void CheckReportIsNoOtherFile(model::RunContext& run) {
@@ -75,31 +85,38 @@ void CheckReportIsNoOtherFile(model::RunContext& run) {
 }
 
 void CheckReportEncoding(model::RunContext& run) {
-  const compare::EncodingMix mix = compare::ReportEncodingMix(run.options);
-  if (mix == compare::EncodingMix::None) {
-    return;
+  switch (compare::ReportFormMix(run.options)) {
+    case compare::FormMix::JsonIntoText:
+      RefuseMixedReport(run, text::MsgReportHoldsText, text::LogReportHoldsText);
+      break;
+    case compare::FormMix::TextIntoJson:
+      RefuseMixedReport(run, text::MsgReportHoldsJson, text::LogReportHoldsJson);
+      break;
+    case compare::FormMix::None:
+      break;
   }
-  const bool holdsCp850 = mix == compare::EncodingMix::Utf8IntoCp850;
-  const text::MessageCatalogue& messages = run.messages;
-  const std::string report = platform::NameAsShown(run.options.outputName);
-  const std::string row =
-      messages.Text(holdsCp850 ? text::MsgReportHoldsCp850 : text::MsgReportHoldsUtf8) + report;
-  platform::WriteRow(run.console, row);
-  SendDiagnostic(run, row);
-  AppendLogEntry(
-      run,
-      {messages.Text(holdsCp850 ? text::LogReportHoldsCp850 : text::LogReportHoldsUtf8) + report});
-  EndRun();
+  switch (compare::ReportEncodingMix(run.options)) {
+    case compare::EncodingMix::Utf8IntoCp850:
+      RefuseMixedReport(run, text::MsgReportHoldsCp850, text::LogReportHoldsCp850);
+      break;
+    case compare::EncodingMix::Cp850IntoUtf8:
+      RefuseMixedReport(run, text::MsgReportHoldsUtf8, text::LogReportHoldsUtf8);
+      break;
+    case compare::EncodingMix::None:
+      break;
+  }
 }
 
 void CheckPostedWidth(model::RunContext& run) {
   const std::size_t width = model::ColumnsWidth(run.options);
-  if (!run.options.postReport || width <= kWidestPostedLine) {
+  if (!run.options.postReport || (!run.options.jsonReport && width <= kWidestPostedLine)) {
     return;
   }
   const text::MessageCatalogue& messages = run.messages;
-  const std::string row = messages.Text(text::MsgTooWideToPost) + std::to_string(width) +
-                          messages.Text(text::MsgColumnsAtMost);
+  const std::string row = run.options.jsonReport
+                              ? messages.Text(text::MsgJsonNotPosted)
+                              : messages.Text(text::MsgTooWideToPost) + std::to_string(width) +
+                                    messages.Text(text::MsgColumnsAtMost);
   platform::WriteRow(run.console, row);
   SendDiagnostic(run, row);
   AppendLogEntry(run, {"   " + row});

@@ -15,13 +15,14 @@ void CheckReportIsNoOtherFile(model::RunContext& run);
 
 // Refuses, with a row and a log entry that name the report, to append a
 // report in UTF-8 to one that holds code page 850 text, or the other way
-// round: one file keeps one encoding.
+// round, and JSON Lines to a text report or text to JSON Lines: one file
+// keeps one encoding and one form.
 void CheckReportEncoding(model::RunContext& run);
 
 // An FTN message's lines hold at most 79 columns.
 inline constexpr std::size_t kWidestPostedLine = 79;
 // Refuses to post a report whose columns, at their widths, are wider than a
-// message's lines.
+// message's lines, and to post JSON Lines, which are no message.
 void CheckPostedWidth(model::RunContext& run);
 
 }  // namespace rosta::run

@@ -65,6 +65,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   if (!ApplyOptions(words, run.options, run.messages)) {
     RefuseIllegalCommandLine(run, commandTail);
   }
+  FindListsSince(run);
   model::CompleteSettings(run.options);
   CheckPostedWidth(run);
   compare::CheckReportPlace(run.options);

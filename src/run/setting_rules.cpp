@@ -17,6 +17,18 @@ bool Matches(const SettingRule& rule, std::string_view text) {
   return rule.match == Match::Whole ? text == rule.keyword : text.starts_with(rule.keyword);
 }
 
+// The number of days after a keyword, up to five digits.
+bool TakeDayCount(std::string_view text, std::string_view keyword, int& days) {
+  constexpr std::size_t kMaxDigits = 5;
+  const std::optional<std::uint64_t> value =
+      util::DigitsValue(text.substr(keyword.size()), kMaxDigits);
+  if (!value) {
+    return false;
+  }
+  days = static_cast<int>(*value);
+  return true;
+}
+
 }  // namespace
 
 bool ApplyFirstMatch(std::span<const SettingRule> rules, std::string_view text,
@@ -60,14 +72,11 @@ bool TakeNetFilter(std::string_view text, model::RunOptions& options) {
 }
 
 bool TakeStaleDays(std::string_view text, model::RunOptions& options) {
-  constexpr std::size_t kMaxDigits = 5;
-  const std::optional<std::uint64_t> days =
-      util::DigitsValue(text.substr(kStaleKeyword.size()), kMaxDigits);
-  if (!days) {
-    return false;
-  }
-  options.staleDays = static_cast<int>(*days);
-  return true;
+  return TakeDayCount(text, kStaleKeyword, options.staleDays);
+}
+
+bool TakeSinceDays(std::string_view text, model::RunOptions& options) {
+  return TakeDayCount(text, kSinceKeyword, options.sinceDays);
 }
 
 bool TakeColumnOrder(std::string_view text, model::RunOptions& options) {

@@ -17,6 +17,7 @@ enum class Match { Whole, Prefix };
 
 inline constexpr std::string_view kNetKeyword = "NET=";
 inline constexpr std::string_view kStaleKeyword = "STALE=";
+inline constexpr std::string_view kSinceKeyword = "SINCE=";
 
 // Applies the matched text (the whole word or line) to the settings; false
 // when the text is illegal for the rule that matched it.
@@ -51,6 +52,8 @@ bool TakeNetFilter(std::string_view text, model::RunOptions& options);
 // "STALE=" and the days after which the newest list is told, up to five
 // digits; 0 never tells it.
 bool TakeStaleDays(std::string_view text, model::RunOptions& options);
+// "SINCE=" and a number of days, up to five digits; 0 keeps the usual pair.
+bool TakeSinceDays(std::string_view text, model::RunOptions& options);
 // A column order is taken whole; its readers skip what is no column letter.
 // Its rule matches the order's mark, and it refuses a text in which no column
 // letter follows the mark, and one whose listing line could exceed its bound.

@@ -36,12 +36,27 @@ std::optional<DamagedList> DamageOfApplied(const model::RunOptions& options,
 
 }  // namespace
 
-platform::TextSource MadeListSource(std::size_t step) {
-  return {model::kMadeListFiles[step % model::kMadeListFiles.size()], {}, platform::Links::Refused};
+namespace {
+
+// The place of a step among those that take the files in turn.
+std::size_t TurnOf(std::size_t step, std::optional<std::size_t> heldStep) {
+  return heldStep && step > *heldStep ? step - 1 : step;
+}
+
+}  // namespace
+
+platform::TextSource MadeListSource(std::size_t step, std::optional<std::size_t> heldStep) {
+  if (step == heldStep) {
+    return {model::kHeldMadeListFile, {}, platform::Links::Refused};
+  }
+  return {model::kMadeListFiles[TurnOf(step, heldStep) % model::kMadeListFiles.size()],
+          {},
+          platform::Links::Refused};
 }
 
 bool MadeByChain(const model::ChosenList& list) {
-  return std::ranges::find(model::kMadeListFiles, list.source.file) != model::kMadeListFiles.end();
+  return list.source.file == model::kHeldMadeListFile ||
+         std::ranges::find(model::kMadeListFiles, list.source.file) != model::kMadeListFiles.end();
 }
 
 std::optional<DamagedList> MakeListsFromNodediffs(model::RunContext& run) {
@@ -50,8 +65,8 @@ std::optional<DamagedList> MakeListsFromNodediffs(model::RunContext& run) {
   std::string diffFirstLine;
   for (std::size_t step = 0; step < lists.chain.size(); ++step) {
     const model::NodediffStep& diffStep = lists.chain[step];
-    const platform::TextSource made = MadeListSource(step);
-    if (step >= model::kMadeListFiles.size()) {
+    const platform::TextSource made = MadeListSource(step, lists.heldStep);
+    if (step != lists.heldStep && TurnOf(step, lists.heldStep) >= model::kMadeListFiles.size()) {
       platform::DeleteFile(made.file, loc::kDeleteMadeList);
     }
     run.state.nodediffApplied = diffStep.diff.file;
@@ -133,9 +148,13 @@ void KeepNewestMadeList(model::RunContext& run) {
 }
 
 void DeleteMadeLists(const model::RunContext& run) {
-  const std::size_t made = std::min(run.lists.chain.size(), model::kMadeListFiles.size());
-  for (std::size_t step = 0; step < made; ++step) {
-    platform::DeleteFile(model::kMadeListFiles[step], loc::kDeleteMadeList);
+  const std::optional<std::size_t> held = run.lists.heldStep;
+  const std::size_t inTurn = run.lists.chain.size() - (held ? 1 : 0);
+  for (std::size_t turn = 0; turn < std::min(inTurn, model::kMadeListFiles.size()); ++turn) {
+    platform::DeleteFile(model::kMadeListFiles[turn], loc::kDeleteMadeList);
+  }
+  if (held) {
+    platform::DeleteFile(model::kHeldMadeListFile, loc::kDeleteMadeList);
   }
 }
 

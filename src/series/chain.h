@@ -14,8 +14,9 @@
 
 namespace rosta::series {
 
-// Where the list made by the chain's step of that number is written.
-platform::TextSource MadeListSource(std::size_t step);
+// Where the list made by the chain's step of that number is written: the
+// steps take two work files in turn, but for the step held apart.
+platform::TextSource MadeListSource(std::size_t step, std::optional<std::size_t> heldStep);
 // Whether a list of the run is one the chain makes, so that it can be read
 // only once the chain is applied.
 bool MadeByChain(const model::ChosenList& list);

@@ -1,5 +1,6 @@
 #include "series/choice.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,15 +23,6 @@ struct Candidate {
   util::ListDate date;
 };
 
-util::ListDate DateOfList(const SeriesFile& file, const Today& today) {
-  if (file.firstLine) {
-    if (const auto stated = util::ReadNodelistHeader(*file.firstLine).date) {
-      return *stated;
-    }
-  }
-  return DateOf(*file.day, today);
-}
-
 std::vector<Candidate> Candidates(const std::vector<SeriesFile>& files, const Today& today) {
   std::vector<Candidate> candidates;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -38,7 +30,8 @@ std::vector<Candidate> Candidates(const std::vector<SeriesFile>& files, const To
     if (!Usable(file, SeriesKind::List) || !file.day) {
       continue;
     }
-    candidates.push_back({i, KeyOf(*file.day, today), DateOfList(file, today)});
+    candidates.push_back(
+        {i, KeyOf(*file.day, today), ListDateOf(file.firstLine, *file.day, today)});
   }
   return candidates;
 }
@@ -132,9 +125,55 @@ std::optional<std::size_t> BlockingFile(const std::vector<SeriesFile>& files,
   return std::nullopt;
 }
 
+// A list that may be compared with the newest, and its date.
+struct DatedList {
+  ComparedList list;
+  util::ListDate date;
+};
+
+// The lists of the catalogue and those the chain makes, each with its date.
+std::vector<DatedList> DatedLists(const std::vector<SeriesFile>& files,
+                                  const std::vector<ChainStep>& chain, const Today& today) {
+  std::vector<DatedList> lists;
+  for (const Candidate& candidate : Candidates(files, today)) {
+    lists.push_back({CatalogueList{candidate.file}, candidate.date});
+  }
+  for (std::size_t step = 0; step < chain.size(); ++step) {
+    const SeriesFile& diff = files[chain[step].diff];
+    lists.push_back({MadeList{step}, ListDateOf(diff.firstLineMade, chain[step].made, today)});
+  }
+  return lists;
+}
+
+// The latest list dated at least `sinceDays` before the newest in place of
+// the previous one; the first of them on a tie.
+ListChoice ChooseSince(PairChosen pair, const std::vector<SeriesFile>& files, const Today& today,
+                       int sinceDays) {
+  const std::vector<DatedList> lists = DatedLists(files, pair.chain, today);
+  const auto newest = std::find_if(lists.begin(), lists.end(),
+                                   [&](const DatedList& l) { return l.list == pair.newest; });
+  const util::ListDate newestDate = newest->date;
+  const DatedList* latest = nullptr;
+  const DatedList* earliest = nullptr;
+  for (const DatedList& list : lists) {
+    if (!earliest || list.date < earliest->date) {
+      earliest = &list;
+    }
+    if (list.list != pair.newest && DaysBetween(list.date, newestDate) >= sinceDays &&
+        (!latest || latest->date < list.date)) {
+      latest = &list;
+    }
+  }
+  if (latest == nullptr) {
+    return NoListOldEnough{std::move(pair), earliest->list, newestDate, earliest->date};
+  }
+  pair.previous = latest->list;
+  return pair;
+}
+
 }  // namespace
 
-ListChoice ChooseLists(const SeriesCatalogue& catalogue, const Today& today) {
+ListChoice ChooseLists(const SeriesCatalogue& catalogue, const Today& today, int sinceDays) {
   const std::vector<SeriesFile>& files = catalogue.files;
   const Pair pair = ChoosePair(files, today);
   std::vector<ChainStep> chain;
@@ -157,12 +196,15 @@ ListChoice ChooseLists(const SeriesCatalogue& catalogue, const Today& today) {
   }
   const std::size_t base = pair.newest->file;
   const std::size_t steps = chain.size();
-  if (steps == 0) {
-    return PairChosen{base, {}, CatalogueList{base}, CatalogueList{pair.previous->file}};
+  PairChosen chosen =
+      steps == 0 ? PairChosen{base, {}, CatalogueList{base}, CatalogueList{pair.previous->file}}
+                 : PairChosen{base, std::move(chain), MadeList{steps - 1},
+                              steps > 1 ? ComparedList{MadeList{steps - 2}}
+                                        : ComparedList{CatalogueList{base}}};
+  if (sinceDays > 0) {
+    return ChooseSince(std::move(chosen), files, today, sinceDays);
   }
-  const ComparedList previous =
-      steps > 1 ? ComparedList{MadeList{steps - 2}} : ComparedList{CatalogueList{base}};
-  return PairChosen{base, std::move(chain), MadeList{steps - 1}, previous};
+  return chosen;
 }
 
 }  // namespace rosta::series

@@ -10,6 +10,7 @@
 
 #include "series/catalogue.h"
 #include "series/days.h"
+#include "util/nodelist_header.h"
 
 namespace rosta::series {
 
@@ -48,8 +49,21 @@ struct NoSecondList {
 struct BlockedByFile {
   std::size_t file;
 };
-using ListChoice = std::variant<PairChosen, NoListFound, NoSecondList, BlockedByFile>;
+// No list is dated the days asked for before the newest: the pair that would
+// be chosen without them, and the earliest list there is, with the dates.
+struct NoListOldEnough {
+  PairChosen pair;
+  ComparedList earliest;
+  util::ListDate newestDate;
+  util::ListDate earliestDate;
+};
+using ListChoice =
+    std::variant<PairChosen, NoListFound, NoSecondList, BlockedByFile, NoListOldEnough>;
 
-ListChoice ChooseLists(const SeriesCatalogue& catalogue, const Today& today);
+// With `sinceDays` above 0, the previous list is the latest of the lists of
+// the catalogue and those the chain makes that is dated at least that many
+// days before the newest; its date is the one its first line states, else
+// the one its day number gives (ListDateOf).
+ListChoice ChooseLists(const SeriesCatalogue& catalogue, const Today& today, int sinceDays = 0);
 
 }  // namespace rosta::series

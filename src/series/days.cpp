@@ -1,6 +1,7 @@
 #include "series/days.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "util/number.h"
@@ -106,6 +107,25 @@ DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today) 
     }
   }
   return base;
+}
+
+util::ListDate ListDateOf(const std::optional<std::string>& firstLine, DayNumber day,
+                          const Today& today) {
+  if (firstLine) {
+    if (const auto stated = util::ReadNodelistHeader(*firstLine).date) {
+      return *stated;
+    }
+  }
+  return DateOf(day, today);
+}
+
+int DaysBetween(const util::ListDate& from, const util::ListDate& to) {
+  const auto serial = [](const util::ListDate& date) {
+    return std::chrono::sys_days(std::chrono::year(date.year) /
+                                 std::chrono::month(static_cast<unsigned>(date.month)) /
+                                 std::chrono::day(static_cast<unsigned>(date.day)));
+  };
+  return static_cast<int>((serial(to) - serial(from)).count());
 }
 
 DayKey LatestDayKey(std::string_view digits, const Today& today) {

@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -62,5 +63,12 @@ DayNumber DayAfter(DayNumber base, std::string_view digits, const Today& today);
 // The latest day that ends in the digits, by the day keys: the day a file
 // that cannot be read stands for at most.
 DayKey LatestDayKey(std::string_view digits, const Today& today);
+
+// The date of a list: the one its first line states, else the one its day
+// number gives.
+util::ListDate ListDateOf(const std::optional<std::string>& firstLine, DayNumber day,
+                          const Today& today);
+// The days from one date to another, negative when the other is earlier.
+int DaysBetween(const util::ListDate& from, const util::ListDate& to);
 
 }  // namespace rosta::series

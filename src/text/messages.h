@@ -52,6 +52,7 @@ enum MsgId : std::size_t {
   MsgOutputOrder,
   MsgOverwrite,
   MsgUtf8Report,
+  MsgJsonReport,
   // Column names on the settings screen; the column's letter is the capital
   // inside its name.
   MsgColumnAddress,
@@ -74,6 +75,11 @@ enum MsgId : std::size_t {
   LogConfigNotFound,
   MsgNoSecondFile,
   LogNoSecondFile,
+  // No list dated the days SINCE= asks for before the newest.
+  MsgNoListOldEnough,
+  MsgDaysOrMoreBefore,
+  MsgEarliestListIs,
+  MsgListOfDate,
   MsgOutOfMemory1,
   MsgOutOfMemory2,
   MsgOutOfMemory3,
@@ -124,6 +130,11 @@ enum MsgId : std::size_t {
   LogReportHoldsCp850,
   MsgReportHoldsUtf8,
   LogReportHoldsUtf8,
+  // A JSON Lines report appended to a text report, or text to JSON Lines.
+  MsgReportHoldsText,
+  LogReportHoldsText,
+  MsgReportHoldsJson,
+  LogReportHoldsJson,
   // External sort.
   MsgSortingFirstFile,
   MsgSortingSecondFile,
@@ -177,6 +188,7 @@ enum MsgId : std::size_t {
   MsgAgainst,
   MsgTooWideToPost,
   MsgColumnsAtMost,
+  MsgJsonNotPosted,
   MsgAtMostWords,
   MsgWordsGiven,
   MsgTakesBlankAnd,

@@ -48,6 +48,9 @@ inline constexpr FailureLocation kDeleteWorkFiles = 600;
 inline constexpr FailureLocation kOpenNodelist = 1070;
 inline constexpr FailureLocation kCreateFirstWorkFile = 1080;
 inline constexpr FailureLocation kCreateSecondWorkFile = 1090;
+// The files of the listing lines' details, for the JSON Lines report (our own).
+inline constexpr FailureLocation kCreateFirstDetails = 1085;
+inline constexpr FailureLocation kCreateSecondDetails = 1095;
 inline constexpr FailureLocation kNodelistEndTest = 1100;
 inline constexpr FailureLocation kReadNodelistLine = 1110;
 // A nodelist line beyond the input bound (our own): the run ends naming the
@@ -80,6 +83,7 @@ inline constexpr FailureLocation kCutEntryName = 1620;
 // Fields and listing lines.
 inline constexpr FailureLocation kTakeField = 10040;
 inline constexpr FailureLocation kWriteListingLine = 1550;
+inline constexpr FailureLocation kWriteListingDetails = 1555;  // our own
 // A listing line beyond its bound, refused before it is written (our own):
 // the run ends naming the nodelist and the line.
 inline constexpr FailureLocation kListingLineTooLong = 1545;
@@ -161,6 +165,10 @@ inline constexpr FailureLocation kClosePassFiles = 8380;        // TEMP01.WRK an
 inline constexpr FailureLocation kDeleteFirstListing = 8381;
 inline constexpr FailureLocation kRenameFirstScratch = 8382;
 inline constexpr FailureLocation kDeleteRecords = 8383;  // TEMP03.WRK, TEMP06.WRK (our own)
+// The details of the lines kept, read beside them, then deleted (our own).
+inline constexpr FailureLocation kOpenDetails = 8385;
+inline constexpr FailureLocation kReadDetails = 8386;
+inline constexpr FailureLocation kDeleteDetails = 8387;
 
 // Pairing of the changed systems (our own).
 inline constexpr FailureLocation kOpenFirstForPairing = 8700;

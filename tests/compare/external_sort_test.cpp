@@ -11,6 +11,7 @@
 #include "compare/line_blocks.h"
 #include "compare/phases.h"
 #include "compare_fixture.h"
+#include "model/listing_details.h"
 #include "support/texts.h"
 
 namespace rosta::compare {
@@ -92,6 +93,33 @@ TEST(SortBlock, SortsTheEntriesItIsGivenAndSaysWhetherItExchanged) {
     EXPECT_EQ(SortBlock(table, c.count, screen, spinner), c.exchanged);
     EXPECT_EQ(Lines(table.begin() + 1, table.begin() + 1 + c.entries.size()), c.sorted);
     EXPECT_EQ(spinner.value != 0, c.exchanged);
+  }
+}
+
+// The details a line carries for the JSON Lines report change no order:
+// lines of equal keys ("ab", "AB") stay as the sort leaves them without
+// details, however their details differ, and each keeps its own.
+TEST(SortBlock, LinesCarryingDetailsSortAsTheLinesAlone) {
+  const Lines texts = {"ab", "AB", "b", "Ab", "a", "B", "aB", "ab", "ba", "BA", "a", "A"};
+  constexpr int kLines = 240;
+  model::BlockTable plain = model::MakeBlockTable();
+  model::BlockTable detailed = model::MakeBlockTable();
+  for (int i = 1; i <= kLines; ++i) {
+    const std::string& text = texts[static_cast<std::size_t>(i * 7 % 11)];
+    plain[i] = text;
+    detailed[i] = text;
+    std::string details;
+    model::AppendDetailsField(details, text + "#" + std::to_string(kLines - i));
+    model::AttachDetails(detailed[i], details);
+  }
+  platform::ScreenModel screen;
+  util::SpinnerPhase spinner;
+  SortBlock(plain, kLines, screen, spinner);
+  SortBlock(detailed, kLines, screen, spinner, SortKeys::WithoutDetails);
+  for (int i = 1; i <= kLines; ++i) {
+    const model::DetailedLine split = model::SplitDetails(detailed[i]);
+    EXPECT_EQ(split.line, plain[i]) << i;
+    EXPECT_TRUE(split.details.substr(split.details.find(' ') + 1).starts_with(plain[i] + "#")) << i;
   }
 }
 

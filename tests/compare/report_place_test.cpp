@@ -88,5 +88,45 @@ TEST(ReportEncodingMix, IsFoundOnlyWhereAReportOfTheOtherEncodingIsAppendedTo) {
   }
 }
 
+// JSON Lines are UTF-8 whatever UTF8 says, and a report holds JSON Lines
+// when its first byte begins an object.
+TEST(ReportFormMix, IsFoundOnlyWhereAReportOfTheOtherFormIsAppendedTo) {
+  const struct {
+    const char* report;
+    bool json;
+    bool overwrite;
+    FormMix form;
+    EncodingMix encoding;
+  } cases[] = {
+      {"TEXT.TXT", true, false, FormMix::JsonIntoText, EncodingMix::None},
+      {"CP850.TXT", true, false, FormMix::JsonIntoText, EncodingMix::Utf8IntoCp850},
+      {"JSON.TXT", false, false, FormMix::TextIntoJson, EncodingMix::Cp850IntoUtf8},
+      {"JSON.TXT", true, false, FormMix::None, EncodingMix::None},
+      {"TEXT.TXT", false, false, FormMix::None, EncodingMix::None},
+      {"EMPTY.TXT", true, false, FormMix::None, EncodingMix::None},
+      {"NEW.TXT", true, false, FormMix::None, EncodingMix::None},
+      {"TEXT.TXT", true, true, FormMix::None, EncodingMix::None},
+      {"JSON.TXT", false, true, FormMix::None, EncodingMix::None},
+      {"-", true, false, FormMix::None, EncodingMix::None},
+      {"/dev/null", true, false, FormMix::None, EncodingMix::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + (c.json ? " as JSON" : "") +
+                 (c.overwrite ? " overwritten" : ""));
+    testing::TempDir dir;
+    testing::WriteFileBytes("TEXT.TXT", " \r\nCompiled by ROSTA\r\n");
+    testing::WriteFileBytes("CP850.TXT", " \r\nCompil\x82 par ROSTA\r\n");
+    testing::WriteFileBytes("JSON.TXT", "{\"name\":\"Caf\u00e9\"}\r\n");
+    testing::WriteFileBytes("EMPTY.TXT", "");
+    model::RunOptions options;
+    options.outputName = c.report;
+    options.jsonReport = c.json;
+    options.overwriteOutput = c.overwrite;
+    EXPECT_EQ(ReportFormMix(options), c.form);
+    EXPECT_EQ(ReportEncodingMix(options), c.encoding);
+    EXPECT_FALSE(testing::FileExists("NEW.TXT"));
+  }
+}
+
 }  // namespace
 }  // namespace rosta::compare

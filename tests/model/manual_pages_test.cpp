@@ -19,8 +19,9 @@ namespace {
 // The words that no table of the program lists as a word: those the command
 // line and the configuration file read by their own rules, the column order
 // by its letters (a page sets its mark in another font).
-const char* const kRuleWords[] = {
-    "NET=", "STALE=", "CFG=", "INC", "EXC", "DIF", "NOSUM", "NOCRC", "OUTPUT=OVERWRITE", "ABLOTVI"};
+const char* const kRuleWords[] = {"NET=",   "STALE=", "SINCE=", "CFG=",  "INC",
+                                  "EXC",    "DIF",    "NOSUM",  "NOCRC", "OUTPUT=OVERWRITE",
+                                  "ABLOTVI"};
 
 std::vector<std::string> EveryWord() {
   std::vector<std::string> words(std::begin(kRuleWords), std::end(kRuleWords));
@@ -63,6 +64,7 @@ TEST(ManualPages, NameEveryWordOfBothEditions) {
 std::vector<std::string> CommandWordsOf(const text::MessageCatalogue& messages) {
   std::vector<std::string> words = {"NET=",
                                     "STALE=",
+                                    "SINCE=",
                                     "CFG=",
                                     "ABLOTVI",
                                     messages.Text(text::KwSort),

@@ -68,4 +68,7 @@ fi
 test -s "$work/run/newnodes.txt"
 test -s "$work/run/rapport.txt"
 grep -q 'New systems in the net:' "$work/output"
+# The new systems jq read from the JSON Lines report.
+test -s "$work/run/changes.jsonl"
+grep -qx '2:241/5  Café Müller' "$work/output"
 echo "the README's $count examples run as written"

@@ -320,6 +320,28 @@ TEST(ApplyOptions, TheSummaryWordIsTheEditionsAndUtf8Both) {
   }
 }
 
+// JSON is the same word in both editions, and apart from UTF8.
+TEST(ApplyOptions, JsonIsBothEditionsWord) {
+  const struct {
+    const text::MessageCatalogue& messages;
+    const char* tail;
+    bool legal;
+    bool json;
+  } cases[] = {
+      {text::EnglishCatalogue(), "n o JSON", true, true},
+      {text::EnglishCatalogue(), "n o json utf8", true, true},
+      {text::FrenchCatalogue(), "n o Json", true, true},
+      {text::EnglishCatalogue(), "n o JSONL", false, false},
+      {text::EnglishCatalogue(), "n o NOJSON", false, false},
+  };
+  for (const auto& c : cases) {
+    model::RunOptions options;
+    EXPECT_EQ(ApplyOptions(TakeCommandWords(Arguments(c.tail)), options, c.messages), c.legal)
+        << c.tail;
+    EXPECT_EQ(options.jsonReport, c.json) << c.tail;
+  }
+}
+
 TEST(ApplyOptions, TwoWordsLeaveEverySetting) {
   model::RunOptions options;
   options.skipAdmin = true;

@@ -139,7 +139,7 @@ TEST(ApplyConfigLine, ThePairingWordIsTheEditionsAloneOnItsLine) {
   }
 }
 
-TEST(ApplyConfigLine, TheSummaryWordIsTheEditionsAndUtf8BothAloneOnTheirLines) {
+TEST(ApplyConfigLine, TheSummaryWordIsTheEditionsAndUtf8AndJsonBothEditionsAloneOnTheirLines) {
   const struct {
     const text::MessageCatalogue& messages;
     const char* line;
@@ -154,6 +154,9 @@ TEST(ApplyConfigLine, TheSummaryWordIsTheEditionsAndUtf8BothAloneOnTheirLines) {
       {text::EnglishCatalogue(), "UTF8", true, &model::RunOptions::utf8Report},
       {text::FrenchCatalogue(), "UTF8", true, &model::RunOptions::utf8Report},
       {text::EnglishCatalogue(), "UTF8 ; in UTF-8", false, &model::RunOptions::utf8Report},
+      {text::EnglishCatalogue(), "JSON", true, &model::RunOptions::jsonReport},
+      {text::FrenchCatalogue(), "JSON", true, &model::RunOptions::jsonReport},
+      {text::EnglishCatalogue(), "JSON LINES", false, &model::RunOptions::jsonReport},
   };
   for (const auto& c : cases) {
     model::RunOptions options;

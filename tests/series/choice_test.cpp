@@ -394,5 +394,96 @@ TEST(ChooseLists, AYearOfListsKeptIsOrderedByTheirDates) {
   }
 }
 
+// A list whose first line states its day but no date: its date is its day
+// number's.
+SeriesFile Undated(const char* file, int day) {
+  SeriesFile list = List(file, day);
+  list.firstLine = ";A TQWNet Nodelist -- Day number " + std::to_string(day) + " : 12345";
+  return list;
+}
+
+// A diff whose made list states its day and no date.
+SeriesFile UndatedDiff(const char* file, const char* digits, int from, int made) {
+  SeriesFile diff = Diff(file, digits, from, made);
+  diff.firstLine = ";A TQWNet Nodelist -- Day number " + std::to_string(from) + " : 12345";
+  diff.firstLineMade = ";A TQWNet Nodelist -- Day number " + std::to_string(made) + " : 12345";
+  return diff;
+}
+
+std::string DateText(const util::ListDate& date) {
+  return std::to_string(date.year) + "-" + std::to_string(date.month) + "-" +
+         std::to_string(date.day);
+}
+
+// SINCE: the latest list dated at least the days before the newest, a list
+// of the catalogue or one the chain makes; none old enough names the
+// earliest list and its date.
+TEST(ChooseLists, SinceTakesTheLatestListDatedTheDaysBeforeTheNewest) {
+  const std::vector<SeriesFile> kept = {Undated("N.082", 82), Undated("N.068", 68),
+                                        Undated("N.096", 96), Undated("N.075", 75),
+                                        Undated("N.089", 89)};
+  const std::vector<SeriesFile> chain = {
+      Undated("N.122", 122), UndatedDiff("NODEDIFF.129", "129", 122, 129),
+      UndatedDiff("NODEDIFF.136", "136", 129, 136), UndatedDiff("NODEDIFF.143", "143", 136, 143)};
+  // 1998: 3 January, and 26 and 19 December 1997 of last year.
+  const std::vector<SeriesFile> newYear = {Undated("N.360", 360), Undated("N.003", 3),
+                                           Undated("N.353", 353)};
+  const std::vector<SeriesFile> stated = {Dated("N.229", 229, "August 16, 1996"),
+                                          Dated("N.222", 222, "August 9, 1996"),
+                                          Dated("N.215", 215, "August 2, 1996")};
+  struct Case {
+    const char* what;
+    const std::vector<SeriesFile>& files;
+    int today;
+    int since;
+    const char* outcome;
+    const char* newest;
+    const char* previous;  // for none old enough: the earliest list and its date
+    const char* earliestDate = "";
+  };
+  const Case cases[] = {
+      {"a week", kept, 100, 7, "chosen", "N.096", "N.089"},
+      {"two weeks", kept, 100, 14, "chosen", "N.096", "N.082"},
+      {"20 days: three weeks back", kept, 100, 20, "chosen", "N.096", "N.075"},
+      {"four weeks", kept, 100, 28, "chosen", "N.096", "N.068"},
+      {"more than the series holds", kept, 100, 29, "too recent", "N.096", "N.068", "1998-3-9"},
+      {"a made list", chain, 150, 14, "chosen", "made 143", "made 129"},
+      {"a week back along the chain, as without SINCE", chain, 150, 7, "chosen", "made 143",
+       "made 136"},
+      {"the chain's base", chain, 150, 21, "chosen", "made 143", "N.122"},
+      {"before the chain's base", chain, 150, 22, "too recent", "made 143", "N.122", "1998-5-2"},
+      {"into last year", newYear, 10, 14, "chosen", "N.003", "N.353"},
+      {"last year, one week", newYear, 10, 7, "chosen", "N.003", "N.360"},
+      {"dates the first lines state", stated, 240, 14, "chosen", "N.229", "N.215"},
+      {"dates the first lines state, too recent", stated, 240, 15, "too recent", "N.229", "N.215",
+       "1996-8-2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SeriesCatalogue catalogue{c.files};
+    const ListChoice choice = ChooseLists(catalogue, Day(c.today), c.since);
+    if (const auto* tooRecent = std::get_if<NoListOldEnough>(&choice)) {
+      EXPECT_STREQ("too recent", c.outcome);
+      EXPECT_EQ(NameOf(catalogue, tooRecent->pair, tooRecent->pair.newest), c.newest);
+      EXPECT_EQ(NameOf(catalogue, tooRecent->pair, tooRecent->earliest), c.previous);
+      EXPECT_EQ(DateText(tooRecent->earliestDate), c.earliestDate);
+      continue;
+    }
+    const Named named = NamedChoice(catalogue, choice);
+    EXPECT_STREQ(named.outcome, c.outcome);
+    EXPECT_EQ(named.newest, c.newest);
+    EXPECT_EQ(named.previous, c.previous);
+  }
+}
+
+// SINCE=0 is no SINCE at all.
+TEST(ChooseLists, SinceZeroKeepsTheUsualPair) {
+  const SeriesCatalogue catalogue{
+      {Undated("N.082", 82), Undated("N.068", 68), Undated("N.096", 96)}};
+  const Named named = NamedChoice(catalogue, ChooseLists(catalogue, Day(100), 0));
+  EXPECT_EQ(named.newest, "N.096");
+  EXPECT_EQ(named.previous, "N.082");
+}
+
 }  // namespace
 }  // namespace rosta::series

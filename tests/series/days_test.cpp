@@ -138,5 +138,29 @@ TEST(LatestDayKey, TakesLastYearsLastDayOnlyWhenThatYearHasIt) {
   EXPECT_EQ(LatestDayKey("66", {1998, {2}}).value, -99);  // 1997's day 266
 }
 
+// A list's date by its day number, in the year the day belongs to, and the
+// days between two dates.
+TEST(DateOf, IsTheDayOfItsYearAndAListsTheOneItsFirstLineStates) {
+  const struct {
+    int day;
+    Today today;
+    util::ListDate date;
+  } cases[] = {
+      {1, {1998, {10}}, {1998, 1, 1}},    {59, {1998, {100}}, {1998, 2, 28}},
+      {60, {1998, {100}}, {1998, 3, 1}},  {60, {1996, {100}}, {1996, 2, 29}},
+      {366, {1997, {5}}, {1996, 12, 31}}, {360, {1998, {10}}, {1997, 12, 26}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DateOf({c.day}, c.today), c.date) << c.day;
+  }
+  EXPECT_EQ(ListDateOf(std::nullopt, {75}, {1996, {80}}), (util::ListDate{1996, 3, 15}));
+  EXPECT_EQ(
+      ListDateOf(";A Nodelist for Friday, March 8, 1996 -- Day number 075", {75}, {1996, {80}}),
+      (util::ListDate{1996, 3, 8}));
+  EXPECT_EQ(DaysBetween({1997, 12, 26}, {1998, 1, 3}), 8);
+  EXPECT_EQ(DaysBetween({1996, 3, 15}, {1996, 3, 8}), -7);
+  EXPECT_EQ(DaysBetween({1996, 2, 28}, {1996, 3, 1}), 2);
+}
+
 }  // namespace
 }  // namespace rosta::series
