@@ -8,6 +8,7 @@
 #include "model/run_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "text/messages.h"
 #include "util/spinner.h"
 
@@ -28,6 +29,10 @@ struct RunContext {
   BlockTable blockB;
   util::SpinnerPhase spinner;
   model::NetPosition position;
+  // The run's own names (its lists, its configuration, its report and work
+  // files) found from one listing of their directory; looking a name up
+  // changes nothing of the run. Used by the main thread only.
+  mutable platform::NameListing names;
 };
 
 }  // namespace rosta::model

@@ -39,23 +39,36 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// The host spelling of the first entry of a directory that is the CP850
-// component but for letter case; empty when there is none. Entries are
-// compared in CP850, so that a name a listing gave opens again. An entry that
-// code page 850 cannot hold matches nothing: the "?" it would show is not in
-// its name, so a "??.TXT" the program holds never opens it.
-std::string FindIgnoringCase(const std::string& directory, std::string_view component) {
+// Calls `visit` with the CP850 and host names of each entry of a directory
+// until it returns true. An entry that code page 850 cannot hold is passed
+// over: the "?" it would show is not in its name, so a "??.TXT" the program
+// holds never opens it. Entries are compared in CP850, so that a name a
+// listing gave opens again.
+template <typename Visit>
+void VisitEntries(const std::string& directory, Visit visit) {
   const std::unique_ptr<DIR, DirCloser> dir(opendir(directory.empty() ? "." : directory.c_str()));
   if (!dir) {
-    return {};
+    return;
   }
   while (const dirent* entry = readdir(dir.get())) {
     const std::optional<std::string> name = FromHostExactly(entry->d_name);
-    if (name && SameLettersAside(*name, component)) {
-      return entry->d_name;
+    if (name && visit(*name, entry->d_name)) {
+      return;
     }
   }
-  return {};
+}
+
+// The host spelling of the first entry of a directory that is the CP850
+// component but for letter case; empty when there is none.
+std::string FindIgnoringCase(const std::string& directory, std::string_view component) {
+  std::string found;
+  VisitEntries(directory, [&](const std::string& name, const char* hostName) {
+    if (SameLettersAside(name, component)) {
+      found = hostName;
+    }
+    return !found.empty();
+  });
+  return found;
 }
 
 // The path of a component inside a directory prefix ("" is the current
@@ -96,9 +109,10 @@ bool MatchFrom(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-}  // namespace
-
-std::string ResolveHostPath(std::string_view name) {
+// The host path of a CP850 name, each component missing under its exact
+// spelling looked up by `findIgnoringCase(directory, component)`.
+template <typename Find>
+std::string ResolveWith(std::string_view name, Find findIgnoringCase) {
   std::string resolved = name.starts_with('/') ? "/" : "";
   while (!name.empty()) {
     const std::size_t slash = name.find('/');
@@ -112,22 +126,74 @@ std::string ResolveHostPath(std::string_view name) {
       resolved = std::move(exact);
       continue;
     }
-    const std::string found = FindIgnoringCase(resolved, component);
+    const std::string found = findIgnoringCase(resolved, component);
     resolved = found.empty() ? std::move(exact) : Joined(resolved, found);
   }
   return resolved;
 }
 
+std::string CurrentDirectoryShown() {
+  const std::unique_ptr<char, void (*)(void*)> current(getcwd(nullptr, 0), std::free);
+  return current ? FromHost(current.get()) : std::string(".");
+}
+
+}  // namespace
+
+std::string ResolveHostPath(std::string_view name) {
+  return ResolveWith(name, FindIgnoringCase);
+}
+
 std::string NameAsShown(std::string_view name) {
-  return FromHost(ResolveHostPath(name));
+  return NameListing().NameAsShown(name);
 }
 
 std::string DirectoryShown(std::string_view name) {
-  if (name.find('/') != std::string_view::npos) {
-    return NameAsShown(DirectoryPart(name));
+  return NameListing().DirectoryShown(name);
+}
+
+std::string NameListing::ResolveHostPath(std::string_view name) {
+  return ResolveWith(name, [this](const std::string& directory, std::string_view component) {
+    return FindIgnoringCase(directory, component);
+  });
+}
+
+std::string NameListing::NameAsShown(std::string_view name) {
+  return FromHost(ResolveHostPath(name));
+}
+
+std::string NameListing::DirectoryShown(std::string_view name) {
+  return name.find('/') != std::string_view::npos ? NameAsShown(DirectoryPart(name))
+                                                  : CurrentDirectoryShown();
+}
+
+NameListing::Directory& NameListing::Listed(const std::string& hostPath) {
+  for (Directory& directory : directories_) {
+    if (directory.hostPath == hostPath) {
+      return directory;
+    }
   }
-  const std::unique_ptr<char, void (*)(void*)> current(getcwd(nullptr, 0), std::free);
-  return current ? FromHost(current.get()) : std::string(".");
+  Directory& directory = directories_.emplace_back();
+  directory.hostPath = hostPath;
+  VisitEntries(hostPath, [&](const std::string& name, const char* hostName) {
+    directory.entries.emplace_back(name, hostName);
+    return false;
+  });
+  return directory;
+}
+
+std::string NameListing::FindIgnoringCase(const std::string& directory,
+                                          std::string_view component) {
+  auto& entries = Listed(directory).entries;
+  for (auto entry = entries.begin(); entry != entries.end();) {
+    if (!SameLettersAside(entry->first, component)) {
+      ++entry;
+    } else if (Exists(Joined(directory, entry->second))) {
+      return entry->second;
+    } else {
+      entry = entries.erase(entry);  // removed since the listing was taken
+    }
+  }
+  return {};
 }
 
 std::string_view DirectoryPart(std::string_view path) {

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rosta::platform {
 
@@ -20,6 +22,31 @@ std::string NameAsShown(std::string_view name);
 // The directory a name is looked for in, shown so: the name's own directory,
 // or the current directory's whole path for a bare name.
 std::string DirectoryShown(std::string_view name);
+
+// The directories of one run, each read once: a name not there under its
+// exact spelling is looked up in the listing taken the first time one of its
+// directory's names was missing, rather than by reading the directory again,
+// with the meaning the functions above give it. The exact spelling is still
+// tried first on disk, so a file the run has made since under the name it
+// holds is found; a listed file that is gone since is passed over, as a
+// fresh look-up would pass it. Used by one thread at a time.
+class NameListing {
+ public:
+  std::string ResolveHostPath(std::string_view name);
+  std::string NameAsShown(std::string_view name);
+  std::string DirectoryShown(std::string_view name);
+
+ private:
+  struct Directory {
+    std::string hostPath;
+    // Each entry that code page 850 can hold: its CP850 name and its host one.
+    std::vector<std::pair<std::string, std::string>> entries;
+  };
+  Directory& Listed(const std::string& hostPath);
+  std::string FindIgnoringCase(const std::string& directory, std::string_view component);
+
+  std::vector<Directory> directories_;
+};
 
 // The directory part of a host path ("." for a bare name) and its last
 // component.

@@ -45,16 +45,16 @@ std::string HostPathBehindLinks(const std::string& hostPath) {
   return path;
 }
 
-std::optional<FileIdentity> IdentityOf(const std::string& name) {
+std::optional<FileIdentity> IdentityOf(NameListing& names, const std::string& name) {
   struct stat info {};
-  if (stat(ResolveHostPath(name).c_str(), &info) != 0) {
+  if (stat(names.ResolveHostPath(name).c_str(), &info) != 0) {
     return std::nullopt;
   }
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
-std::string NameBehindLinks(const std::string& name) {
-  return FromHost(LastComponent(HostPathBehindLinks(ResolveHostPath(name))));
+std::string NameBehindLinks(NameListing& names, const std::string& name) {
+  return FromHost(LastComponent(HostPathBehindLinks(names.ResolveHostPath(name))));
 }
 
 }  // namespace rosta::platform

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_names.h"
+
 namespace rosta::platform {
 
 struct FileIdentity {
@@ -17,10 +19,10 @@ struct FileIdentity {
 };
 
 // The file a name leads to, links followed; nothing when there is none.
-std::optional<FileIdentity> IdentityOf(const std::string& name);
+std::optional<FileIdentity> IdentityOf(NameListing& names, const std::string& name);
 
 // The last component of the name that a name leads to once the links of its
 // last component are followed, whether or not a file of that name exists.
-std::string NameBehindLinks(const std::string& name);
+std::string NameBehindLinks(NameListing& names, const std::string& name);
 
 }  // namespace rosta::platform

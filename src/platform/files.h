@@ -55,6 +55,7 @@ enum class Links { Followed, Refused };
 enum class LineRead { Line, TooLong, End };
 
 class ArchiveMember;
+class NameListing;
 
 // Where a text is read: a file, or the member of that name inside an archive
 // file, streamed from it. A work file of the run is never read through a link.
@@ -221,6 +222,8 @@ inline bool NamesStandardOutput(std::string_view name) {
 // directory, a directory of that name, a file or directory that may not be
 // written), without creating or changing anything.
 void CheckWritable(const std::string& name, FailureLocation location);
+// The same for a name looked up in the run's listing of its directory.
+void CheckWritable(NameListing& names, const std::string& name, FailureLocation location);
 // The encoding of the text in the file a name leads to, links followed,
 // read until its end or until the encoding is decided; nothing when the name
 // leads to no regular file (none yet, a device, a pipe) or to one that cannot

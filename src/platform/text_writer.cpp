@@ -162,8 +162,13 @@ void TextWriter::Abandon() {
 }
 
 void CheckWritable(const std::string& name, FailureLocation location) {
+  NameListing fresh;
+  CheckWritable(fresh, name, location);
+}
+
+void CheckWritable(NameListing& names, const std::string& name, FailureLocation location) {
   AtStep(location, [&] {
-    const std::string hostPath = ResolveHostPath(name);
+    const std::string hostPath = names.ResolveHostPath(name);
     struct stat info {};
     if (stat(hostPath.c_str(), &info) == 0) {
       const UniqueFd checked(

@@ -31,10 +31,10 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
   if (platform::NamesStandardOutput(report)) {
     return false;
   }
-  if (IsProgramFileName(platform::NameBehindLinks(report))) {
+  if (IsProgramFileName(platform::NameBehindLinks(run.names, report))) {
     return true;
   }
-  const auto reportIdentity = platform::IdentityOf(report);
+  const auto reportIdentity = platform::IdentityOf(run.names, report);
   if (!reportIdentity) {
     return false;
   }
@@ -59,7 +59,7 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
     if (other.empty()) {
       continue;
     }
-    if (platform::IdentityOf(other) == reportIdentity) {
+    if (platform::IdentityOf(run.names, other) == reportIdentity) {
       return true;
     }
   }
@@ -68,7 +68,7 @@ bool IsAnotherFileOfTheRun(const model::RunContext& run) {
 
 // The row and the log line that name the report, then the end of the run.
 void RefuseMixedReport(model::RunContext& run, text::MsgId rowText, text::MsgId logText) {
-  const std::string report = platform::NameAsShown(run.options.outputName);
+  const std::string report = run.names.NameAsShown(run.options.outputName);
   const std::string row = run.messages.Text(rowText) + report;
   platform::WriteRow(run.console, row);
   SendDiagnostic(run, row);

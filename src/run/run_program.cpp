@@ -51,7 +51,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   const CommandWords words = TakeCommandWords(arguments);
   TakeOutcomeWords(words, run.options, run.messages);
   // Before anything that would make a file here, the error log included.
-  CheckWorkingDirectory();
+  CheckWorkingDirectory(run);
   if (!UsableCommandWords(words)) {
     RefuseIllegalCommandLine(run, commandTail, WhyNotUsable(words, run.messages));
   }
@@ -85,7 +85,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   workingDirectory.emplace(TakeWorkingDirectory(run));
   EndRunIfAlreadyReported(run);
   model::CleanWorkFiles();
-  WorkFilesOfTheRun workFiles;
+  WorkFilesOfTheRun workFiles(run);
   MakeAndConvertCheckedLists(run);
   series::DeleteMadeLists(run);
   compare::CompareListings(run);

@@ -42,7 +42,7 @@ void ShowFileNames(const model::RunContext& run) {
   platform::GoToColumn(console, kFileNameColumn);
   WriteRow(console, platform::NamesStandardOutput(run.options.outputName)
                         ? run.options.outputName
-                        : platform::NameAsShown(run.options.outputName));
+                        : run.names.NameAsShown(run.options.outputName));
 }
 
 void ShowSettingNotices(const model::RunContext& run) {

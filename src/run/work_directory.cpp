@@ -13,8 +13,8 @@ constexpr const char* kWorkingDirectory = ".";
 
 }  // namespace
 
-void CheckWorkingDirectory() {
-  platform::CheckWritable(model::kFirstWorkFile, loc::kCheckWorkingDirectory);
+void CheckWorkingDirectory(model::RunContext& run) {
+  platform::CheckWritable(run.names, model::kFirstWorkFile, loc::kCheckWorkingDirectory);
 }
 
 platform::DirectoryLock TakeWorkingDirectory(model::RunContext& run) {
@@ -27,10 +27,10 @@ platform::DirectoryLock TakeWorkingDirectory(model::RunContext& run) {
   return lock;
 }
 
-WorkFilesOfTheRun::WorkFilesOfTheRun() {
+WorkFilesOfTheRun::WorkFilesOfTheRun(model::RunContext& run) {
   removals_.reserve(model::kEveryWorkFile.size());
   for (const std::string& name : model::kEveryWorkFile) {
-    removals_.push_back(platform::SignalUndo::RemoveFile(name));
+    removals_.push_back(platform::SignalUndo::RemoveHostFile(run.names.ResolveHostPath(name)));
   }
 }
 

@@ -17,13 +17,13 @@ namespace rosta::run {
 // Raises, at its own location, what making the first work file would raise
 // in a directory that may not be written (installed examples run where they
 // lie), so that the run says so before it makes anything.
-void CheckWorkingDirectory();
+void CheckWorkingDirectory(model::RunContext& run);
 
 platform::DirectoryLock TakeWorkingDirectory(model::RunContext& run);
 
 class WorkFilesOfTheRun {
  public:
-  WorkFilesOfTheRun();
+  explicit WorkFilesOfTheRun(model::RunContext& run);
   // Removes them, unless the phases that use them were done.
   ~WorkFilesOfTheRun();
   WorkFilesOfTheRun(const WorkFilesOfTheRun&) = delete;

@@ -47,7 +47,36 @@ TEST(DosNames, OpenWithoutRegardToLetterCaseExactSpellingFirst) {
     EXPECT_EQ(ReadAllLines(c.opened), std::vector<std::string>{c.expected}) << c.opened;
     EXPECT_EQ(ReadAllLines((dir.Path() / c.opened).string()), std::vector<std::string>{c.expected})
         << "absolute " << c.opened;
+    NameListing names;
+    EXPECT_EQ(names.ResolveHostPath(c.opened), ResolveHostPath(c.opened)) << "listed " << c.opened;
   }
+}
+
+// A run's listing is read once; what the run removes or makes under its own
+// spelling afterwards is seen as a fresh look-up would see it.
+TEST(DosNames, ARunsListingFollowsWhatTheRunRemovesAndMakes) {
+  const TempDir dir;
+  fs::create_directory("fido");
+  MakeFiles({"temp01.wrk", "Temp01.Wrk", "fido/report.txt"});
+  NameListing names;
+  EXPECT_EQ(names.ResolveHostPath("TEMP01.WRK"), ResolveHostPath("TEMP01.WRK"));
+  EXPECT_EQ(names.ResolveHostPath("FIDO/REPORT.TXT"), "fido/report.txt");
+  EXPECT_EQ(names.NameAsShown("FIDO/NEW.TXT"), "fido/NEW.TXT");
+  // Both spellings removed, one after the other: each is passed over once gone.
+  const std::string first = names.ResolveHostPath("TEMP01.WRK");
+  fs::remove(first);
+  EXPECT_EQ(names.ResolveHostPath("TEMP01.WRK"), ResolveHostPath("TEMP01.WRK"));
+  fs::remove(names.ResolveHostPath("TEMP01.WRK"));
+  EXPECT_EQ(names.ResolveHostPath("TEMP01.WRK"), "TEMP01.WRK");
+  // Made by the run under the name it holds.
+  WriteFileBytes("TEMP01.WRK", "x\r\n");
+  WriteFileBytes("fido/NEW.TXT", "x\r\n");
+  EXPECT_EQ(names.ResolveHostPath("TEMP01.WRK"), "TEMP01.WRK");
+  EXPECT_EQ(names.ResolveHostPath("FIDO/NEW.TXT"), "fido/NEW.TXT");
+  // The directory is not read again for a name it did not hold.
+  WriteFileBytes("temp02.wrk", "x\r\n");
+  EXPECT_EQ(names.ResolveHostPath("TEMP02.WRK"), "TEMP02.WRK");
+  EXPECT_EQ(ResolveHostPath("TEMP02.WRK"), "temp02.wrk");
 }
 
 TEST(DosNames, NewFileTakesTheProgramsSpellingInTheDirectoryFound) {

@@ -21,13 +21,14 @@ TEST(FileIdentity, OneFileUnderEveryNameThatLeadsToIt) {
   fs::create_hard_link("rosta.cfg", "HARD.TXT");
   fs::create_symlink("rosta.cfg", "SOFT.TXT");
   fs::create_symlink("SOFT.TXT", "SOFTER.TXT");
-  const auto config = IdentityOf("ROSTA.CFG");
+  NameListing names;
+  const auto config = IdentityOf(names, "ROSTA.CFG");
   ASSERT_TRUE(config.has_value());
   for (const char* name : {"rosta.cfg", "HARD.TXT", "soft.txt", "SOFTER.TXT"}) {
-    EXPECT_EQ(IdentityOf(name), config) << name;
+    EXPECT_EQ(IdentityOf(names, name), config) << name;
   }
-  EXPECT_NE(IdentityOf("OTHER.CFG"), config);
-  EXPECT_FALSE(IdentityOf("MISSING.TXT").has_value());
+  EXPECT_NE(IdentityOf(names, "OTHER.CFG"), config);
+  EXPECT_FALSE(IdentityOf(names, "MISSING.TXT").has_value());
 }
 
 TEST(FileIdentity, TheNameBehindLinksIsFoundWhetherItsFileExistsOrNot) {
@@ -46,8 +47,9 @@ TEST(FileIdentity, TheNameBehindLinksIsFoundWhetherItsFileExistsOrNot) {
       {"PLAIN.TXT", "PLAIN.TXT"},  {"NEW.TXT", "NEW.TXT"},      {"out.txt", "TEMP01.WRK"},
       {"CHAIN.TXT", "TEMP01.WRK"}, {"SUB/UP.TXT", "ERROR.WRK"}, {"LOOP.TXT", "LOOP.TXT"},
   };
+  NameListing names;
   for (const Case& c : cases) {
-    EXPECT_EQ(NameBehindLinks(c.name), c.behind) << c.name;
+    EXPECT_EQ(NameBehindLinks(names, c.name), c.behind) << c.name;
   }
 }
 

@@ -14,7 +14,8 @@ const std::filesystem::path& ProjectRoot();
 std::filesystem::path RealNodelistPath();
 
 // A test about the real nodelist; skipped, naming the path looked at, when
-// the nodelist is not there (a fresh clone), and failed then under CI.
+// the nodelist is not there (a fresh clone), and failed then under
+// ROSTA_REQUIRE_SAMPLE=1.
 class RealNodelistTest : public ::testing::Test {
  protected:
   void SetUp() override;
