@@ -37,7 +37,7 @@ enum UndoKind : int {
 // filled, and only then given its kind, all while the ending signals are
 // held off in that thread: a handler on any thread never sees one half made,
 // and two threads (the previous list is converted on a second one, with its
-// unpacker and work file) never take the same slot.
+// unpacker and its directory) never take the same slot.
 struct Slot {
   std::atomic<int> kind;
   int fd;
