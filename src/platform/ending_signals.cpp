@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/dos_names.h"
@@ -20,8 +22,9 @@ namespace {
 
 constexpr std::array<int, 6> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ};
 
-enum UndoKind : std::sig_atomic_t {
+enum UndoKind : int {
   kFree,
+  kTaken,  // being filled by the thread that took it
   kRemove,
   kCutBack,
   kRestoreTerminal,
@@ -30,10 +33,13 @@ enum UndoKind : std::sig_atomic_t {
 };
 
 // What a signal handler can read: plain data in fixed places. A slot is
-// filled and freed only while the ending signals are held off, so the
-// handler never sees one half made.
+// taken by one thread alone (its kind turned from free to taken at once),
+// filled, and only then given its kind, all while the ending signals are
+// held off in that thread: a handler on any thread never sees one half made,
+// and two threads (the previous list is converted on a second one, with its
+// unpacker and its directory) never take the same slot.
 struct Slot {
-  volatile std::sig_atomic_t kind;
+  std::atomic<int> kind;
   int fd;
   off_t length;
   pid_t group;
@@ -45,8 +51,9 @@ struct Slot {
 // report, the report, the terminal, the kept list's work file, an unpacking
 // program and its directory, with some to spare.
 constexpr int kSlotCount = 24;
+static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
 Slot slots[kSlotCount];
-bool handlersInstalled = false;
+std::once_flag handlersInstalled;
 
 // The files of a directory, then the directory, with calls a handler may
 // make: the entries are read by the system call itself, into the stack.
@@ -77,7 +84,7 @@ void RemoveDirectoryNow(const char* path) {
 }
 
 void PutRight(const Slot& slot) {
-  switch (slot.kind) {
+  switch (slot.kind.load()) {
     case kKillGroup:
       kill(-slot.group, SIGKILL);
       kill(slot.group, SIGKILL);  // before it made its session
@@ -103,12 +110,12 @@ void PutRight(const Slot& slot) {
 extern "C" void PutRightAndResignal(int signalNumber) {
   // The programs first, so that none writes on into what is removed.
   for (const Slot& slot : slots) {
-    if (slot.kind == kKillGroup) {
+    if (slot.kind.load() == kKillGroup) {
       PutRight(slot);
     }
   }
   for (const Slot& slot : slots) {
-    if (slot.kind != kKillGroup) {
+    if (slot.kind.load() != kKillGroup) {
       PutRight(slot);
     }
   }
@@ -138,19 +145,17 @@ void InstallHandlers() {
       sigaction(signalNumber, &handler, nullptr);
     }
   }
-  handlersInstalled = true;
 }
 
 template <class Fill>
 int TakeSlot(UndoKind kind, Fill fill) {
   const EndingSignalsHeld held;
-  if (!handlersInstalled) {
-    InstallHandlers();
-  }
+  std::call_once(handlersInstalled, InstallHandlers);
   for (int index = 0; index < kSlotCount; ++index) {
-    if (slots[index].kind == kFree) {
+    int free = kFree;
+    if (slots[index].kind.compare_exchange_strong(free, kTaken)) {
       fill(slots[index]);
-      slots[index].kind = kind;
+      slots[index].kind.store(kind);
       return index;
     }
   }
@@ -159,7 +164,7 @@ int TakeSlot(UndoKind kind, Fill fill) {
 
 void FreeSlot(int index) {
   const EndingSignalsHeld held;
-  slots[index].kind = kFree;
+  slots[index].kind.store(kFree);
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -381,9 +385,31 @@ TEST(PublishedSeries, AnArjCommentOrAMemberNameHoldingASeriesNameIsNoMember) {
   EXPECT_EQ(packed.report, plain);
 }
 
+// Whether a process of exactly this command line (each argument ended by a
+// NUL, as the system keeps it) is still running, once the moment a process
+// killed takes to go has passed: a zombie has no command line left.
+bool StillRunning(const std::string& commandLine) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (;;) {
+    bool found = false;
+    std::error_code ignored;
+    for (const fs::directory_entry& process : fs::directory_iterator("/proc", ignored)) {
+      std::ifstream file(process.path() / "cmdline", std::ios::binary);
+      const std::string line{std::istreambuf_iterator<char>(file), {}};
+      found = found || line == commandLine;
+    }
+    if (!found || std::chrono::steady_clock::now() > deadline) {
+      return found;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 // An unpacker that never ends, or leaves what it started holding its
 // output, is stopped at its bound (five seconds for a small archive) with
-// its whole group, and the archive refused for it; nothing is left.
+// its whole group, and the archive refused for it; nothing is left. What it
+// started runs under a name of this test's own directory, so that no other
+// test's process is taken for it.
 TEST(PublishedSeries, AnUnpackerThatNeverEndsIsStoppedAtItsBoundAndTheArchiveRefused) {
   if (!PackerAvailable(kArj)) {
     return;
@@ -395,7 +421,9 @@ TEST(PublishedSeries, AnUnpackerThatNeverEndsIsStoppedAtItsBoundAndTheArchiveRef
   WriteFileBytes("NODELIST.129", weeks.day129);
   PackInto(kArj, "NODELIST.J29", "NODELIST.129");
   fs::create_directory("hanging");
-  WriteFileBytes("hanging/arj", "#!/bin/sh\nsleep 1000 &\necho started\nwait\n");
+  fs::create_symlink("/bin/sleep", "hanging/sleep");
+  const std::string sleeping = fs::absolute("hanging/sleep").string() + '\0' + "1000" + '\0';
+  WriteFileBytes("hanging/arj", "#!/bin/sh\n\"${0%/*}/sleep\" 1000 &\necho started\nwait\n");
   fs::permissions("hanging/arj", fs::perms::owner_all);
   const PathForRun path(fs::absolute("hanging").string() + ":/usr/bin:/bin");
   for (const auto& [program, row] :
@@ -411,7 +439,7 @@ TEST(PublishedSeries, AnUnpackerThatNeverEndsIsStoppedAtItsBoundAndTheArchiveRef
     EXPECT_TRUE(Shows(refused, row)) << refused.result.output;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
   }
-  EXPECT_NE(std::system("pgrep -f '^sleep 1000$' >/dev/null"), 0);
+  EXPECT_FALSE(StillRunning(sleeping));
 }
 
 // An archive of more entries than any nodelist archive holds is refused for

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,30 @@ TEST(SignalUndo, DoNowPutsItRightOnceAndNoSignalDoesItAgain) {
             }),
             SIGTERM);
   EXPECT_EQ(ReadFileBytes("MADE.WRK"), "made again, by another\r\n");
+}
+
+// Two threads register at once (the previous list is converted on a second
+// thread, with its own unpacker, directory and work file): each puts right
+// its own, never what the other registered.
+TEST(SignalUndo, TwoThreadsRegisteringAtOnceEachPutRightTheirOwn) {
+  const TempDir dir;
+  constexpr int kRounds = 10000;
+  const auto registerAndRemove = [](char thread, int* leftBehind) {
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string name = fs::absolute(std::string(1, thread) + std::to_string(round));
+      WriteFileBytes(name, "");
+      SignalUndo::RemoveHostFile(name).DoNow();
+      *leftBehind += fs::exists(name) ? 1 : 0;
+      fs::remove(name);
+    }
+  };
+  int leftByA = 0;
+  int leftByB = 0;
+  std::thread a(registerAndRemove, 'A', &leftByA);
+  std::thread b(registerAndRemove, 'B', &leftByB);
+  a.join();
+  b.join();
+  EXPECT_EQ(leftByA + leftByB, 0);
 }
 
 }  // namespace
