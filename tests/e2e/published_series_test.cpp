@@ -61,6 +61,14 @@ Weeks MakeWeeks() {
 // The report without its date line, so that runs a minute apart compare.
 const std::string kConfig = CrLfLines({"NODATE"});
 
+// The configuration and the weeks of days 122 and 129, plain, in the
+// current directory.
+void WriteFirstTwoWeeks(const Weeks& weeks) {
+  WriteFileBytes("ROSTA.CFG", kConfig);
+  WriteFileBytes("NODELIST.122", weeks.day122);
+  WriteFileBytes("NODELIST.129", weeks.day129);
+}
+
 struct Outcome {
   ProgramResult result;
   std::string report;
@@ -173,9 +181,7 @@ TEST(PublishedSeries, ArcAndArjArchivesMadeByDebiansProgramsAreRead) {
       continue;
     }
     TempDir dir;
-    WriteFileBytes("ROSTA.CFG", kConfig);
-    WriteFileBytes("NODELIST.122", weeks.day122);
-    WriteFileBytes("NODELIST.129", weeks.day129);
+    WriteFirstTwoWeeks(weeks);
     const std::string archive = std::string("NODELIST.") + packer.letter + "29";
     PackInto(packer, archive, "NODELIST.129");
     const Outcome packed = RunHere("NODELIST");
@@ -277,9 +283,7 @@ TEST(PublishedSeries, AnArchiveHoldsOneListOfTheSeriesOrIsRefusedNamingWhy) {
       continue;
     }
     TempDir dir;
-    WriteFileBytes("ROSTA.CFG", kConfig);
-    WriteFileBytes("NODELIST.122", weeks.day122);
-    WriteFileBytes("NODELIST.129", weeks.day129);
+    WriteFirstTwoWeeks(weeks);
     c.pack(std::string("NODELIST.") + c.packer.letter + "29");
     WriteFileBytes("NODELIST.122", weeks.day122);
     for (const auto& [program, row] :
@@ -371,9 +375,7 @@ TEST(PublishedSeries, AnArjCommentOrAMemberNameHoldingASeriesNameIsNoMember) {
   const Weeks weeks = MakeWeeks();
   const std::string plain = PlainReport("NODELIST", weeks.day129, weeks.day122, 129, 122);
   TempDir dir;
-  WriteFileBytes("ROSTA.CFG", kConfig);
-  WriteFileBytes("NODELIST.122", weeks.day122);
-  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFirstTwoWeeks(weeks);
   WriteFileBytes("read NODELIST.136 first", "not a list");
   WriteFileBytes("COMMENT", "NODELIST.136 is the newest\r\n001) NODELIST.136\r\n");
   ASSERT_EQ(std::system("arj a -y -zCOMMENT NODELIST.J29 NODELIST.129 'read NODELIST.136 first' "
@@ -416,9 +418,7 @@ TEST(PublishedSeries, AnUnpackerThatNeverEndsIsStoppedAtItsBoundAndTheArchiveRef
   }
   const Weeks weeks = MakeWeeks();
   TempDir dir;
-  WriteFileBytes("ROSTA.CFG", kConfig);
-  WriteFileBytes("NODELIST.122", weeks.day122);
-  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFirstTwoWeeks(weeks);
   PackInto(kArj, "NODELIST.J29", "NODELIST.129");
   fs::create_directory("hanging");
   fs::create_symlink("/bin/sleep", "hanging/sleep");
@@ -450,9 +450,7 @@ TEST(PublishedSeries, AnArchiveOfTooManyEntriesIsRefusedForThat) {
   }
   const Weeks weeks = MakeWeeks();
   TempDir dir;
-  WriteFileBytes("ROSTA.CFG", kConfig);
-  WriteFileBytes("NODELIST.122", weeks.day122);
-  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFirstTwoWeeks(weeks);
   fs::create_directory("many");
   for (int i = 0; i < 5000; ++i) {
     WriteFileBytes("many/" + std::to_string(i), "");
@@ -531,9 +529,7 @@ TEST(PublishedSeries, DamagedPackedDiffsAreRefusedNeverPassedOverInBothEditions)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFileBytes("ROSTA.CFG", kConfig);
-    WriteFileBytes("NODELIST.122", weeks.day122);
-    WriteFileBytes("NODELIST.129", weeks.day129);
+    WriteFirstTwoWeeks(weeks);
     WriteFileBytes("NODEDIFF.Z36", c.bytes);
     const Outcome refused = RunHere("NODELIST", {}, c.program);
     EXPECT_EQ(refused.result.exitStatus, 1);
@@ -563,9 +559,7 @@ TEST(PublishedSeries, AMemberThatIsALinkIsNoListAndTwoListsOfOneDayAreRefused) {
     EXPECT_TRUE(link.report.empty());
   }
   TempDir dir;
-  WriteFileBytes("ROSTA.CFG", kConfig);
-  WriteFileBytes("NODELIST.122", weeks.day122);
-  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFirstTwoWeeks(weeks);
   WriteFileBytes("nodelist.129", weeks.day122);
   ASSERT_EQ(std::system("zip -q -m NODELIST.Z29 NODELIST.129 nodelist.129"), 0);
   const Outcome two = RunHere("NODELIST");
@@ -588,9 +582,7 @@ TEST(PublishedSeries, ASolidSevenZipArchiveIsReadPastALargeMember) {
   const Weeks weeks = MakeWeeks();
   const std::string plain = PlainReport("NODELIST", weeks.day129, weeks.day122, 129, 122);
   TempDir dir;
-  WriteFileBytes("ROSTA.CFG", kConfig);
-  WriteFileBytes("NODELIST.122", weeks.day122);
-  WriteFileBytes("NODELIST.129", weeks.day129);
+  WriteFirstTwoWeeks(weeks);
   std::string large;
   unsigned state = 12345;
   for (std::size_t i = 0; i < std::size_t{3} * 1024 * 1024; ++i) {
