@@ -92,6 +92,16 @@ inline void SetFakeClock(std::vector<std::string>& environment, const char* date
   }
 }
 
+// libfaketime names its semaphore and shared memory after the process that
+// loads it, and a program killed by a signal leaves them behind; a later
+// process of the same number then fails to start ("shm_open failed: File
+// exists"). The number is this process's own now, so what bears it is stale.
+inline void ForgetStaleFakeClockObjects() {
+  const std::string pid = std::to_string(getpid());
+  unlink(("/dev/shm/faketime_shm_" + pid).c_str());
+  unlink(("/dev/shm/sem.faketime_sem_" + pid).c_str());
+}
+
 // Replaces the child with the program, on a clock that starts at the date
 // given ("2014-05-23 12:00:00") or at the usual test date; never returns.
 // SIGPIPE is at its default, as a shell starts a program, whatever the test
@@ -117,6 +127,7 @@ inline void SetFakeClock(std::vector<std::string>& environment, const char* date
     envp.push_back(variable.data());
   }
   envp.push_back(nullptr);
+  ForgetStaleFakeClockObjects();
   execve(argStore.front().c_str(), argv.data(), envp.data());
   _exit(127);
 }

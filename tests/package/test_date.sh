@@ -9,7 +9,13 @@ if [ ! -r "$fake_clock_library" ]; then
   exit 1
 fi
 
+# libfaketime names its semaphore and shared memory after the process that
+# loads it, and a program killed by a signal leaves them behind, so that a
+# later process of that number fails to start: the command is run by a shell
+# that removes what bears its own number, then becomes the command.
 on_test_date() {
   LD_PRELOAD=$fake_clock_library FAKETIME='@2026-12-31 12:00:00' FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    env -u LD_PRELOAD sh -c 'rm -f "/dev/shm/faketime_shm_$$" "/dev/shm/sem.faketime_sem_$$"
+      LD_PRELOAD=$0 exec "$@"' "$fake_clock_library" "$@"
 }
