@@ -351,8 +351,7 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
         place(line, sequence);
       }
     } else {
-      keys.ForEachSequence(record.Key(),
-                           [&](std::uint32_t sequence) { place(line, sequence); });
+      keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) { place(line, sequence); });
     }
   });
   if (count > bounds.pairs) {
