@@ -372,7 +372,7 @@ TEST(ComparisonReplay, LeavesWhatTheReferenceLeavesWithLinesOfEveryShape) {
 // sequences: a marker of the second listing left to a later sequence (the
 // first found a partner for every line of its block) is a candidate of every
 // sequence, also of the one whose block holds a marker of the first listing,
-// and is dropped once.
+// once.
 TEST(ComparisonReplay, LeavesWhatTheReferenceLeavesWithMarkerLinesAcrossSequences) {
   const std::string marker = "\xFF";
   Pair pair{.name = "marker lines in a pass of three sequences", .first = {}, .second = {}};
@@ -382,6 +382,7 @@ TEST(ComparisonReplay, LeavesWhatTheReferenceLeavesWithMarkerLinesAcrossSequence
   }
   pair.first[3500] = marker;
   pair.second[6500] = marker;
+  pair.second[6600] = marker;
   ExpectWhatTheReferenceDoes(pair);
 }
 
