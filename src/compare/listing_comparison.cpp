@@ -526,24 +526,34 @@ void ShowSeriesRow(Comparison& c, const Series& series) {
   c.run.console.EndRow();
 }
 
+// A line of the first listing into the next entry of BlockA; the marker is
+// dropped as it is read.
+void TakeIntoFirstBlock(Comparison& c, Sequence& s, std::int64_t line, const LineRecord& record) {
+  const int entry = ++s.firstCount;
+  std::string& text = c.run.blockA[entry];
+  c.first.ReadText(record, text);
+  c.firstLineOf[entry] = line;
+  c.firstHashes[entry] = record.hash;
+  if (text == kMatchedMarker) {
+    c.first.Mark(line);
+  } else {
+    c.firstUnmatched.push_back(entry);
+  }
+}
+
 // The next lines of the first listing not matched in an earlier pass, up to
-// a block.
+// a block; their records are read run by run.
 void FillFirstBlock(Comparison& c, Sequence& s) {
-  model::BlockTable& blockA = c.run.blockA;
+  const MatchBits& matched = c.first.matched;
   std::int64_t& next = s.pass.firstNext;
   c.firstUnmatched.clear();
   while (s.firstCount < model::BlockCapacity &&
-         (next = c.first.matched.NextUnmatched(next)) < c.first.lines) {
-    const std::int64_t line = next++;
-    const int entry = ++s.firstCount;
-    const LineRecord& record = c.first.Record(line);
-    c.first.ReadText(record, blockA[entry]);
-    c.firstLineOf[entry] = line;
-    c.firstHashes[entry] = record.hash;
-    if (blockA[entry] == kMatchedMarker) {
-      c.first.Mark(line);
-    } else {
-      c.firstUnmatched.push_back(entry);
+         (next = matched.NextUnmatched(next)) < c.first.lines) {
+    const std::int64_t end = std::min(
+        {matched.NextMatched(next), c.first.lines, next + (model::BlockCapacity - s.firstCount)});
+    for (const LineRecord& record :
+         c.first.records.From(next, end - next, c.first.files.readRecord)) {
+      TakeIntoFirstBlock(c, s, next++, record);
     }
   }
 }
@@ -577,6 +587,17 @@ void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord
     c.candidates.push_back(entry);
   } else {
     text.clear();
+  }
+}
+
+// Of the lines gathered from a second block, those whose key a line of the
+// first block has, or that may be the marker, are read.
+void ReadBlockCandidates(Comparison& c) {
+  for (const Comparison::BlockLine& taken : c.blockLines) {
+    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
+    if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
+      ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
+    }
   }
 }
 
@@ -638,12 +659,7 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
   const std::int64_t end = c.second.matched.AfterUnmatched(s.secondNext, series.secondCount);
   c.blockLines.clear();
   GatherBlockLines(c, s, end, lines);
-  for (const Comparison::BlockLine& taken : c.blockLines) {
-    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
-    if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
-      ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
-    }
-  }
+  ReadBlockCandidates(c);
   s.secondNext = end;
 }
 
