@@ -45,7 +45,9 @@ class InternetText {
  private:
   void Append(std::string_view piece);
 
-  std::array<char, kRoom> bytes_{};
+  // Only its first size_ bytes are ever read, so it is not cleared first: a
+  // column of internet addresses is made for every entry.
+  std::array<char, kRoom> bytes_;
   std::size_t size_ = 0;
 };
 
