@@ -115,10 +115,11 @@ class ListingLayout {
       : fields_(TakeListedFields(entry, options, plan, unit)), plan_(plan) {
     // Nothing after the internet column's cut can fail, so it may come last.
     if (plan_.showsInternet) {
-      fields_.texts.internet = internet_
-                                   .emplace(FindInternetAddress(fields_.flags, entry.systemName),
-                                            options.internetWidth, loc::kCutInternet)
-                                   .View();
+      fields_.texts.internet =
+          internet_
+              .emplace(FindInternetAddress(fields_.flags, entry.systemName, unit),
+                       options.internetWidth, loc::kCutInternet)
+              .View();
     }
     for (const PlannedColumn& column : plan_.columns) {
       length_ += Span(column);
