@@ -22,7 +22,6 @@ ScanMarks ScanPortable(const char* bytes, std::size_t size, ChosenBytes chosen) 
   return marks;
 }
 
-
 #if defined(__x86_64__)
 
 // A vector unit reads whole vectors: the span is covered by vectors from its
