@@ -96,6 +96,9 @@ class TextReader {
   bool ReadLine(std::string& line, FailureLocation location);
   // Where the next line begins, in bytes from the start of the file.
   std::uint64_t Offset() const { return bufferOffset_ + begin_; }
+  // Before anything is read from a file (not an archive's member): reads on
+  // from `offset`, the start of a line, as if the bytes before it were read.
+  void StartAt(std::uint64_t offset, FailureLocation location);
   // The same for a line of at most maxLength bytes. A longer line is TooLong:
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
@@ -145,8 +148,10 @@ enum class WriteMode { Create, CreateNew, Append };
 
 class TextWriter {
  public:
+  // A writer beside others of one run may buffer less than a block, so
+  // that the run's memory stays small.
   TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
-             Links links = Links::Followed);
+             Links links = Links::Followed, std::size_t blockSize = kTextBlockSize);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
   TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {});
@@ -179,7 +184,7 @@ class TextWriter {
   // Room for `size` bytes at the end of the buffer, written by the step at
   // `location`.
   char* Place(std::size_t size, FailureLocation location);
-  void ReserveBuffers();
+  void ReserveBuffers(std::size_t blockSize);
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   std::string hostPath_;  // of the file written, for naming it when it fails

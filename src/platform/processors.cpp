@@ -14,6 +14,14 @@ void KeepOn(const cpu_set_t& processors) {
 
 }  // namespace
 
+int AllowedProcessors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    return 1;
+  }
+  return CPU_COUNT(&allowed);
+}
+
 ProcessorsApart::ProcessorsApart() {
   const int current = sched_getcpu();
   if (current < 0 || pthread_getaffinity_np(pthread_self(), sizeof allowed_, &allowed_) != 0 ||

@@ -9,6 +9,10 @@
 
 namespace rosta::platform {
 
+// How many processors the run's threads may use (its affinity, as taskset or
+// a container's limits leave it); 1 when the system does not say.
+int AllowedProcessors();
+
 class ProcessorsApart {
  public:
   // Keeps the calling thread on the processor it runs on, when it may run

@@ -49,9 +49,9 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
 }  // namespace
 
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
-                       Links links) {
+                       Links links, std::size_t blockSize) {
   AtStep(openLocation, [&] {
-    ReserveBuffers();
+    ReserveBuffers(blockSize);
     hostPath_ = ResolveHostPath(name);
     fd_.Reset(OpenHostForWriting(hostPath_, O_WRONLY | WriteModeFlags(mode) | LinkFlags(links),
                                  openLocation, links == Links::Refused));
@@ -61,12 +61,12 @@ TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation 
 TextWriter::TextWriter(int fd, FailureLocation openLocation, std::string hostPath)
     : hostPath_(std::move(hostPath)) {
   UniqueFd taken(fd);
-  AtStep(openLocation, [&] { ReserveBuffers(); });
+  AtStep(openLocation, [&] { ReserveBuffers(kTextBlockSize); });
   fd_ = std::move(taken);
 }
 
-void TextWriter::ReserveBuffers() {
-  buffer_.Reserve(kTextBlockSize);
+void TextWriter::ReserveBuffers(std::size_t blockSize) {
+  buffer_.Reserve(blockSize);
   laterLocations_.reserve(16);
 }
 
