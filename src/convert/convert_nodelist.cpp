@@ -156,15 +156,20 @@ std::vector<std::uint64_t> CutsOf(const Splitting& splitting, const platform::Te
   return FindListCuts(source.file, *bytes, splitting.parts);
 }
 
+// What the reader and the writers of a list buffer.
+std::size_t BlockBytes(const std::vector<std::uint64_t>& cuts) {
+  return cuts.empty() ? platform::kTextBlockSize : kPartBlockBytes;
+}
+
 // Converts one nodelist on the main thread, under its progress row, after
 // its title; its later parts, when it is split, on threads of their own.
 void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::TextSource& source,
                        const Splitting& splitting = {}) {
   run.state.lineCounter = 0;
-  platform::TextReader nodelist(source, loc::kOpenNodelist);
-  ListingOutput output(FilesOfList(fileNumber), run.options);
-  LaterParts later(run.options, fileNumber, source.file, CutsOf(splitting, source),
-                   splitting.processors);
+  const std::vector<std::uint64_t> cuts = CutsOf(splitting, source);
+  platform::TextReader nodelist(source, loc::kOpenNodelist, BlockBytes(cuts));
+  ListingOutput output(FilesOfList(fileNumber), run.options, BlockBytes(cuts));
+  LaterParts later(run.options, fileNumber, source.file, cuts, splitting.processors);
   std::string line;
   ProgressRow row(run.messages, run.console);
   LinesRead read;
@@ -175,7 +180,9 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
       output.Serve(conversion);
       ConvertLinesUpTo(
           nodelist, later.FirstEnd(), conversion, read, line,
-          [&](const LinesRead& now, std::string_view text) { crc.LineRead(now.count, text, nodelist); },
+          [&](const LinesRead& now, std::string_view text) {
+            crc.LineRead(now.count, text, nodelist);
+          },
           [&row](const LinesRead& now) {
             if (!now.understood || now.count % kProgressPace == 0) {
               row.Show(now.count, now.understood);
@@ -273,9 +280,10 @@ class SecondConversion {
   // once it knows that position.
   void Convert(const model::RunOptions& options, const platform::TextSource& source,
                const Splitting& splitting) {
-    platform::TextReader nodelist(source, loc::kOpenNodelist);
-    ListingOutput output(FilesOfList(2), options);
-    LaterParts later(options, 2, source.file, CutsOf(splitting, source), splitting.processors);
+    const std::vector<std::uint64_t> cuts = CutsOf(splitting, source);
+    platform::TextReader nodelist(source, loc::kOpenNodelist, BlockBytes(cuts));
+    ListingOutput output(FilesOfList(2), options, BlockBytes(cuts));
+    LaterParts later(options, 2, source.file, cuts, splitting.processors);
     ConvertedCrc crc(options);
     try {
       ConvertFromFirstZone(nodelist, output, later, crc, options);
@@ -304,7 +312,8 @@ class SecondConversion {
         ConvertFrom(line, nodelist, output, later.FirstEnd(), crc, options);
         const std::uint64_t reached = nodelist.Offset();
         crc.ReadRest(nodelist);  // what the later parts convert
-        later.Follow(reached, read, position, [this](std::int32_t count) { progress_ = count - 1; });
+        later.Follow(reached, read, position,
+                     [this](std::int32_t count) { progress_ = count - 1; });
         break;
       }
       read.understood = !line.empty() && line.starts_with(';');
@@ -326,7 +335,9 @@ class SecondConversion {
     positionSet = true;
     ConvertLinesUpTo(
         nodelist, end, conversion, read, line,
-        [&](const LinesRead& now, std::string_view text) { crc.LineRead(now.count, text, nodelist); },
+        [&](const LinesRead& now, std::string_view text) {
+          crc.LineRead(now.count, text, nodelist);
+        },
         [this](const LinesRead& now) { CountOne(now.count); });
   }
 
@@ -400,9 +411,9 @@ constexpr std::uint64_t kBytesForParts = std::uint64_t{1} << 20;
 // processors than this, parts would only take turns with each other.
 constexpr int kProcessorsForParts = 4;
 
-// Each list in as many parts as two processors a part allow, up to
-// kMostParts; none where a list is made from nodediffs, which is read as
-// it is made.
+// Each list in as many parts as the free processors allow, two lists at
+// once, up to kMostParts; none where a list is made from nodediffs, which
+// is read as it is made.
 Splitting SplittingFor(ConversionThreads threads, const model::ChosenLists& lists) {
   if (threads == ConversionThreads::kSplit) {
     return {kMostParts, 0};
@@ -410,7 +421,7 @@ Splitting SplittingFor(ConversionThreads threads, const model::ChosenLists& list
   if (threads != ConversionThreads::kAsWorthIt || !lists.chain.empty()) {
     return {};
   }
-  const int processors = platform::AllowedProcessors();
+  const int processors = platform::FreeProcessors();
   if (processors < kProcessorsForParts) {
     return {};
   }
@@ -428,8 +439,7 @@ bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
   run.state.currentFile = 1;
   if (!ConvertAndCheck(converted, 1, [&] {
         ShowConversionTitle(run, 1);
-        ConvertAfterTitle(run, 1, run.lists.newest.source,
-                          beforeNewest ? Splitting{} : splitting);
+        ConvertAfterTitle(run, 1, run.lists.newest.source, splitting);
       })) {
     return false;
   }
@@ -468,9 +478,14 @@ bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
   const bool two = threads == ConversionThreads::kAsWorthIt
                        ? WorthASecondThread(run.lists.previous.source)
                        : threads != ConversionThreads::kOne;
-  if (!(two ? ConvertBesideEachOther(run, converted, beforeNewest,
-                                     SplittingFor(threads, run.lists))
-            : ConvertOneAfterTheOther(run, converted, beforeNewest))) {
+  if (two) {
+    const bool bothConverted =
+        ConvertBesideEachOther(run, converted, beforeNewest, SplittingFor(threads, run.lists));
+    platform::ReturnEndedThreadsMemory();  // for the comparison to take
+    if (!bothConverted) {
+      return false;
+    }
+  } else if (!ConvertOneAfterTheOther(run, converted, beforeNewest)) {
     return false;
   }
   run.state.currentFile = 3;

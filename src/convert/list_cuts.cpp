@@ -17,7 +17,7 @@ namespace {
 // A line's kind is told by its first bytes: the longest keyword and its
 // comma.
 constexpr std::size_t kKindBytes = 8;
-constexpr std::size_t kWindowBytes = std::size_t{64} * 1024;
+constexpr std::size_t kWindowBytes = std::size_t{16} * 1024;
 
 // The file read a window at a time: the byte before the window (to tell
 // whether a line starts at its first byte), the window, and the bytes after
@@ -144,10 +144,10 @@ std::vector<std::uint64_t> FindListCuts(const std::string& file, std::uint64_t b
     }
     std::uint64_t after = *firstZone + 1;
     for (int part = 1; part < parts; ++part) {
-      const std::uint64_t share = bytes * static_cast<std::uint64_t>(part) /
-                                  static_cast<std::uint64_t>(parts);
-      const std::uint64_t nextShare = bytes * static_cast<std::uint64_t>(part + 1) /
-                                      static_cast<std::uint64_t>(parts);
+      const std::uint64_t share =
+          bytes * static_cast<std::uint64_t>(part) / static_cast<std::uint64_t>(parts);
+      const std::uint64_t nextShare =
+          bytes * static_cast<std::uint64_t>(part + 1) / static_cast<std::uint64_t>(parts);
       const std::uint64_t from = std::max(share, after);
       if (from >= nextShare) {
         continue;
@@ -172,7 +172,8 @@ std::optional<std::string> ZoneAt(const std::string& file, std::uint64_t lineSta
       return std::nullopt;
     }
     std::string line(model::kMaxInputLine, '\0');
-    line.resize(windows.Reader().ReadAt(*zoneLine, line.data(), line.size(), loc::kReadNodelistLine));
+    line.resize(
+        windows.Reader().ReadAt(*zoneLine, line.data(), line.size(), loc::kReadNodelistLine));
     line.resize(std::min(line.size(), line.find_first_of("\r\n\x1A")));
     return ZoneOfLine(line);
   } catch (const Failure&) {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -13,51 +12,43 @@
 
 #include "convert/convert_nodelist.h"
 #include "convert/list_cuts.h"
+#include "model/listing_details.h"
 #include "platform/failure.h"
 #include "platform/file_bytes.h"
+#include "platform/files.h"
 #include "util/failure_locations.h"
 
 namespace rosta::convert {
 
 namespace {
 
-// A part's reader and writers buffer less than a list's, so that the run's
-// memory grows little with its threads.
-constexpr std::size_t kPartBlockBytes = std::size_t{32} * 1024;
 constexpr int kMostLaterParts = kMostParts - 1;
-// The work files of the later parts: three a part, from TEMP16.WRK on.
-constexpr int kFirstPartFileNumber = 16;
+
 constexpr std::chrono::milliseconds kRedraw{33};
-
-std::string WorkFileNumbered(int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "TEMP%02d.WRK", number);
-  return name;
-}
-
-// Those of later part `index` (0 for the second part) of nodelist
-// `fileNumber`, which fail where the list's own would.
-ListingFiles FilesOfPart(int fileNumber, std::size_t index) {
-  ListingFiles files = FilesOfList(fileNumber);
-  const int first = kFirstPartFileNumber +
-                    ((fileNumber - 1) * kMostLaterParts + static_cast<int>(index)) * 3;
-  files.workFile = WorkFileNumbered(first);
-  files.records = WorkFileNumbered(first + 1);
-  files.details = WorkFileNumbered(first + 2);
-  return files;
-}
 
 struct Stopped {};
 
 }  // namespace
 
+// What a part writes, in files of no name: a signal that ends the run
+// leaves none of them.
+struct PartFiles {
+  platform::NamelessFile workFile;
+  platform::NamelessFile records;
+  platform::NamelessFile details;
+
+  bool AreOpen() const { return workFile.IsOpen() && records.IsOpen() && details.IsOpen(); }
+};
+
 // One part after the first, converted on a thread of its own from the zone
 // that the last Zone line before its cut sets.
 class LaterPart {
  public:
-  LaterPart(const model::RunOptions& options, ListingFiles files, const std::string& file,
-            std::uint64_t begin, std::uint64_t end, const platform::ProcessorsApart* processors)
+  LaterPart(const model::RunOptions& options, int fileNumber, PartFiles files,
+            const std::string& file, std::uint64_t begin, std::uint64_t end,
+            const platform::ProcessorsApart* processors)
       : options_(options),
+        fileNumber_(fileNumber),
         files_(std::move(files)),
         file_(file),
         begin_(begin),
@@ -96,6 +87,7 @@ class LaterPart {
       output_->Drop();
       output_.reset();
     }
+    files_ = PartFiles{};
     read = {};
     failure = nullptr;
     startZone_ = zone;
@@ -106,7 +98,7 @@ class LaterPart {
   void AppendTo(const ListingFiles& list, std::uint64_t shift) const;
   std::uint64_t Begin() const { return begin_; }
   // The bytes of its listing.
-  std::uint64_t ListingBytes() const { return platform::FileBytes(files_.workFile).value_or(0); }
+  std::uint64_t ListingBytes() const { return files_.workFile.Bytes(); }
 
   // Known once it has ended.
   LinesRead read;
@@ -134,10 +126,12 @@ class LaterPart {
   }
 
   void Convert() {
-    output_.emplace(files_, options_, kPartBlockBytes);
+    const bool details = model::CarriesDetails(options_);
+    output_.emplace(ListingDescriptors{files_.workFile.WritingFd(), files_.records.WritingFd(),
+                                       details ? files_.details.WritingFd() : -1},
+                    FilesOfList(fileNumber_), options_, kPartBlockBytes);
     position = {startZone_, startZone_, "0"};
-    platform::TextReader nodelist(platform::TextSource{file_}, loc::kOpenNodelist,
-                                  kPartBlockBytes);
+    platform::TextReader nodelist(platform::TextSource{file_}, loc::kOpenNodelist, kPartBlockBytes);
     nodelist.StartAt(begin_, loc::kOpenNodelist);
     {
       Conversion conversion(options_, position, output_->workFile);
@@ -165,7 +159,8 @@ class LaterPart {
   }
 
   const model::RunOptions& options_;
-  const ListingFiles files_;
+  const int fileNumber_;
+  PartFiles files_;
   const std::string file_;
   const std::uint64_t begin_;
   const std::uint64_t end_;
@@ -181,32 +176,9 @@ class LaterPart {
 
 namespace {
 
-// Copies the bytes of one file to the end of another, each block through
-// `change` first.
-template <class Change>
-void AppendFile(const std::string& from, const std::string& to, FailureLocation openLocation,
-                FailureLocation writeLocation, Change&& change) {
-  platform::ByteReader source(from, loc::kOpenNodelist);
-  platform::TextWriter target(to, platform::WriteMode::Append, openLocation);
-  std::string block(kPartBlockBytes, '\0');
-  for (std::uint64_t offset = 0;;) {
-    const std::size_t bytes =
-        source.ReadAt(offset, block.data(), block.size(), loc::kReadNodelistLine);
-    if (bytes == 0) {
-      break;
-    }
-    change(block.data(), bytes);
-    target.WriteBytes({block.data(), bytes}, writeLocation);
-    offset += bytes;
-  }
-  target.Close(loc::kCloseConversionFiles);
-  source.Close(loc::kCloseConversionFiles);
-}
-
-// Moves the offsets of whole records by `shift`; a listing too large for
-// its records fails as LineRecordWriter fails it.
+// Moves the offsets of records by `shift`; a listing too large for its
+// records fails as LineRecordWriter fails it.
 void ShiftRecords(char* bytes, std::size_t size, std::uint64_t shift, FailureLocation location) {
-  static_assert(kPartBlockBytes % sizeof(model::LineRecord) == 0);
   for (std::size_t at = 0; at + sizeof(model::LineRecord) <= size;
        at += sizeof(model::LineRecord)) {
     model::LineRecord record;
@@ -219,30 +191,36 @@ void ShiftRecords(char* bytes, std::size_t size, std::uint64_t shift, FailureLoc
   }
 }
 
-void AsTheyAre(char* /*bytes*/, std::size_t /*size*/) {}
-
 }  // namespace
 
 void LaterPart::AppendTo(const ListingFiles& list, std::uint64_t shift) const {
-  AppendFile(files_.workFile, list.workFile, list.createWorkFile, loc::kWriteListingLine,
-             AsTheyAre);
-  AppendFile(files_.records, list.records, list.createRecords, list.writeRecord,
-             [&](char* bytes, std::size_t size) {
-               ShiftRecords(bytes, size, shift, list.writeRecord);
-             });
+  platform::AppendFile(files_.workFile.Fd(), list.workFile, loc::kWriteListingLine);
+  platform::AppendFileChanged(
+      files_.records.Fd(), list.records, sizeof(model::LineRecord),
+      [&](char* bytes, std::size_t size) { ShiftRecords(bytes, size, shift, list.writeRecord); },
+      list.writeRecord);
   if (output_->details) {
-    AppendFile(files_.details, list.details, list.createDetails, loc::kWriteListingDetails,
-               AsTheyAre);
+    platform::AppendFile(files_.details.Fd(), list.details, loc::kWriteListingDetails);
   }
 }
 
 LaterParts::LaterParts(const model::RunOptions& options, int fileNumber, const std::string& file,
                        const std::vector<std::uint64_t>& cuts,
                        const platform::ProcessorsApart* processors) {
-  const std::size_t parts = std::min<std::size_t>(cuts.size(), kMostLaterParts);
-  for (std::size_t index = 0; index < parts; ++index) {
-    const std::uint64_t end = index + 1 < parts ? cuts[index + 1] : kWholeList;
-    parts_.push_back(std::make_unique<LaterPart>(options, FilesOfPart(fileNumber, index), file,
+  // A part whose files cannot be made, and those after it, are left to the
+  // part before.
+  std::vector<PartFiles> files;
+  for (std::size_t index = 0; index < std::min<std::size_t>(cuts.size(), kMostLaterParts);
+       ++index) {
+    PartFiles made;
+    if (!made.AreOpen()) {
+      break;
+    }
+    files.push_back(std::move(made));
+  }
+  for (std::size_t index = 0; index < files.size(); ++index) {
+    const std::uint64_t end = index + 1 < files.size() ? cuts[index + 1] : kWholeList;
+    parts_.push_back(std::make_unique<LaterPart>(options, fileNumber, std::move(files[index]), file,
                                                  cuts[index], end, processors));
   }
 }
@@ -253,8 +231,7 @@ std::uint64_t LaterParts::FirstEnd() const {
   return parts_.empty() ? kWholeList : parts_.front()->Begin();
 }
 
-void LaterParts::Follow(std::uint64_t reachedOffset, LinesRead& read,
-                        model::NetPosition& position,
+void LaterParts::Follow(std::uint64_t reachedOffset, LinesRead& read, model::NetPosition& position,
                         const std::function<void(std::int32_t)>& reached) {
   if (parts_.empty() || reachedOffset < FirstEnd()) {
     return;

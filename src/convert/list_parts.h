@@ -8,6 +8,7 @@
 // the whole list on one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,11 @@ namespace rosta::convert {
 
 // The most parts a list is cut in.
 inline constexpr int kMostParts = 4;
+// What the reader and the writers of each part of a split list buffer, the
+// first part's as the later ones': many are open at once, each for a part of
+// a list, so that the run's memory stays near that of two lists converted
+// whole.
+inline constexpr std::size_t kPartBlockBytes = std::size_t{32} * 1024;
 
 class LaterPart;
 

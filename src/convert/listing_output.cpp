@@ -10,8 +10,8 @@ namespace rosta::convert {
 
 ListingFiles FilesOfList(int fileNumber) {
   if (fileNumber == 1) {
-    return {model::kFirstWorkFile,     model::kFirstRecordFile,   model::kFirstDetailsFile,
-            loc::kCreateFirstWorkFile, loc::kCreateFirstRecords,  loc::kWriteFirstRecord,
+    return {model::kFirstWorkFile,     model::kFirstRecordFile,  model::kFirstDetailsFile,
+            loc::kCreateFirstWorkFile, loc::kCreateFirstRecords, loc::kWriteFirstRecord,
             loc::kCloseFirstRecords,   loc::kCreateFirstDetails};
   }
   return {model::kSecondWorkFile,     model::kSecondRecordFile,  model::kSecondDetailsFile,
@@ -31,6 +31,28 @@ ListingOutput::ListingOutput(ListingFiles names, const model::RunOptions& option
   }
 }
 
+namespace {
+
+// The failure locations of a list's files, without their names.
+ListingFiles Unnamed(ListingFiles files) {
+  files.workFile.clear();
+  files.records.clear();
+  files.details.clear();
+  return files;
+}
+
+}  // namespace
+
+ListingOutput::ListingOutput(const ListingDescriptors& descriptors, ListingFiles failingAs,
+                             const model::RunOptions& options, std::size_t blockSize)
+    : files(Unnamed(std::move(failingAs))),
+      workFile(descriptors.workFile, files.createWorkFile, {}, blockSize),
+      records(descriptors.records, files.createRecords, files.writeRecord, blockSize) {
+  if (model::CarriesDetails(options)) {
+    details.emplace(descriptors.details, files.createDetails, std::string{}, blockSize);
+  }
+}
+
 void ListingOutput::Serve(Conversion& conversion) {
   conversion.records = &records;
   conversion.details = details ? &*details : nullptr;
@@ -44,14 +66,24 @@ void ListingOutput::Close() {
   }
 }
 
+namespace {
+
+void DeleteNamed(const std::string& name) {
+  if (!name.empty()) {
+    platform::DeleteFile(name, loc::kDropSecondConversion);
+  }
+}
+
+}  // namespace
+
 void ListingOutput::Drop() {
   workFile.Abandon();
   records.Abandon();
-  platform::DeleteFile(files.workFile, loc::kDropSecondConversion);
-  platform::DeleteFile(files.records, loc::kDropSecondConversion);
+  DeleteNamed(files.workFile);
+  DeleteNamed(files.records);
   if (details) {
     details->Abandon();
-    platform::DeleteFile(files.details, loc::kDropSecondConversion);
+    DeleteNamed(files.details);
   }
 }
 

@@ -31,16 +31,29 @@ struct ListingFiles {
 // Those of nodelist 1 (the newest) or 2: its listing and what lies beside it.
 ListingFiles FilesOfList(int fileNumber);
 
+// Files of no name a conversion writes through their descriptors, which its
+// writers take over.
+struct ListingDescriptors {
+  int workFile;
+  int records;
+  int details;
+};
+
 // The files one conversion writes: the listing, the records of its lines and,
 // while the report asks for them, their details.
 struct ListingOutput {
   ListingOutput(ListingFiles names, const model::RunOptions& options,
                 std::size_t blockSize = platform::kTextBlockSize);
+  // Into files of no name, failing where the files of `failingAs` would; a
+  // smaller block, for one of many written at once.
+  ListingOutput(const ListingDescriptors& descriptors, ListingFiles failingAs,
+                const model::RunOptions& options, std::size_t blockSize);
 
   // The conversion writes into these files.
   void Serve(Conversion& conversion);
   void Close();
-  // Closes and deletes them, dropping what is buffered.
+  // Closes and deletes them, dropping what is buffered; files of no name
+  // are gone once closed.
   void Drop();
 
   const ListingFiles files;

@@ -50,6 +50,9 @@ LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation open
     : file_(name, platform::WriteMode::CreateNew, openLocation, platform::Links::Followed,
             blockSize) {}
 
+LineRecordWriter::LineRecordWriter(int fd, FailureLocation openLocation, std::size_t blockSize)
+    : file_(fd, openLocation, {}, blockSize) {}
+
 void LineRecordWriter::Add(std::string_view line, std::uint64_t offset, FailureLocation location) {
   if (line.size() >= std::size_t{1} << LineRecord::kLengthBits) {
     Raise(failure_type::kImpossibleLength, location);

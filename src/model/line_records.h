@@ -57,6 +57,8 @@ class LineRecordWriter {
  public:
   LineRecordWriter(const std::string& name, FailureLocation openLocation,
                    std::size_t blockSize = platform::kTextBlockSize);
+  // Into a file the platform opened, by its descriptor, which it takes over.
+  LineRecordWriter(int fd, FailureLocation openLocation, std::size_t blockSize);
 
   // Records the next line of the listing, which begins at `offset` in it. A
   // line too long for its record fails as an impossible length, a listing
@@ -77,6 +79,9 @@ class ListingRecorder {
   ListingRecorder(const std::string& name, FailureLocation openLocation,
                   FailureLocation writeLocation, std::size_t blockSize = platform::kTextBlockSize)
       : records_(name, openLocation, blockSize), writeLocation_(writeLocation) {}
+  ListingRecorder(int fd, FailureLocation openLocation, FailureLocation writeLocation,
+                  std::size_t blockSize)
+      : records_(fd, openLocation, blockSize), writeLocation_(writeLocation) {}
 
   void Add(std::string_view line) {
     records_.Add(line, offset_, writeLocation_);

@@ -58,10 +58,11 @@ TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation 
   });
 }
 
-TextWriter::TextWriter(int fd, FailureLocation openLocation, std::string hostPath)
+TextWriter::TextWriter(int fd, FailureLocation openLocation, std::string hostPath,
+                       std::size_t blockSize)
     : hostPath_(std::move(hostPath)) {
   UniqueFd taken(fd);
-  AtStep(openLocation, [&] { ReserveBuffers(kTextBlockSize); });
+  AtStep(openLocation, [&] { ReserveBuffers(blockSize); });
   fd_ = std::move(taken);
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -542,14 +544,14 @@ std::vector<std::size_t> CutLines(const std::vector<std::string>& lines, std::st
 // What a random case does to a list near the places it is cut.
 enum class NearCut : std::uint8_t {
   kNone,
-  kFailingBefore,      // a line that fails just before a cut
-  kFailingAt,          // the line at the cut fails
-  kFailingAfter,       // just after a cut
-  kNotUnderstood,      // lines not understood on either side of every cut
-  kEndMarkBefore,      // the list ends at a 1A byte just before a cut
-  kEndMarkAfter,       // just after it
-  kLastZoneGone,       // the Zone lines before a cut removed
-  kNoPlaceToCut,       // no Zone line
+  kFailingBefore,  // a line that fails just before a cut
+  kFailingAt,      // the line at the cut fails
+  kFailingAfter,   // just after a cut
+  kNotUnderstood,  // lines not understood on either side of every cut
+  kEndMarkBefore,  // the list ends at a 1A byte just before a cut
+  kEndMarkAfter,   // just after it
+  kLastZoneGone,   // the Zone lines before a cut removed
+  kNoPlaceToCut,   // no Zone line
   kCount
 };
 
@@ -564,8 +566,11 @@ void SpoilNearCut(std::vector<std::string>& lines, NearCut what, std::mt19937_64
   if (cuts.empty()) {
     return;
   }
-  const std::size_t cut = cuts[std::uniform_int_distribution<std::size_t>(0, cuts.size() - 1)(random)];
-  const auto at = [&](std::size_t index) { return lines.begin() + static_cast<std::ptrdiff_t>(index); };
+  const std::size_t cut =
+      cuts[std::uniform_int_distribution<std::size_t>(0, cuts.size() - 1)(random)];
+  const auto at = [&](std::size_t index) {
+    return lines.begin() + static_cast<std::ptrdiff_t>(index);
+  };
   switch (what) {
     case NearCut::kFailingBefore:
       lines.insert(at(cut), shortEntry);
@@ -605,7 +610,7 @@ void SpoilNearCut(std::vector<std::string>& lines, NearCut what, std::mt19937_64
 // failures, lines not understood and end-of-file marks near the cuts, line
 // ends of every kind, under every setting: converted in parts, on two
 // threads and on one, they leave the same screen, files, failure, CRCs and
-// state, and no file of a part.
+// state, and no other file.
 TEST(ConvertBothNodelists, RandomPairsInPartsOnTwoThreadsAndOnOneAlike) {
   std::mt19937_64 random(2727);
   const std::array<std::string_view, 3> lineEnds = {"\r\n", "\n", "\r"};
@@ -637,14 +642,17 @@ TEST(ConvertBothNodelists, RandomPairsInPartsOnTwoThreadsAndOnOneAlike) {
     if (round % 9 == 8 && !newestBytes.empty()) {
       newestBytes.insert(newestBytes.size() / 2, "\n");  // a LF alone among CR LF
     }
+    static const std::set<std::string> kListingFiles = {"TEMP01.WRK", "TEMP02.WRK", "TEMP03.WRK",
+                                                        "TEMP06.WRK", "TEMP13.WRK", "TEMP14.WRK"};
     const auto convertOn = [](ConversionThreads threads) {
       return [threads](model::RunContext& run) {
         const std::optional<Failure> failure = FailureOf([&] {
           ConvertBothNodelists(
               run, [](int) { return true; }, threads);
         });
-        for (int number = 16; number <= 33; ++number) {
-          EXPECT_FALSE(FileExists("TEMP" + std::to_string(number) + ".WRK")) << number;
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+          const std::string name = entry.path().filename().string();
+          EXPECT_TRUE(name.starts_with("NODELIST.") || kListingFiles.contains(name)) << name;
         }
         if (failure) {
           throw *failure;
