@@ -514,16 +514,6 @@ TEST(ConvertBothNodelists, MakesTheNewestFirstWhileThePreviousIsConverted) {
   }
 }
 
-// The lines of a list joined with a line end.
-std::string JoinedLines(const std::vector<std::string>& lines, std::string_view lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    bytes += line;
-    bytes += lineEnd;
-  }
-  return bytes;
-}
-
 // The lines at which a list of these bytes is cut in kMostParts parts.
 std::vector<std::size_t> CutLines(const std::vector<std::string>& lines, std::string_view lineEnd) {
   const TempDir dir;

@@ -39,15 +39,6 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pi
   return lines;
 }
 
-std::string Joined(const std::vector<std::string>& lines, std::string_view lineEnd) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    bytes += line;
-    bytes += lineEnd;
-  }
-  return bytes;
-}
-
 // Where each line begins.
 std::vector<std::uint64_t> LineStarts(const std::vector<std::string>& lines,
                                       std::string_view lineEnd) {
@@ -128,7 +119,7 @@ TEST(FindListCuts, CutsAtTheFirstNetLineOfEachShareAfterTheFirstZoneLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const std::string bytes = Joined(c.lines, c.lineEnd);
+    const std::string bytes = JoinedLines(c.lines, c.lineEnd);
     WriteFileBytes("LIST.TXT", bytes);
     const std::vector<std::uint64_t> starts = LineStarts(c.lines, c.lineEnd);
     std::vector<std::uint64_t> expected;
