@@ -109,7 +109,7 @@ class LaterPart {
 
  private:
   void Run() {
-    startZone_ = ZoneAt(file_, begin_).value_or("");
+    startZone_ = ZoneAt(file_, begin_);
     ConvertHolding();
     const std::lock_guard lock(mutex_);
     ended_ = true;
@@ -130,7 +130,8 @@ class LaterPart {
     output_.emplace(ListingDescriptors{files_.workFile.WritingFd(), files_.records.WritingFd(),
                                        details ? files_.details.WritingFd() : -1},
                     FilesOfList(fileNumber_), options_, kPartBlockBytes);
-    position = {startZone_, startZone_, "0"};
+    const std::string zone = startZone_.value_or("");  // none: the part before fails
+    position = {zone, zone, "0"};
     platform::TextReader nodelist(platform::TextSource{file_}, loc::kOpenNodelist, kPartBlockBytes);
     nodelist.StartAt(begin_, loc::kOpenNodelist);
     {
@@ -164,7 +165,7 @@ class LaterPart {
   const std::string file_;
   const std::uint64_t begin_;
   const std::uint64_t end_;
-  std::string startZone_;
+  std::optional<std::string> startZone_;
   std::optional<ListingOutput> output_;
   std::atomic<bool> stop_ = false;
   std::atomic<std::int32_t> progress_ = 0;
