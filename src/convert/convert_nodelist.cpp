@@ -479,9 +479,11 @@ bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
                        ? WorthASecondThread(run.lists.previous.source)
                        : threads != ConversionThreads::kOne;
   if (two) {
-    const bool bothConverted =
-        ConvertBesideEachOther(run, converted, beforeNewest, SplittingFor(threads, run.lists));
-    platform::ReturnEndedThreadsMemory();  // for the comparison to take
+    const Splitting splitting = SplittingFor(threads, run.lists);
+    const bool bothConverted = ConvertBesideEachOther(run, converted, beforeNewest, splitting);
+    if (splitting.parts > 1) {
+      platform::ReturnEndedThreadsMemory();  // the parts' memory, for the comparison to take
+    }
     if (!bothConverted) {
       return false;
     }
