@@ -407,9 +407,10 @@ bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& conver
 // A list is cut in parts only from this size on: a smaller one is converted
 // sooner than its parts' threads are started and their files joined.
 constexpr std::uint64_t kBytesForParts = std::uint64_t{1} << 20;
-// The two lists are converted at once and the comparison follows: with fewer
-// processors than this, parts would only take turns with each other.
-constexpr int kProcessorsForParts = 4;
+// The two lists are converted at once and the comparison follows. Below
+// this many free processors the parts' threads, files and joins cost more
+// than they save: measured slower on four, faster on eight.
+constexpr int kProcessorsForParts = 8;
 
 // Each list in as many parts as the free processors allow, two lists at
 // once, up to kMostParts; none where a list is made from nodediffs, which
