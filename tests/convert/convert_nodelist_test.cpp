@@ -660,5 +660,54 @@ TEST(ConvertBothNodelists, RandomPairsInPartsOnTwoThreadsAndOnOneAlike) {
   }
 }
 
+// Whether the first CRC of a CrcsText is the one its list states.
+bool FirstCrcHolds(const std::string& crcs) {
+  const std::size_t slash = crcs.find('/');
+  const std::size_t blank = crcs.find(' ');
+  return slash != std::string::npos &&
+         crcs.substr(0, slash) == crcs.substr(slash + 1, blank - slash - 1);
+}
+
+// The CRC of a split list is taken by its first part's reader over the
+// whole list, as one thread takes it: over CR LF for lines that lost their
+// CRs, up to an end-of-file mark, and found damaged wherever a byte changed.
+TEST(ConvertBothNodelists, TheCrcOfAListInPartsIsTheWholeListsCrc) {
+  bench::SeriesSettings series;
+  series.entries = 5000;
+  const std::vector<std::string> lines = bench::GenerateSeries(series).newest.lines;
+  const std::vector<std::size_t> cuts = CutLines(lines, "\r\n");
+  ASSERT_EQ(cuts.size(), 3U);
+  std::vector<std::string> damagedLate = lines;
+  damagedLate[cuts.back() + 5] += 'x';
+  std::vector<std::string> markedLate = lines;
+  markedLate.insert(markedLate.begin() + static_cast<std::ptrdiff_t>(cuts.back() + 5), "\x1A");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool holds;
+  } cases[] = {
+      {"lines ending in CR LF", JoinedLines(lines, "\r\n"), true},
+      {"lines that lost their CRs", JoinedLines(lines, "\n"), true},
+      {"lines ending in CR alone", JoinedLines(lines, "\r"), true},
+      {"a byte changed in the last part", JoinedLines(damagedLate, "\r\n"), false},
+      {"an end-of-file mark in the last part", JoinedLines(markedLate, "\r\n"), false},
+      {"a LF alone among CR LF", JoinedLines(lines, "\r\n").insert(20000, "\n"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto convertOn = [](ConversionThreads threads) {
+      return [threads](model::RunContext& run) {
+        ConvertBothNodelists(
+            run, [](int) { return true; }, threads);
+      };
+    };
+    const BothConverted one = ConvertPair(c.bytes, "", convertOn(ConversionThreads::kOne));
+    const BothConverted parts = ConvertPair(c.bytes, "", convertOn(ConversionThreads::kSplit));
+    EXPECT_EQ(parts.crcs, one.crcs);
+    EXPECT_EQ(FirstCrcHolds(one.crcs), c.holds) << one.crcs;
+    ExpectConvertedAlike(parts, one);
+  }
+}
+
 }  // namespace
 }  // namespace rosta::convert
