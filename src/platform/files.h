@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +97,9 @@ class TextReader {
   bool ReadLine(std::string& line, FailureLocation location);
   // Where the next line begins, in bytes from the start of the file.
   std::uint64_t Offset() const { return bufferOffset_ + begin_; }
+  // Before anything is read from a file (not an archive's member): reads on
+  // from `offset`, the start of a line, as if the bytes before it were read.
+  void StartAt(std::uint64_t offset, FailureLocation location);
   // The same for a line of at most maxLength bytes. A longer line is TooLong:
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
@@ -145,11 +149,14 @@ enum class WriteMode { Create, CreateNew, Append };
 
 class TextWriter {
  public:
+  // A writer beside others of one run may buffer less than a block, so
+  // that the run's memory stays small.
   TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
-             Links links = Links::Followed);
+             Links links = Links::Followed, std::size_t blockSize = kTextBlockSize);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
-  TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {});
+  TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {},
+             std::size_t blockSize = kTextBlockSize);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -179,7 +186,7 @@ class TextWriter {
   // Room for `size` bytes at the end of the buffer, written by the step at
   // `location`.
   char* Place(std::size_t size, FailureLocation location);
-  void ReserveBuffers();
+  void ReserveBuffers(std::size_t blockSize);
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   std::string hostPath_;  // of the file written, for naming it when it fails
@@ -233,6 +240,31 @@ std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocat
 // reads it; nothing for an empty file or where it would find nothing.
 std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
+// A file of no name in the current directory, written and read through its
+// descriptors, gone once the last is closed, however the run ends: a work
+// file that no signal can leave behind.
+class NamelessFile {
+ public:
+  // Not open where the directory's file system cannot make one.
+  NamelessFile();
+  bool IsOpen() const { return fd_.IsOpen(); }
+  // A descriptor of its own, for a TextWriter to take over; -1 when the
+  // system has none to give.
+  int WritingFd() const;
+  int Fd() const { return fd_.Get(); }
+  std::uint64_t Bytes() const;
+
+ private:
+  UniqueFd fd_;
+};
+// Appends the bytes of an open file, from its start, to the named file,
+// copied by the system where it can copy between the two.
+void AppendFile(int from, const std::string& to, FailureLocation location);
+// The same, each block of the bytes, a whole number of `unit` bytes but for
+// the last, passed through `change` first.
+void AppendFileChanged(int from, const std::string& to, std::size_t unit,
+                       const std::function<void(char*, std::size_t)>& change,
+                       FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 // Gives a file a second name, `to`, in one step that never replaces a file:
 // false, and nothing changed, when the name is taken.

@@ -1,6 +1,16 @@
 #include "platform/processors.h"
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <system_error>
 
 namespace rosta::platform {
 
@@ -13,6 +23,54 @@ void KeepOn(const cpu_set_t& processors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The threads ready to run at this moment, the caller's among them, as the
+// fourth field of /proc/loadavg counts them ("running/total"); none when
+// the system does not say.
+std::optional<int> ThreadsRunningNow() {
+  const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  std::array<char, 128> text{};
+  const ssize_t bytes = read(fd, text.data(), text.size() - 1);
+  close(fd);
+  if (bytes <= 0) {
+    return std::nullopt;
+  }
+  const std::string_view fields(text.data(), static_cast<std::size_t>(bytes));
+  const std::size_t slash = fields.find('/');
+  const std::size_t start = fields.rfind(' ', slash);
+  if (slash == std::string_view::npos || start == std::string_view::npos) {
+    return std::nullopt;
+  }
+  int running = 0;
+  const auto [end, error] =
+      std::from_chars(fields.data() + start + 1, fields.data() + slash, running);
+  return error == std::errc{} && end == fields.data() + slash ? std::optional(running)
+                                                              : std::nullopt;
+}
+
+}  // namespace
+
+int FreeProcessors() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+    return 1;
+  }
+  int free = CPU_COUNT(&allowed);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (const std::optional<int> running = ThreadsRunningNow(); running && online > 0) {
+    free = std::min(free, static_cast<int>(online) - (*running - 1));
+  }
+  return std::max(free, 1);
+}
+
+void ReturnEndedThreadsMemory() {
+  malloc_trim(0);
+}
 
 ProcessorsApart::ProcessorsApart() {
   const int current = sched_getcpu();

@@ -9,6 +9,17 @@
 
 namespace rosta::platform {
 
+// How many processors the run's threads may use (its affinity, as taskset or
+// a container's limits leave it) and that no other program is running on
+// now, by the system's count of the threads ready to run at this moment; at
+// least 1.
+int FreeProcessors();
+
+// Gives the system back the memory that threads which have ended freed: the
+// allocator keeps each thread's freed blocks for that thread, where the
+// threads after it cannot use them.
+void ReturnEndedThreadsMemory();
+
 class ProcessorsApart {
  public:
   // Keeps the calling thread on the processor it runs on, when it may run

@@ -54,6 +54,13 @@ TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
 
 TextReader::~TextReader() = default;
 
+void TextReader::StartAt(std::uint64_t offset, FailureLocation location) {
+  if (lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+    RaiseHostError(errno, hostPath_, location);
+  }
+  bufferOffset_ = offset;
+}
+
 std::size_t TextReader::ReadSource(FailureLocation location) {
   if (member_) {
     return OfFile(hostPath_,
