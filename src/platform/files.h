@@ -57,12 +57,20 @@ enum class LineRead { Line, TooLong, End };
 class ArchiveMember;
 class NameListing;
 
+// How a member of an archive that libarchive reads is unpacked: by the
+// reads that take it, or a block ahead of them on a thread of its own where
+// the run has a processor for one, so that a list read whole is unpacked
+// beside its conversion rather than before each block of it. Both give the
+// same bytes, in the same blocks, and fail at the same block.
+enum class Unpacking { InReads, Ahead };
+
 // Where a text is read: a file, or the member of that name inside an archive
 // file, streamed from it. A work file of the run is never read through a link.
 struct TextSource {
   std::string file;
   std::string member = {};  // empty for the file itself
   Links links = Links::Followed;
+  Unpacking unpacking = Unpacking::InReads;
 };
 
 // Something that sees every byte a reader takes from its source from a

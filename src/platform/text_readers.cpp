@@ -46,7 +46,8 @@ TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
       OfFile(hostPath_, [&] {
-        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation,
+                                                  source.unpacking, blockSize);
       });
     }
   });
