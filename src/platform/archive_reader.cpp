@@ -77,6 +77,26 @@ std::vector<ElfW(Addr)> LoadedObjects() {
   return objects;
 }
 
+// Whether the loader wrote into the object's read-only segments to relocate
+// them (text relocations, which no library built as position-independent
+// code has).
+bool HasTextRelocations(const dl_phdr_info& info) {
+  for (const ElfW(Phdr) & segment : std::span(info.dlpi_phdr, info.dlpi_phnum)) {
+    if (segment.p_type != PT_DYNAMIC) {
+      continue;
+    }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives places as numbers
+    for (const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + segment.p_vaddr);
+         entry->d_tag != DT_NULL; ++entry) {
+      if (entry->d_tag == DT_TEXTREL ||
+          (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL) != 0)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Loading libarchive's chain reads the symbol and relocation tables of its
 // dozen libraries, among them a second C++ runtime beside the one linked
 // into the program: about a megabyte of the files' pages would then stand
@@ -89,7 +109,8 @@ void LetGoOfLoadersTables(std::vector<ElfW(Addr)> loadedBefore) {
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* data) {
         const auto& before = *static_cast<const std::vector<ElfW(Addr)>*>(data);
-        if (std::ranges::find(before, info->dlpi_addr) != before.end()) {
+        if (std::ranges::find(before, info->dlpi_addr) != before.end() ||
+            HasTextRelocations(*info)) {
           return 0;
         }
         const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
@@ -101,6 +122,7 @@ void LetGoOfLoadersTables(std::vector<ElfW(Addr)> loadedBefore) {
           const ElfW(Addr) from = (start + page - 1) / page * page;
           const ElfW(Addr) to = (start + segment.p_memsz) / page * page;
           if (to > from) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives places as numbers
             madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
           }
         }
