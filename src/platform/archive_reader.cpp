@@ -265,10 +265,6 @@ bool PassOver(struct archive* reader) {
   }
 }
 
-bool IsZip(struct archive* reader) {
-  return (Archive().format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP;
-}
-
 bool IsRegularEntry(archive_entry* entry) {
   return Archive().entryFiletype(entry) == AE_IFREG && Archive().entryHardlink(entry) == nullptr &&
          Archive().entrySymlink(entry) == nullptr;
@@ -319,7 +315,7 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
   return ListLibarchive(hostName, location);
 }
 
-// A ZIP member unpacked a block ahead of its reader by a thread of its own,
+// A member unpacked a block ahead of its reader by a thread of its own,
 // which takes the archive's reader over once the member is found. Each
 // block is what one libarchive read of the reader's size gives (a block is
 // short only at the member's end, and a failure within it drops it), so the
@@ -400,7 +396,7 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
   }
   opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
   FindMember(memberName, openLocation);
-  if (unpacking == Unpacking::Ahead && IsZip(opened_->Reader()) && ProcessorForAHelper()) {
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
     UnpackAhead(blockSize);
   }
 }

@@ -36,8 +36,9 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
 class ArchiveMember {
  public:
   // Fails as a file that is missing when the archive holds no such member.
-  // A ZIP member is unpacked ahead when asked for (platform/files.h), in
-  // blocks of `blockSize`, the size that every read of it then asks for.
+  // A member libarchive reads is unpacked ahead when asked for
+  // (platform/files.h), in blocks of `blockSize`, the size that every read
+  // of it then asks for.
   ArchiveMember(const std::string& archiveName, const std::string& memberName,
                 FailureLocation openLocation, Unpacking unpacking = Unpacking::InReads,
                 std::size_t blockSize = 0);

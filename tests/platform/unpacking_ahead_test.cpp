@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/packers.h"
 #include "platform/archive_reader.h"
 #include "platform/files.h"
 #include "platform/processors.h"
@@ -107,29 +108,34 @@ class OnOneProcessor {
   cpu_set_t allowed_{};
 };
 
-// Members of sizes around the block's multiples, deflated and stored, read
-// whole both ways, on every processor, on one, and beside a ProcessorsApart
-// that keeps the reading thread on one.
+// Members of sizes around the block's multiples, deflated and stored, and
+// packed by each packer libarchive reads, read whole both ways: on every
+// processor, on one, and beside a ProcessorsApart that keeps the reading
+// thread on one.
 TEST(UnpackingAhead, GivesTheBlocksAndTheEndOfTheReadsOwnUnpacking) {
   TempDir dir;
   std::mt19937 random(27);
   const std::size_t sizes[] = {0, 1, kBlock - 1, kBlock, kBlock + 1, 5 * kBlock, 300000};
-  for (const std::size_t size : sizes) {
-    for (const char* options : {"-9", "-0"}) {
-      SCOPED_TRACE(std::to_string(size) + " bytes, zip " + options);
+  const testing::Packer stored{'Z', "zip", "zip -q -0", "zip"};
+  for (const testing::Packer& packer : {testing::kZip, stored, testing::k7Zip, testing::kLzh}) {
+    if (!testing::PackerAvailable(packer)) {
+      continue;
+    }
+    for (const std::size_t size : sizes) {
+      SCOPED_TRACE(std::to_string(size) + " bytes, " + packer.packCommand);
       WriteFileBytes("NODELIST.075", RandomMember(random, size));
-      std::filesystem::remove("NODELIST.Z75");
-      Zip(options, "NODELIST.Z75", "NODELIST.075");
-      const MemberRead inReads = ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::InReads);
+      std::filesystem::remove("NODELIST.P75");
+      testing::PackInto(packer, "NODELIST.P75", "NODELIST.075");
+      const MemberRead inReads = ReadMember("NODELIST.P75", "NODELIST.075", Unpacking::InReads);
       EXPECT_FALSE(inReads.failure.has_value());
-      EXPECT_EQ(ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::Ahead), inReads);
+      EXPECT_EQ(ReadMember("NODELIST.P75", "NODELIST.075", Unpacking::Ahead), inReads);
       {
         const OnOneProcessor one;
-        EXPECT_EQ(ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::Ahead), inReads);
+        EXPECT_EQ(ReadMember("NODELIST.P75", "NODELIST.075", Unpacking::Ahead), inReads);
       }
       {
         const ProcessorsApart apart;
-        EXPECT_EQ(ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::Ahead), inReads);
+        EXPECT_EQ(ReadMember("NODELIST.P75", "NODELIST.075", Unpacking::Ahead), inReads);
       }
     }
   }
