@@ -320,8 +320,10 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
 // block is what one libarchive read of the reader's size gives (a block is
 // short only at the member's end, and a failure within it drops it), so the
 // reader gets the same bytes, end and failure in the same blocks either
-// way. One block is made ahead: the inflate is the slower of the two, so a
-// second would never be waited for.
+// way. The inflate is the slower of the two, so the reader mostly waits for
+// the next block: it leaves its buffer for the thread to copy the block
+// into, and the thread goes on to the next block at once rather than wait
+// for the reader to wake and take it.
 class UnpackingAhead {
  public:
   UnpackingAhead(struct archive* reader, std::size_t blockSize)
@@ -342,7 +344,16 @@ class UnpackingAhead {
   // failure are given again to every later read.
   la_ssize_t Read(char* into) {
     std::unique_lock lock(mutex_);
-    made_.wait(lock, [this] { return ready_; });
+    if (!ready_ && !delivered_) {
+      waiting_ = into;
+    }
+    made_.wait(lock, [this] { return delivered_ || ready_; });
+    if (delivered_) {
+      const la_ssize_t size = *delivered_;
+      delivered_.reset();
+      return size;
+    }
+    waiting_ = nullptr;
     const la_ssize_t size = size_;
     if (size <= 0) {
       return size;
@@ -355,13 +366,21 @@ class UnpackingAhead {
   }
 
  private:
-  // The thread: a block at a time, each made once the one before is taken,
-  // until the member ends or fails or the reader is let go.
+  // The thread: a block at a time, until the member ends or fails or the
+  // reader is let go. A block goes straight into the buffer of a reader
+  // waiting for it; otherwise it waits in the thread's own until taken.
   void Unpack() {
     PlaceRunHelper();
     for (;;) {
       const la_ssize_t size = Archive().readData(reader_, block_.data(), block_.size());
       std::unique_lock lock(mutex_);
+      if (size > 0 && waiting_ != nullptr) {
+        std::memcpy(waiting_, block_.data(), static_cast<std::size_t>(size));
+        waiting_ = nullptr;
+        delivered_ = size;
+        made_.notify_one();
+        continue;
+      }
       size_ = size;
       ready_ = true;
       made_.notify_one();
@@ -378,9 +397,11 @@ class UnpackingAhead {
   struct archive* reader_;
   std::vector<char> block_;
   std::mutex mutex_;
-  std::condition_variable made_;   // a block is ready
-  std::condition_variable taken_;  // the block was taken, or the reader let go
-  la_ssize_t size_ = 0;
+  std::condition_variable made_;         // a block is ready or delivered
+  std::condition_variable taken_;        // the block was taken, or the reader let go
+  char* waiting_ = nullptr;              // the buffer of a reader waiting for a block
+  std::optional<la_ssize_t> delivered_;  // a block copied there, not yet seen
+  la_ssize_t size_ = 0;                  // of the block waiting in block_
   bool ready_ = false;
   bool stopping_ = false;
   std::thread thread_;  // last: it starts once everything it uses is there
