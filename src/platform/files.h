@@ -108,6 +108,14 @@ class TextReader {
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
   LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // Up to `count` whole lines that follow, as they stand in the buffer with
+  // their line ends, each ending in CR LF and of at most `maxLength` bytes
+  // before it; the reader then stands after them, and `taken` says how
+  // many. Fewer where the buffer ends or a line is longer, ends otherwise
+  // or meets the end-of-file mark; those ReadLineWithin reads. The view
+  // holds until the next read.
+  std::string_view ReadCrLfLines(std::size_t count, std::size_t maxLength, std::size_t& taken,
+                                 FailureLocation location);
   // The bytes that follow what was read, as they stand (line ends included),
   // up to the end of a block or the end-of-file mark; empty at the end. The
   // view holds until the next read.
@@ -125,7 +133,8 @@ class TextReader {
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd();
-  std::size_t FindFromBegin(char byte) const;
+  std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
+  std::size_t FindFrom(std::size_t from, char byte) const;
 
   // The next bytes of the source into the buffer; 0 at its end.
   std::size_t ReadSource(FailureLocation location);
