@@ -157,6 +157,9 @@ std::size_t TakeRun(platform::TextReader& from, bool fromOld, bool copied, std::
   }
   std::size_t taken = 0;
   const std::string_view lines = from.ReadCrLfLines(count, maxLine, taken, location);
+  if (taken == 0) {
+    return 0;
+  }
   if (fromOld) {
     made.OldLinesPassed(taken);
   }
