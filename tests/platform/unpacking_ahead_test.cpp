@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "e2e/packers.h"
 #include "platform/archive_reader.h"
 #include "platform/files.h"
 #include "platform/processors.h"
 #include "support/failure_of.h"
+#include "support/packers.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 
