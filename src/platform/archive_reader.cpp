@@ -99,13 +99,13 @@ bool HasTextRelocations(const dl_phdr_info& info) {
 
 // Loading libarchive's chain reads the symbol and relocation tables of its
 // dozen libraries, among them a second C++ runtime beside the one linked
-// into the program: about a megabyte of the files' pages would then stand
-// in the run's resident set for the rest of the run, though the loader is
-// done with them. They lie in the libraries' read-only segments, which
-// nothing writes, so the run lets go of its view of those pages: the files
-// still hold them, and a later look (a constant, an exception's unwinding
-// table) reads its page again.
-void LetGoOfLoadersTables(std::vector<ElfW(Addr)> loadedBefore) {
+// into the program, and runs their start-up code: over a megabyte of the
+// files' pages would then stand in the run's resident set for the rest of
+// the run, though most are never looked at again. They lie in segments that
+// are not writable and that nothing wrote, so the run lets go of its view of
+// those pages: the files still hold them, and the code and constants the
+// run does use are read from there again as it uses them.
+void LetGoOfUnwrittenPages(std::vector<ElfW(Addr)> loadedBefore) {
   dl_iterate_phdr(
       [](dl_phdr_info* info, std::size_t, void* data) {
         const auto& before = *static_cast<const std::vector<ElfW(Addr)>*>(data);
@@ -115,8 +115,8 @@ void LetGoOfLoadersTables(std::vector<ElfW(Addr)> loadedBefore) {
         }
         const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
         for (const ElfW(Phdr) & segment : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
-          if (segment.p_type != PT_LOAD || segment.p_flags != PF_R) {
-            continue;  // code, and the data that relocations write, stay
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) {
+            continue;  // the data that relocations write stays
           }
           const ElfW(Addr) start = info->dlpi_addr + segment.p_vaddr;
           const ElfW(Addr) from = (start + page - 1) / page * page;
@@ -134,7 +134,7 @@ void LetGoOfLoadersTables(std::vector<ElfW(Addr)> loadedBefore) {
 std::optional<ArchiveLibrary> LoadArchiveLibrary() {
   std::vector<ElfW(Addr)> loadedBefore = LoadedObjects();
   void* const library = dlopen(ROSTA_ARCHIVE_SONAME, RTLD_NOW | RTLD_LOCAL);
-  LetGoOfLoadersTables(std::move(loadedBefore));
+  LetGoOfUnwrittenPages(std::move(loadedBefore));
   if (library == nullptr) {
     return std::nullopt;
   }
