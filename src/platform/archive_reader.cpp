@@ -4,14 +4,25 @@
 #include <archive_entry.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/processors.h"
 #include "platform/unique_fd.h"
 #include "platform/unpacker.h"
 #include "platform/zip_directory.h"
@@ -54,8 +65,76 @@ bool Find(void* library, const char* name, Function& function) {
   return function != nullptr;
 }
 
+// Where each object loaded into the program is placed.
+std::vector<ElfW(Addr)> LoadedObjects() {
+  std::vector<ElfW(Addr)> objects;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        static_cast<std::vector<ElfW(Addr)>*>(data)->push_back(info->dlpi_addr);
+        return 0;
+      },
+      &objects);
+  return objects;
+}
+
+// Whether the loader wrote into the object's read-only segments to relocate
+// them (text relocations, which no library built as position-independent
+// code has).
+bool HasTextRelocations(const dl_phdr_info& info) {
+  for (const ElfW(Phdr) & segment : std::span(info.dlpi_phdr, info.dlpi_phnum)) {
+    if (segment.p_type != PT_DYNAMIC) {
+      continue;
+    }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives places as numbers
+    for (const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + segment.p_vaddr);
+         entry->d_tag != DT_NULL; ++entry) {
+      if (entry->d_tag == DT_TEXTREL ||
+          (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL) != 0)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Loading libarchive's chain reads the symbol and relocation tables of its
+// dozen libraries, among them a second C++ runtime beside the one linked
+// into the program, and runs their start-up code: over a megabyte of the
+// files' pages would then stand in the run's resident set for the rest of
+// the run, though most are never looked at again. They lie in segments that
+// are not writable and that nothing wrote, so the run lets go of its view of
+// those pages: the files still hold them, and the code and constants the
+// run does use are read from there again as it uses them.
+void LetGoOfUnwrittenPages(std::vector<ElfW(Addr)> loadedBefore) {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        const auto& before = *static_cast<const std::vector<ElfW(Addr)>*>(data);
+        if (std::ranges::find(before, info->dlpi_addr) != before.end() ||
+            HasTextRelocations(*info)) {
+          return 0;
+        }
+        const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
+        for (const ElfW(Phdr) & segment : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
+          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) {
+            continue;  // the data that relocations write stays
+          }
+          const ElfW(Addr) start = info->dlpi_addr + segment.p_vaddr;
+          const ElfW(Addr) from = (start + page - 1) / page * page;
+          const ElfW(Addr) to = (start + segment.p_memsz) / page * page;
+          if (to > from) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives places as numbers
+            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+          }
+        }
+        return 0;
+      },
+      &loadedBefore);
+}
+
 std::optional<ArchiveLibrary> LoadArchiveLibrary() {
+  std::vector<ElfW(Addr)> loadedBefore = LoadedObjects();
   void* const library = dlopen(ROSTA_ARCHIVE_SONAME, RTLD_NOW | RTLD_LOCAL);
+  LetGoOfUnwrittenPages(std::move(loadedBefore));
   if (library == nullptr) {
     return std::nullopt;
   }
@@ -236,8 +315,101 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
   return ListLibarchive(hostName, location);
 }
 
+// A member unpacked a block ahead of its reader by a thread of its own,
+// which takes the archive's reader over once the member is found. Each
+// block is what one libarchive read of the reader's size gives (a block is
+// short only at the member's end, and a failure within it drops it), so the
+// reader gets the same bytes, end and failure in the same blocks either
+// way. The inflate is the slower of the two, so the reader mostly waits for
+// the next block: it leaves its buffer for the thread to copy the block
+// into, and the thread goes on to the next block at once rather than wait
+// for the reader to wake and take it.
+class UnpackingAhead {
+ public:
+  UnpackingAhead(struct archive* reader, std::size_t blockSize)
+      : reader_(reader), block_(blockSize), thread_([this] { Unpack(); }) {}
+  ~UnpackingAhead() {
+    {
+      const std::scoped_lock lock(mutex_);
+      stopping_ = true;
+    }
+    taken_.notify_one();
+    thread_.join();
+  }
+  UnpackingAhead(const UnpackingAhead&) = delete;
+  UnpackingAhead& operator=(const UnpackingAhead&) = delete;
+
+  // The next block, as libarchive's read of the block size gives it: its
+  // size, 0 after the end, negative for a damaged member; the end and a
+  // failure are given again to every later read.
+  la_ssize_t Read(char* into) {
+    std::unique_lock lock(mutex_);
+    if (!ready_ && !delivered_) {
+      waiting_ = into;
+    }
+    made_.wait(lock, [this] { return delivered_ || ready_; });
+    if (delivered_) {
+      const la_ssize_t size = *delivered_;
+      delivered_.reset();
+      return size;
+    }
+    waiting_ = nullptr;
+    const la_ssize_t size = size_;
+    if (size <= 0) {
+      return size;
+    }
+    std::memcpy(into, block_.data(), static_cast<std::size_t>(size));
+    ready_ = false;
+    lock.unlock();
+    taken_.notify_one();
+    return size;
+  }
+
+ private:
+  // The thread: a block at a time, until the member ends or fails or the
+  // reader is let go. A block goes straight into the buffer of a reader
+  // waiting for it; otherwise it waits in the thread's own until taken.
+  void Unpack() {
+    PlaceRunHelper();
+    for (;;) {
+      const la_ssize_t size = Archive().readData(reader_, block_.data(), block_.size());
+      std::unique_lock lock(mutex_);
+      if (size > 0 && waiting_ != nullptr) {
+        std::memcpy(waiting_, block_.data(), static_cast<std::size_t>(size));
+        waiting_ = nullptr;
+        delivered_ = size;
+        made_.notify_one();
+        continue;
+      }
+      size_ = size;
+      ready_ = true;
+      made_.notify_one();
+      if (size <= 0) {
+        return;  // nothing follows the end or a failure
+      }
+      taken_.wait(lock, [this] { return !ready_ || stopping_; });
+      if (stopping_) {
+        return;
+      }
+    }
+  }
+
+  struct archive* reader_;
+  std::vector<char> block_;
+  std::mutex mutex_;
+  std::condition_variable made_;         // a block is ready or delivered
+  std::condition_variable taken_;        // the block was taken, or the reader let go
+  char* waiting_ = nullptr;              // the buffer of a reader waiting for a block
+  std::optional<la_ssize_t> delivered_;  // a block copied there, not yet seen
+  la_ssize_t size_ = 0;                  // of the block waiting in block_
+  bool ready_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once everything it uses is there
+};
+
 ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& memberName,
-                             FailureLocation openLocation) {
+                             FailureLocation openLocation, Unpacking unpacking,
+                             std::size_t blockSize) {
   const std::string hostName = ResolveHostPath(archiveName);
   if (const auto kind = ProgramReadKind(hostName, openLocation)) {
     unpacked_ = std::make_unique<UnpackedMember>(*kind, hostName, memberName, openLocation);
@@ -245,6 +417,18 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
   }
   opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
   FindMember(memberName, openLocation);
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
+    UnpackAhead(blockSize);
+  }
+}
+
+// Without a thread to be had, the reads unpack the member themselves.
+void ArchiveMember::UnpackAhead(std::size_t blockSize) {
+  try {
+    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize);
+  } catch (const std::system_error&) {
+    ahead_.reset();
+  }
 }
 
 void ArchiveMember::FindMember(const std::string& memberName, FailureLocation openLocation) {
@@ -286,7 +470,8 @@ std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation lo
   if (unpacked_) {
     return Counted(unpacked_->Read(into, size, location), location);
   }
-  const la_ssize_t n = Archive().readData(opened_->Reader(), into, size);
+  const la_ssize_t n =
+      ahead_ ? ahead_->Read(into) : Archive().readData(opened_->Reader(), into, size);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }

@@ -58,12 +58,20 @@ enum class LineRead { Line, TooLong, End };
 class ArchiveMember;
 class NameListing;
 
+// How a member of an archive that libarchive reads is unpacked: by the
+// reads that take it, or a block ahead of them on a thread of its own where
+// the run has a processor for one, so that a list read whole is unpacked
+// beside its conversion rather than before each block of it. Both give the
+// same bytes, in the same blocks, and fail at the same block.
+enum class Unpacking { InReads, Ahead };
+
 // Where a text is read: a file, or the member of that name inside an archive
 // file, streamed from it. A work file of the run is never read through a link.
 struct TextSource {
   std::string file;
   std::string member = {};  // empty for the file itself
   Links links = Links::Followed;
+  Unpacking unpacking = Unpacking::InReads;
 };
 
 // Something that sees every byte a reader takes from its source from a
@@ -104,6 +112,14 @@ class TextReader {
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
   LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // Up to `count` whole lines that follow, as they stand in the buffer with
+  // their line ends, each ending in CR LF and of at most `maxLength` bytes
+  // before it; the reader then stands after them, and `taken` says how
+  // many. Fewer where the buffer ends or a line is longer, ends otherwise
+  // or meets the end-of-file mark; those ReadLineWithin reads. The view
+  // holds until the next read.
+  std::string_view ReadCrLfLines(std::size_t count, std::size_t maxLength, std::size_t& taken,
+                                 FailureLocation location);
   // The bytes that follow what was read, as they stand (line ends included),
   // up to the end of a block or the end-of-file mark; empty at the end. The
   // view holds until the next read.
@@ -121,7 +137,8 @@ class TextReader {
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd();
-  std::size_t FindFromBegin(char byte) const;
+  std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
+  std::size_t FindFrom(std::size_t from, char byte) const;
 
   // The next bytes of the source into the buffer; 0 at its end.
   std::size_t ReadSource(FailureLocation location);
