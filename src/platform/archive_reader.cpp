@@ -4,18 +4,14 @@
 #include <archive_entry.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -65,76 +61,8 @@ bool Find(void* library, const char* name, Function& function) {
   return function != nullptr;
 }
 
-// Where each object loaded into the program is placed.
-std::vector<ElfW(Addr)> LoadedObjects() {
-  std::vector<ElfW(Addr)> objects;
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* data) {
-        static_cast<std::vector<ElfW(Addr)>*>(data)->push_back(info->dlpi_addr);
-        return 0;
-      },
-      &objects);
-  return objects;
-}
-
-// Whether the loader wrote into the object's read-only segments to relocate
-// them (text relocations, which no library built as position-independent
-// code has).
-bool HasTextRelocations(const dl_phdr_info& info) {
-  for (const ElfW(Phdr) & segment : std::span(info.dlpi_phdr, info.dlpi_phnum)) {
-    if (segment.p_type != PT_DYNAMIC) {
-      continue;
-    }
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives places as numbers
-    for (const auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info.dlpi_addr + segment.p_vaddr);
-         entry->d_tag != DT_NULL; ++entry) {
-      if (entry->d_tag == DT_TEXTREL ||
-          (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_TEXTREL) != 0)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// Loading libarchive's chain reads the symbol and relocation tables of its
-// dozen libraries, among them a second C++ runtime beside the one linked
-// into the program, and runs their start-up code: over a megabyte of the
-// files' pages would then stand in the run's resident set for the rest of
-// the run, though most are never looked at again. They lie in segments that
-// are not writable and that nothing wrote, so the run lets go of its view of
-// those pages: the files still hold them, and the code and constants the
-// run does use are read from there again as it uses them.
-void LetGoOfUnwrittenPages(std::vector<ElfW(Addr)> loadedBefore) {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* data) {
-        const auto& before = *static_cast<const std::vector<ElfW(Addr)>*>(data);
-        if (std::ranges::find(before, info->dlpi_addr) != before.end() ||
-            HasTextRelocations(*info)) {
-          return 0;
-        }
-        const auto page = static_cast<ElfW(Addr)>(sysconf(_SC_PAGESIZE));
-        for (const ElfW(Phdr) & segment : std::span(info->dlpi_phdr, info->dlpi_phnum)) {
-          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) != 0) {
-            continue;  // the data that relocations write stays
-          }
-          const ElfW(Addr) start = info->dlpi_addr + segment.p_vaddr;
-          const ElfW(Addr) from = (start + page - 1) / page * page;
-          const ElfW(Addr) to = (start + segment.p_memsz) / page * page;
-          if (to > from) {
-            // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives places as numbers
-            madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-          }
-        }
-        return 0;
-      },
-      &loadedBefore);
-}
-
 std::optional<ArchiveLibrary> LoadArchiveLibrary() {
-  std::vector<ElfW(Addr)> loadedBefore = LoadedObjects();
   void* const library = dlopen(ROSTA_ARCHIVE_SONAME, RTLD_NOW | RTLD_LOCAL);
-  LetGoOfUnwrittenPages(std::move(loadedBefore));
   if (library == nullptr) {
     return std::nullopt;
   }
