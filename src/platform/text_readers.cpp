@@ -122,13 +122,21 @@ TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
       OfFile(hostPath_, [&] {
-        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation,
+                                                  source.unpacking, blockSize);
       });
     }
   });
 }
 
 TextReader::~TextReader() = default;
+
+void TextReader::StartAt(std::uint64_t offset, FailureLocation location) {
+  if (lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+    RaiseHostError(errno, hostPath_, location);
+  }
+  bufferOffset_ = offset;
+}
 
 std::size_t TextReader::ReadSource(FailureLocation location) {
   if (member_) {
@@ -187,8 +195,8 @@ void TextReader::ShowWatcher(std::size_t from) {
   }
 }
 
-std::size_t TextReader::FindFromBegin(char byte) const {
-  const void* const at = std::memchr(buffer_.data() + begin_, byte, end_ - begin_);
+std::size_t TextReader::FindFrom(std::size_t from, char byte) const {
+  const void* const at = std::memchr(buffer_.data() + from, byte, end_ - from);
   return at == nullptr ? end_
                        : static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data());
 }
@@ -247,6 +255,27 @@ LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
       return LineRead::Line;
     }
   });
+}
+
+// A line ends in CR LF when its first line end is a CR and an LF follows
+// it; the mark is never passed.
+std::string_view TextReader::ReadCrLfLines(std::size_t count, std::size_t maxLength,
+                                           std::size_t& taken, FailureLocation location) {
+  taken = 0;
+  if (AtEnd(location)) {
+    return {};
+  }
+  const std::size_t first = begin_;
+  while (taken < count) {
+    const std::size_t stop = NextLineEnd();
+    if (stop + 1 >= nextMark_ || buffer_[stop] != '\r' || buffer_[stop + 1] != '\n' ||
+        stop - begin_ > maxLength) {
+      break;
+    }
+    begin_ = stop + 2;
+    ++taken;
+  }
+  return {buffer_.data() + first, begin_ - first};
 }
 
 std::string_view TextReader::ReadBytes(FailureLocation location) {
