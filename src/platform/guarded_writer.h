@@ -49,6 +49,9 @@ class GuardedTextWriter {
   void Keep(FailureLocation location);
 
  private:
+  // The name once resolved: its host path, or the name of standard output.
+  GuardedTextWriter(const std::string& name, const std::string& hostPath, WriteMode mode,
+                    FailureLocation openLocation);
   UniqueFd OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
   UniqueFd OpenStandardOutput(FailureLocation openLocation);
   UniqueFd OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);
