@@ -232,6 +232,11 @@ std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocat
 // The first byte of the regular file a name leads to, as EncodingOfFile
 // reads it; nothing for an empty file or where it would find nothing.
 std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location);
+// The same two for a name looked up in the run's listing of its directory.
+std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string& name,
+                                           FailureLocation location);
+std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,
+                                    FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 // Gives a file a second name, `to`, in one step that never replaces a file:

@@ -68,7 +68,7 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   FindListsSince(run);
   model::CompleteSettings(run.options);
   CheckPostedWidth(run);
-  compare::CheckReportPlace(run.options);
+  compare::CheckReportPlace(run.options, run.names);
   CheckReportEncoding(run);
 }
 
