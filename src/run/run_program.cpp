@@ -1,5 +1,6 @@
 #include "run/run_program.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "model/complete_settings.h"
 #include "model/work_file_cleaning.h"
 #include "platform/quiet_console.h"
+#include "platform/unpack_directory.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
@@ -72,6 +74,22 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   CheckReportEncoding(run);
 }
 
+// Only a run that unpacks makes unpack directories, so only one killed
+// outright leaves them behind: a run that reads a member of an archive
+// clears away what such a run left (those of this user that no live run
+// holds, platform/unpack_directory.h), and a run of plain lists does not
+// read the temporary directory at all (a shared /tmp of a few hundred
+// entries takes about 90 us to list, a twentieth of a small run).
+void ClearLeftUnpackDirectories(const model::ChosenLists& lists) {
+  const auto isMember = [](const platform::TextSource& source) { return !source.member.empty(); };
+  if (isMember(lists.newest.source) || isMember(lists.previous.source) ||
+      isMember(lists.base.source) ||
+      std::any_of(lists.chain.begin(), lists.chain.end(),
+                  [&](const model::NodediffStep& step) { return isMember(step.diff); })) {
+    platform::RemoveLeftUnpackDirectories();
+  }
+}
+
 // Everything up to the processing time. The working directory is the run's
 // from before the cleaning to the end of the run.
 void RunPhases(model::RunContext& run, platform::QuietConsole& console,
@@ -85,6 +103,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   workingDirectory.emplace(TakeWorkingDirectory(run));
   EndRunIfAlreadyReported(run);
   model::CleanWorkFiles();
+  ClearLeftUnpackDirectories(run.lists);
   WorkFilesOfTheRun workFiles(run);
   MakeAndConvertCheckedLists(run);
   series::DeleteMadeLists(run);
