@@ -83,16 +83,16 @@ class ProgressRow {
 // The files one conversion writes: the listing, the records of its lines and,
 // while the report asks for them, their details.
 struct ListingOutput {
-  ListingOutput(int fileNumber, const model::RunOptions& options)
+  ListingOutput(int fileNumber, const model::RunOptions& options, platform::NameListing& names)
       : first(fileNumber == 1),
-        workFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
+        workFile(names, first ? model::kFirstWorkFile : model::kSecondWorkFile,
                  platform::WriteMode::CreateNew,
                  first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile),
-        records(first ? model::kFirstRecordFile : model::kSecondRecordFile,
+        records(names, first ? model::kFirstRecordFile : model::kSecondRecordFile,
                 first ? loc::kCreateFirstRecords : loc::kCreateSecondRecords,
                 first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord) {
     if (model::CarriesDetails(options)) {
-      details.emplace(first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
+      details.emplace(names, first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
                       platform::WriteMode::CreateNew,
                       first ? loc::kCreateFirstDetails : loc::kCreateSecondDetails);
     }
@@ -204,7 +204,7 @@ void ConvertLines(platform::TextReader& nodelist, Conversion& conversion, Conver
 void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::TextSource& source) {
   run.state.lineCounter = 0;
   platform::TextReader nodelist(source, loc::kOpenNodelist);
-  ListingOutput output(fileNumber, run.options);
+  ListingOutput output(fileNumber, run.options, run.names);
   Conversion conversion(run.options, run.position, output.workFile);
   output.Serve(conversion);
   std::string line;
@@ -241,10 +241,10 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
 class SecondConversion {
  public:
   SecondConversion(const model::RunOptions& options, const platform::TextSource& source,
-                   const platform::ProcessorsApart& processors)
-      : thread_([this, &options, &source, &processors] {
+                   const platform::ProcessorsApart& processors, platform::NameListing& names)
+      : thread_([this, &options, &source, &processors, &names] {
           processors.PlaceHelper();
-          Run(options, source);
+          Run(options, source, names);
         }) {}
 
   // Stops the thread at its next step, unless it has ended.
@@ -288,9 +288,10 @@ class SecondConversion {
     }
   }
 
-  void Run(const model::RunOptions& options, const platform::TextSource& source) {
+  void Run(const model::RunOptions& options, const platform::TextSource& source,
+           platform::NameListing& names) {
     try {
-      Convert(options, source);
+      Convert(options, source, names);
     } catch (const Stopped&) {
     } catch (...) {
       failure = std::current_exception();
@@ -305,9 +306,10 @@ class SecondConversion {
   // comments do, the rest is converted here, from a Zone line that sets the
   // position anew. Otherwise the main thread converts the whole nodelist
   // once it knows that position.
-  void Convert(const model::RunOptions& options, const platform::TextSource& source) {
+  void Convert(const model::RunOptions& options, const platform::TextSource& source,
+               platform::NameListing& names) {
     platform::TextReader nodelist(source, loc::kOpenNodelist);
-    ListingOutput output(2, options);
+    ListingOutput output(2, options, names);
     ConvertedCrc crc(options);
     try {
       ConvertFromFirstZone(nodelist, output, crc, options);
@@ -421,7 +423,7 @@ bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& conver
 bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted,
                             const std::function<void()>& beforeNewest) {
   const platform::ProcessorsApart processors;
-  SecondConversion second(run.options, run.lists.previous.source, processors);
+  SecondConversion second(run.options, run.lists.previous.source, processors, run.names);
   if (beforeNewest) {
     beforeNewest();
   }

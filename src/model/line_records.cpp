@@ -48,6 +48,10 @@ std::uint64_t HashLine(std::string_view text) {
 LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation openLocation)
     : file_(name, platform::WriteMode::CreateNew, openLocation) {}
 
+LineRecordWriter::LineRecordWriter(platform::NameListing& names, const std::string& name,
+                                   FailureLocation openLocation)
+    : file_(names, name, platform::WriteMode::CreateNew, openLocation) {}
+
 void LineRecordWriter::Add(std::string_view line, std::uint64_t offset, FailureLocation location) {
   if (line.size() >= std::size_t{1} << LineRecord::kLengthBits) {
     Raise(failure_type::kImpossibleLength, location);

@@ -55,6 +55,9 @@ struct LineRecord {
 class LineRecordWriter {
  public:
   LineRecordWriter(const std::string& name, FailureLocation openLocation);
+  // The same with the name looked up in the run's listing of its directory.
+  LineRecordWriter(platform::NameListing& names, const std::string& name,
+                   FailureLocation openLocation);
 
   // Records the next line of the listing, which begins at `offset` in it. A
   // line too long for its record fails as an impossible length, a listing
@@ -75,6 +78,10 @@ class ListingRecorder {
   ListingRecorder(const std::string& name, FailureLocation openLocation,
                   FailureLocation writeLocation)
       : records_(name, openLocation), writeLocation_(writeLocation) {}
+  // The same with the name looked up in the run's listing of its directory.
+  ListingRecorder(platform::NameListing& names, const std::string& name,
+                  FailureLocation openLocation, FailureLocation writeLocation)
+      : records_(names, name, openLocation), writeLocation_(writeLocation) {}
 
   void Add(std::string_view line) {
     records_.Add(line, offset_, writeLocation_);

@@ -147,6 +147,9 @@ class TextWriter {
  public:
   TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
              Links links = Links::Followed);
+  // The same with the name looked up in the run's listing of its directory.
+  TextWriter(NameListing& names, const std::string& name, WriteMode mode,
+             FailureLocation openLocation, Links links = Links::Followed);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
   TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {});
@@ -179,6 +182,8 @@ class TextWriter {
   // Room for `size` bytes at the end of the buffer, written by the step at
   // `location`.
   char* Place(std::size_t size, FailureLocation location);
+  void Open(NameListing& names, const std::string& name, WriteMode mode,
+            FailureLocation openLocation, Links links);
   void ReserveBuffers();
   FailureLocation LocationOfByte(std::size_t offset) const;
 
@@ -239,6 +244,9 @@ std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,
                                     FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
+// The same with both names looked up in the run's listing of their directory.
+void RenameFile(NameListing& names, const std::string& from, const std::string& to,
+                FailureLocation location);
 // Gives a file a second name, `to`, in one step that never replaces a file:
 // false, and nothing changed, when the name is taken.
 bool LinkNewName(const std::string& from, const std::string& to, FailureLocation location);
