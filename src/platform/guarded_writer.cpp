@@ -62,6 +62,11 @@ GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
     : GuardedTextWriter(name, NamesStandardOutput(name) ? name : ResolveHostPath(name), mode,
                         openLocation) {}
 
+GuardedTextWriter::GuardedTextWriter(NameListing& names, const std::string& name, WriteMode mode,
+                                     FailureLocation openLocation)
+    : GuardedTextWriter(name, NamesStandardOutput(name) ? name : names.ResolveHostPath(name), mode,
+                        openLocation) {}
+
 GuardedTextWriter::GuardedTextWriter(const std::string& name, const std::string& hostPath,
                                      WriteMode mode, FailureLocation openLocation)
     : path_(NamesStandardOutput(name) ? name : HostPathBehindLinks(hostPath)) {

@@ -34,6 +34,9 @@ class GuardedTextWriter {
  public:
   // Append, or Create to write the file anew.
   GuardedTextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation);
+  // The same with the name looked up in the run's listing of its directory.
+  GuardedTextWriter(NameListing& names, const std::string& name, WriteMode mode,
+                    FailureLocation openLocation);
   ~GuardedTextWriter();
   GuardedTextWriter(const GuardedTextWriter&) = delete;
   GuardedTextWriter& operator=(const GuardedTextWriter&) = delete;
