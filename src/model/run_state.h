@@ -2,10 +2,8 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,59 +17,7 @@ inline constexpr int BlockCapacity = 3000;
 
 // Entries 1 to BlockCapacity; entry 0 exists and is never used. An empty
 // entry marks the end of the data.
-//
-// The room of every entry is taken when the table is made, so that no use of
-// it fails for want of memory; an entry is made the first time it is used,
-// and one never used reads as empty. A small run so touches the pages of the
-// entries its lists fill, not all of the table's 96 KB (a page fault costs
-// about 1.5 us, 24 of them a table). Used by one thread at a time.
-class BlockTable {
- public:
-  BlockTable() = default;
-  static BlockTable WithRoom() {
-    BlockTable table;
-    table.entries_.reserve(kEntries);
-    return table;
-  }
-
-  std::string& operator[](std::size_t entry) {
-    if (entry >= entries_.size()) {
-      MakeUpTo(entry);
-    }
-    return entries_[entry];
-  }
-  const std::string& operator[](std::size_t entry) const {
-    return entry < entries_.size() ? entries_[entry] : kNoEntry;
-  }
-  // Every entry counts, made or not, once the table has its room.
-  std::size_t size() const { return entries_.capacity() >= kEntries ? kEntries : 0; }
-  // Every entry, each made first, to be written through; read only, the
-  // entries made, those after them being empty.
-  auto begin() {
-    MakeUpTo(kEntries - 1);
-    return entries_.begin();
-  }
-  auto end() {
-    MakeUpTo(kEntries - 1);
-    return entries_.end();
-  }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
-
- private:
-  static constexpr std::size_t kEntries = BlockCapacity + 1;
-  inline static const std::string kNoEntry;
-
-  // Within the room taken: the entries already made never move.
-  void MakeUpTo(std::size_t entry) {
-    if (entry >= kEntries || entries_.capacity() < kEntries) {
-      throw std::out_of_range("an entry beyond the block table");
-    }
-    entries_.resize(entry + 1);
-  }
-
-  std::vector<std::string> entries_;
-};
+using BlockTable = std::vector<std::string>;
 
 // The work files through which the phases hand on their results; every
 // TEMP*.WRK is the run's own and is deleted before the conversion.
@@ -106,7 +52,7 @@ inline const std::array<std::string, 15> kEveryWorkFile = {
     kJoinRunsFile,    kCandidateFile,    kFirstDetailsFile, kSecondDetailsFile, kHeldMadeListFile};
 
 inline BlockTable MakeBlockTable() {
-  return BlockTable::WithRoom();
+  return BlockTable(BlockCapacity + 1);
 }
 
 // The CRC a list's first line states and the one the rest of its bytes has.
