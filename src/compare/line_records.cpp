@@ -77,15 +77,10 @@ LineTextReader::LineTextReader(const std::string& name, FailureLocation openLoca
   window_.Reserve(kWindowBytes);
 }
 
-void LineTextReader::Read(const LineRecord& record, std::string& text, FailureLocation location) {
-  const std::uint64_t end = record.Offset() + record.Length();
+void LineTextReader::ReadOutsideWindow(const LineRecord& record, std::string& text,
+                                       FailureLocation location) {
   const bool near = Near(record.Offset(), askedEnd_);
-  askedEnd_ = end;
-  if (record.Offset() >= first_ && end <= first_ + count_) {
-    text.assign(window_.data() + (record.Offset() - first_), record.Length());
-    pace_.Used(record.Length());
-    return;
-  }
+  askedEnd_ = record.Offset() + record.Length();
   // A line longer than a window, or far from the last, is read on its own.
   if (record.Length() > kWindowBytes || !near) {
     text.resize(record.Length());

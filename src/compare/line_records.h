@@ -114,10 +114,22 @@ class LineTextReader {
  public:
   LineTextReader(const std::string& name, FailureLocation openLocation);
 
-  void Read(const LineRecord& record, std::string& text, FailureLocation location);
+  // A line within the window is copied here; any other is read.
+  void Read(const LineRecord& record, std::string& text, FailureLocation location) {
+    const std::uint64_t end = record.Offset() + record.Length();
+    if (record.Offset() >= first_ && end <= first_ + count_) {
+      askedEnd_ = end;
+      text.assign(window_.data() + (record.Offset() - first_), record.Length());
+      pace_.Used(record.Length());
+      return;
+    }
+    ReadOutsideWindow(record, text, location);
+  }
   void Close(FailureLocation location);
 
  private:
+  void ReadOutsideWindow(const LineRecord& record, std::string& text, FailureLocation location);
+
   platform::ByteReader file_;
   platform::ByteBlock window_;
   ReadPace pace_;

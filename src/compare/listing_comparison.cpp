@@ -17,7 +17,6 @@
 // are over.
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,32 +178,35 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
 }
 
 // The sequences whose blocks hold a key, for a pass whose first listing
-// is small enough to hold them in memory: an open-addressed table of keys,
-// with the sequence of each slot beside it, a key's entries in ascending
-// order of sequence along its probes. A look-up follows the probes to a free
-// slot, so the table is kept at most half full, and the sequence of a slot
-// takes a byte, five bytes a slot.
+// is small enough to hold them in memory: an open-addressed table of the
+// keys of the lines the pass goes through, in their order, BlockCapacity
+// lines a sequence, with the sequence of each slot beside it, so that a
+// key's entries lie in ascending order of sequence along its probes. A
+// look-up follows the probes to a free slot, so the table is kept at most
+// half full, and the sequence of a slot takes a byte, five bytes a slot.
 class KeySequences {
  public:
   // A pass of more sequences finds its candidates through work files.
   static constexpr std::uint64_t kMostSequences = 256;
 
-  void Reset(std::size_t entries) {
+  // Room for the keys of `lines` lines.
+  explicit KeySequences(std::size_t lines) {
     std::size_t slots = kLeastSlots;
-    while (slots < entries * 2) {
+    while (slots < lines * 2) {
       slots *= 2;
     }
     keys_.assign(slots, kFree);
     sequences_.assign(slots, 0);
   }
 
-  void Add(std::uint32_t key, std::uint32_t sequence) {
+  // The key of the pass's next line.
+  void AddNext(std::uint32_t key) {
     std::size_t slot = FirstSlot(key);
     while (keys_[slot] != kFree) {
       slot = (slot + 1) & (keys_.size() - 1);
     }
     keys_[slot] = key;
-    sequences_[slot] = static_cast<std::uint8_t>(sequence);
+    sequences_[slot] = static_cast<std::uint8_t>(added_++ / model::BlockCapacity);
   }
 
   // Calls use(sequence) once for each sequence that has the key, in
@@ -231,6 +233,7 @@ class KeySequences {
 
   std::vector<std::uint32_t> keys_;
   std::vector<std::uint8_t> sequences_;
+  std::uint64_t added_ = 0;
 };
 
 // Which lines of the second listing each sequence of a pass may match,
@@ -262,29 +265,58 @@ bool Joinable(const RecordedListing& second) {
   return second.lines <= std::int64_t{kSide};
 }
 
-// The candidates found in memory.
+// Both ways of holding the candidates stream them alike: Next(sequence,
+// below) gives the next candidate of a sequence below a line, in ascending
+// order of line, or none; the sequences are asked for in ascending order, and
+// those of earlier sequences are passed over. Done() once the pass is over.
+
+// The candidates found in memory: the lines of each sequence, in ascending
+// order, each sequence's let go once a later one is asked for.
 class InMemory {
  public:
-  explicit InMemory(std::vector<std::uint64_t> pairs) : pairs_(std::move(pairs)) {}
+  using Lines = std::vector<std::uint32_t>;
 
-  bool AtEnd() const { return next_ == pairs_.size(); }
-  std::uint64_t Peek() const { return pairs_[next_]; }
-  void Pop() { ++next_; }
+  explicit InMemory(std::vector<Lines> bySequence) : bySequence_(std::move(bySequence)) {}
+
+  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
+    if (sequence != sequence_) {
+      Lines().swap(bySequence_[sequence_]);
+      sequence_ = sequence;
+      next_ = 0;
+    }
+    const Lines& lines = bySequence_[sequence];
+    if (next_ == lines.size() || lines[next_] >= below) {
+      return std::nullopt;
+    }
+    return lines[next_++];
+  }
   void Done() {}
 
  private:
-  std::vector<std::uint64_t> pairs_;
+  std::vector<Lines> bySequence_;
+  std::uint64_t sequence_ = 0;
   std::size_t next_ = 0;
 };
 
-// The candidates in their work file.
+// The candidates in their work file, pairs of sequence and line in ascending
+// order.
 class OnDisk {
  public:
   explicit OnDisk(std::uint64_t pairs) : reader_(kCandidateFile, pairs, loc::kReadCandidates) {}
 
-  bool AtEnd() { return reader_.Numbers().AtEnd(); }
-  std::uint64_t Peek() { return reader_.Numbers().Peek(); }
-  void Pop() { reader_.Numbers().Pop(); }
+  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
+    NumberStream& found = reader_.Numbers();
+    while (!found.AtEnd() && found.Peek() >> 32 < sequence) {
+      found.Pop();
+    }
+    if (found.AtEnd() || found.Peek() >> 32 != sequence ||
+        static_cast<std::int64_t>(found.Peek() & kLow) >= below) {
+      return std::nullopt;
+    }
+    const auto line = static_cast<std::int64_t>(found.Peek() & kLow);
+    found.Pop();
+    return line;
+  }
   void Done() {
     reader_.Close();
     platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
@@ -294,41 +326,38 @@ class OnDisk {
   NumberReader reader_;
 };
 
-// The keys of the first listing's blocks in a table, the second listing's
-// lines counted by sequence, then placed by sequence in line order; nothing
-// when the candidates are more than memory may hold.
+// The keys of the first listing's blocks in a table, then the second
+// listing's lines placed by sequence in line order, each line in every
+// sequence whose block has its key, and in each sequence once; a line whose
+// key every sequence must see is in all of them. Nothing when the candidates
+// are more than memory may hold: they are no longer kept once they are.
 std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bounds) {
-  KeySequences keys;
-  keys.Reset(static_cast<std::size_t>(join.first.unmatched) +
-             static_cast<std::size_t>(join.sequences));
-  std::uint64_t index = 0;
-  ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
-    keys.Add(record.Key(), static_cast<std::uint32_t>(index++ / kBlock));
-  });
-  if (join.everywhereKey) {
-    for (std::uint64_t sequence = 0; sequence < join.sequences; ++sequence) {
-      keys.Add(*join.everywhereKey, static_cast<std::uint32_t>(sequence));
-    }
-  }
-  std::vector<std::uint64_t> starts(join.sequences + 1, 0);
+  KeySequences keys(static_cast<std::size_t>(join.first.unmatched));
+  ForEachUnmatched(join.first,
+                   [&keys](std::int64_t, const LineRecord& record) { keys.AddNext(record.Key()); });
+  std::vector<InMemory::Lines> bySequence(join.sequences);
   std::uint64_t count = 0;
-  ForEachUnmatched(join.second, [&](std::int64_t, const LineRecord& record) {
-    keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) {
-      ++starts[sequence + 1];
-      ++count;
-    });
+  const auto place = [&](std::int64_t line, std::uint32_t sequence) {
+    if (++count <= bounds.pairs) {
+      bySequence[sequence].push_back(static_cast<std::uint32_t>(line));
+    }
+  };
+  ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
+    if (count > bounds.pairs) {
+      return;
+    }
+    if (record.Key() == join.everywhereKey) {
+      for (std::uint32_t sequence = 0; sequence < join.sequences; ++sequence) {
+        place(line, sequence);
+      }
+    } else {
+      keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) { place(line, sequence); });
+    }
   });
   if (count > bounds.pairs) {
     return std::nullopt;
   }
-  std::partial_sum(starts.begin(), starts.end(), starts.begin());
-  std::vector<std::uint64_t> pairs(count);
-  ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
-    keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) {
-      pairs[starts[sequence]++] = std::uint64_t{sequence} << 32 | static_cast<std::uint64_t>(line);
-    });
-  });
-  return InMemory(std::move(pairs));
+  return InMemory(std::move(bySequence));
 }
 
 std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
@@ -389,22 +418,6 @@ OnDisk FindOnDisk(const Join& join) {
   const std::uint64_t pairs = PairSequencesWithLines(entries.Count());
   SortNumberFile(kJoinFile, pairs, kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
   return OnDisk(pairs);
-}
-
-// The next candidate of a sequence below a line, in ascending order of
-// line; those of earlier sequences are passed over.
-template <class Found>
-std::optional<std::int64_t> Next(Found& found, std::uint64_t sequence, std::int64_t below) {
-  while (!found.AtEnd() && found.Peek() >> 32 < sequence) {
-    found.Pop();
-  }
-  if (found.AtEnd() || found.Peek() >> 32 != sequence ||
-      static_cast<std::int64_t>(found.Peek() & kLow) >= below) {
-    return std::nullopt;
-  }
-  const auto line = static_cast<std::int64_t>(found.Peek() & kLow);
-  found.Pop();
-  return line;
 }
 
 }  // namespace candidates
@@ -513,24 +526,34 @@ void ShowSeriesRow(Comparison& c, const Series& series) {
   c.run.console.EndRow();
 }
 
+// A line of the first listing into the next entry of BlockA; the marker is
+// dropped as it is read.
+void TakeIntoFirstBlock(Comparison& c, Sequence& s, std::int64_t line, const LineRecord& record) {
+  const int entry = ++s.firstCount;
+  std::string& text = c.run.blockA[entry];
+  c.first.ReadText(record, text);
+  c.firstLineOf[entry] = line;
+  c.firstHashes[entry] = record.hash;
+  if (text == kMatchedMarker) {
+    c.first.Mark(line);
+  } else {
+    c.firstUnmatched.push_back(entry);
+  }
+}
+
 // The next lines of the first listing not matched in an earlier pass, up to
-// a block.
+// a block; their records are read run by run.
 void FillFirstBlock(Comparison& c, Sequence& s) {
-  model::BlockTable& blockA = c.run.blockA;
+  const MatchBits& matched = c.first.matched;
   std::int64_t& next = s.pass.firstNext;
   c.firstUnmatched.clear();
   while (s.firstCount < model::BlockCapacity &&
-         (next = c.first.matched.NextUnmatched(next)) < c.first.lines) {
-    const std::int64_t line = next++;
-    const int entry = ++s.firstCount;
-    const LineRecord& record = c.first.Record(line);
-    c.first.ReadText(record, blockA[entry]);
-    c.firstLineOf[entry] = line;
-    c.firstHashes[entry] = record.hash;
-    if (blockA[entry] == kMatchedMarker) {
-      c.first.Mark(line);
-    } else {
-      c.firstUnmatched.push_back(entry);
+         (next = matched.NextUnmatched(next)) < c.first.lines) {
+    const std::int64_t end = std::min(
+        {matched.NextMatched(next), c.first.lines, next + (model::BlockCapacity - s.firstCount)});
+    for (const LineRecord& record :
+         c.first.records.From(next, end - next, c.first.files.readRecord)) {
+      TakeIntoFirstBlock(c, s, next++, record);
     }
   }
 }
@@ -567,6 +590,17 @@ void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord
   }
 }
 
+// Of the lines gathered from a second block, those whose key a line of the
+// first block has, or that may be the marker, are read.
+void ReadBlockCandidates(Comparison& c) {
+  for (const Comparison::BlockLine& taken : c.blockLines) {
+    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
+    if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
+      ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
+    }
+  }
+}
+
 // The lines of a second block that a pass of one sequence looks at: every
 // one of them, from their records.
 struct EveryLine {
@@ -596,7 +630,7 @@ void GatherBlockLines(Comparison& c, const Sequence& s, std::int64_t end, Found&
   const auto sequence = static_cast<std::uint64_t>(s.number - 1);
   std::int64_t countedTo = s.secondNext;
   std::int64_t before = 0;  // unmatched lines of the block before countedTo
-  while (const std::optional<std::int64_t> line = candidates::Next(found, sequence, end)) {
+  while (const std::optional<std::int64_t> line = found.Next(sequence, end)) {
     if (*line < s.secondNext || matched.Matched(*line)) {
       continue;
     }
@@ -625,12 +659,7 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
   const std::int64_t end = c.second.matched.AfterUnmatched(s.secondNext, series.secondCount);
   c.blockLines.clear();
   GatherBlockLines(c, s, end, lines);
-  for (const Comparison::BlockLine& taken : c.blockLines) {
-    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
-    if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
-      ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
-    }
-  }
+  ReadBlockCandidates(c);
   s.secondNext = end;
 }
 

@@ -34,8 +34,12 @@ class MatchBits {
 
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 
-  // How many lines of [from, to) are not matched.
+  // How many lines of [from, to) are not matched. A span of one line, the
+  // commonest between the candidates of a block, is told by its bit alone.
   std::int64_t CountUnmatched(std::int64_t from, std::int64_t to) const {
+    if (to - from == 1) {
+      return Matched(from) ? 0 : 1;
+    }
     std::int64_t count = 0;
     while (from < to) {
       const std::size_t word = WordOf(from);

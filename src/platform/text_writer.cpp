@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "platform/dos_names.h"
+#include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/host_files.h"
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
 
@@ -177,20 +179,39 @@ void CheckWritable(const std::string& name, FailureLocation location) {
   CheckWritable(fresh, name, location);
 }
 
-void CheckWritable(NameListing& names, const std::string& name, FailureLocation location) {
-  AtStep(location, [&] {
-    const std::string hostPath = names.ResolveHostPath(name);
-    struct stat info {};
-    if (stat(hostPath.c_str(), &info) == 0) {
-      const UniqueFd checked(
-          OpenHostForWriting(hostPath, O_WRONLY | O_APPEND, location, false, Pipes::ThatAreRead));
-      return;
-    }
+namespace {
+
+// Whether the file is there and opens to be written; false when it is not
+// there, also when it went between the look and the opening: a run beside
+// this one in the same directory removes its work files as it ends.
+bool ThereAndWritable(const std::string& hostPath, FailureLocation location) {
+  struct stat info {};
+  if (stat(hostPath.c_str(), &info) != 0) {
     if (errno != ENOENT) {
       RaiseHostError(errno, hostPath, location);
     }
-    // Not there yet: it would be created in its directory.
-    if (access(std::string(DirectoryPart(hostPath)).c_str(), W_OK | X_OK) != 0) {
+    return false;
+  }
+  try {
+    const UniqueFd checked(
+        OpenHostForWriting(hostPath, O_WRONLY | O_APPEND, location, false, Pipes::ThatAreRead));
+  } catch (const Failure&) {
+    if (stat(hostPath.c_str(), &info) != 0 && errno == ENOENT) {
+      return false;
+    }
+    throw;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CheckWritable(NameListing& names, const std::string& name, FailureLocation location) {
+  AtStep(location, [&] {
+    const std::string hostPath = names.ResolveHostPath(name);
+    // Not there: it would be created in its directory.
+    if (!ThereAndWritable(hostPath, location) &&
+        access(std::string(DirectoryPart(hostPath)).c_str(), W_OK | X_OK) != 0) {
       RaiseHostError(errno, hostPath, location);
     }
   });

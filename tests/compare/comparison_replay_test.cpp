@@ -368,5 +368,23 @@ TEST(ComparisonReplay, LeavesWhatTheReferenceLeavesWithLinesOfEveryShape) {
   }
 }
 
+// Lines that are the marker in both listings of a pass of several
+// sequences: a marker of the second listing left to a later sequence (the
+// first found a partner for every line of its block) is a candidate of every
+// sequence, also of the one whose block holds a marker of the first listing,
+// once.
+TEST(ComparisonReplay, LeavesWhatTheReferenceLeavesWithMarkerLinesAcrossSequences) {
+  const std::string marker = "\xFF";
+  Pair pair{.name = "marker lines in a pass of three sequences", .first = {}, .second = {}};
+  for (int line = 0; line < 7000; ++line) {
+    pair.first.push_back("system " + std::to_string(line));
+    pair.second.push_back("system " + std::to_string(line < 3000 || line % 7 != 3 ? line : -line));
+  }
+  pair.first[3500] = marker;
+  pair.second[6500] = marker;
+  pair.second[6600] = marker;
+  ExpectWhatTheReferenceDoes(pair);
+}
+
 }  // namespace
 }  // namespace rosta::compare
