@@ -30,13 +30,21 @@ namespace rosta::run {
 
 namespace {
 
-// The clock first, so that the processing time has its start even
-// when the tables cannot be had.
 void StartRun(model::RunContext& run) {
   run.state.startSeconds = static_cast<float>(run.clock.SecondsSinceMidnight());
+}
+
+// The comparison's and the sort's tables, once the conversions have counted
+// the listings' lines: every file those phases read into them is a listing
+// or a part of one.
+void MakeBlockTables(model::RunContext& run) {
+  std::int64_t lines = model::BlockCapacity;
+  if (run.state.recorded[0] && run.state.recorded[1]) {
+    lines = std::max(run.state.recorded[0]->lines, run.state.recorded[1]->lines);
+  }
   try {
-    run.blockA = model::MakeBlockTable();
-    run.blockB = model::MakeBlockTable();
+    run.blockA = model::MakeBlockTable(lines);
+    run.blockB = model::MakeBlockTable(lines);
   } catch (const std::bad_alloc&) {
     Raise(failure_type::kOutOfMemory, loc::kCreateBlocks);
   }
@@ -107,6 +115,7 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   WorkFilesOfTheRun workFiles(run);
   MakeAndConvertCheckedLists(run);
   series::DeleteMadeLists(run);
+  MakeBlockTables(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);
