@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -244,6 +245,26 @@ LineStart StartOf(std::string_view line) {
     return LineStart::kListsNothing;
   }
   return rule->role == NumberRole::kZone ? LineStart::kZone : LineStart::kOtherEntry;
+}
+
+bool SetsTheNet(std::string_view line) {
+  const KindRule* rule = FindKindRule(line);
+  return rule != nullptr && (rule->role == NumberRole::kNet || rule->role == NumberRole::kZone);
+}
+
+std::optional<std::string> ZoneOfLine(std::string_view zoneLine) {
+  const KindRule* rule = FindKindRule(zoneLine);
+  if (rule == nullptr || rule->role != NumberRole::kZone || zoneLine.size() < rule->removed) {
+    return std::nullopt;
+  }
+  std::string_view rest = zoneLine.substr(rule->removed);
+  try {
+    std::string zone;
+    AssignFieldText(zone, TakeField(rest));
+    return zone;
+  } catch (const Failure&) {
+    return std::nullopt;  // the line fails the conversion that meets it
+  }
 }
 
 bool ClassifyLine(std::string_view line, Conversion& conversion) {

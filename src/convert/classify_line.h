@@ -3,6 +3,7 @@
 // listing line that is written to the open work file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,14 @@ struct Conversion {
 // the lines before it.
 enum class LineStart { kListsNothing, kZone, kOtherEntry };
 LineStart StartOf(std::string_view line);
+
+// True for a Zone, Region or Host line, which sets the net and the node
+// whatever they were: a conversion may start there knowing only the zone.
+// The line's first bytes are enough to tell.
+bool SetsTheNet(std::string_view line);
+// The zone a Zone line sets, as its conversion takes it; none where taking
+// it fails.
+std::optional<std::string> ZoneOfLine(std::string_view zoneLine);
 
 // True when the line is a comment or an entry of a known kind, listed or not;
 // false for a line of no known kind. Writes at most one listing line.

@@ -10,9 +10,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "convert/bounded_lines.h"
 #include "convert/classify_line.h"
+#include "convert/list_cuts.h"
+#include "convert/list_parts.h"
+#include "convert/listing_output.h"
 #include "model/listing_details.h"
 #include "platform/console.h"
 #include "platform/file_bytes.h"
@@ -80,66 +84,6 @@ class ProgressRow {
   std::int32_t drawn_ = 0;
 };
 
-// The files one conversion writes: the listing, the records of its lines and,
-// while the report asks for them, their details.
-struct ListingOutput {
-  ListingOutput(int fileNumber, const model::RunOptions& options, platform::NameListing& names)
-      : first(fileNumber == 1),
-        workFile(names, first ? model::kFirstWorkFile : model::kSecondWorkFile,
-                 platform::WriteMode::CreateNew,
-                 first ? loc::kCreateFirstWorkFile : loc::kCreateSecondWorkFile),
-        records(names, first ? model::kFirstRecordFile : model::kSecondRecordFile,
-                first ? loc::kCreateFirstRecords : loc::kCreateSecondRecords,
-                first ? loc::kWriteFirstRecord : loc::kWriteSecondRecord) {
-    if (model::CarriesDetails(options)) {
-      details.emplace(names, first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
-                      platform::WriteMode::CreateNew,
-                      first ? loc::kCreateFirstDetails : loc::kCreateSecondDetails);
-    }
-  }
-
-  // The conversion writes into these files.
-  void Serve(Conversion& conversion) {
-    conversion.records = &records;
-    conversion.details = details ? &*details : nullptr;
-  }
-
-  void Close() {
-    workFile.Close(loc::kCloseConversionFiles);
-    records.Close(first ? loc::kCloseFirstRecords : loc::kCloseSecondRecords);
-    if (details) {
-      details->Close(loc::kCloseConversionFiles);
-    }
-  }
-
-  // Closes and deletes them, dropping what is buffered.
-  void Drop() {
-    workFile.Abandon();
-    records.Abandon();
-    platform::DeleteFile(first ? model::kFirstWorkFile : model::kSecondWorkFile,
-                         loc::kDropSecondConversion);
-    platform::DeleteFile(first ? model::kFirstRecordFile : model::kSecondRecordFile,
-                         loc::kDropSecondConversion);
-    if (details) {
-      details->Abandon();
-      platform::DeleteFile(first ? model::kFirstDetailsFile : model::kSecondDetailsFile,
-                           loc::kDropSecondConversion);
-    }
-  }
-
-  const bool first;
-  platform::TextWriter workFile;
-  model::ListingRecorder records;
-  std::optional<platform::TextWriter> details;
-};
-
-// How far a conversion has read: the lines, and whether the last one read
-// was understood (a line being read counts as understood until it is not).
-struct LinesRead {
-  std::int32_t count = 0;
-  bool understood = true;
-};
-
 // The CRC of a nodelist taken by the read that converts it, when its first
 // line states one and the check is on.
 class ConvertedCrc {
@@ -183,40 +127,73 @@ class ConvertedCrc {
   util::CrcOfRead rest_;
 };
 
-// Reads and converts the rest of a nodelist, line by line; onLine(read)
-// after each line.
-template <class OnLine>
-void ConvertLines(platform::TextReader& nodelist, Conversion& conversion, ConvertedCrc& crc,
-                  LinesRead& read, std::string& line, OnLine&& onLine) {
-  while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
-    ++read.count;
-    read.understood = true;
-    ReadNodelistLine(nodelist, line);
-    crc.LineRead(read.count, line, nodelist);
-    // A lone CR never reaches here: the reader takes it for a line end.
-    read.understood = !line.empty() && ClassifyLine(line, conversion);
-    onLine(read);
+// The rows a one-thread run shows at its pace, after those `shown`, up to the
+// line reached.
+void ShowPaced(ProgressRow& row, std::int32_t& shown, std::int32_t reached) {
+  for (; shown + kProgressPace <= reached; shown += kProgressPace) {
+    row.Show(shown + kProgressPace, true);
   }
 }
 
+// How a list is cut in parts: in as many as it has places for, up to
+// `parts`, when it is a plain file of at least `leastBytes`, its later parts
+// placed apart from the calling thread by `processors`.
+struct Splitting {
+  int parts = 1;
+  std::uint64_t leastBytes = 0;
+  const platform::ProcessorsApart* processors = nullptr;
+};
+
+// Where the list is cut; nowhere when it is not split.
+std::vector<std::uint64_t> CutsOf(const Splitting& splitting, const platform::TextSource& source) {
+  if (splitting.parts < 2 || splitting.processors == nullptr || !source.member.empty()) {
+    return {};
+  }
+  const std::optional<std::uint64_t> bytes = platform::FileBytes(source.file);
+  if (!bytes || *bytes < splitting.leastBytes) {
+    return {};
+  }
+  return FindListCuts(source.file, *bytes, splitting.parts);
+}
+
+// What the reader and the writers of a list buffer.
+std::size_t BlockBytes(const std::vector<std::uint64_t>& cuts) {
+  return cuts.empty() ? platform::kTextBlockSize : kPartBlockBytes;
+}
+
 // Converts one nodelist on the main thread, under its progress row, after
-// its title.
-void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::TextSource& source) {
+// its title; its later parts, when it is split, on threads of their own.
+void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::TextSource& source,
+                       const Splitting& splitting = {}) {
   run.state.lineCounter = 0;
-  platform::TextReader nodelist(source, loc::kOpenNodelist);
-  ListingOutput output(fileNumber, run.options, run.names);
-  Conversion conversion(run.options, run.position, output.workFile);
-  output.Serve(conversion);
+  const std::vector<std::uint64_t> cuts = CutsOf(splitting, source);
+  platform::TextReader nodelist(source, loc::kOpenNodelist, BlockBytes(cuts));
+  ListingOutput output(FilesOfList(fileNumber), run.options, BlockBytes(cuts));
+  LaterParts later(run.options, fileNumber, source.file, cuts, splitting.processors);
   std::string line;
   ProgressRow row(run.messages, run.console);
   LinesRead read;
   ConvertedCrc crc(run.options);
   try {
-    ConvertLines(nodelist, conversion, crc, read, line, [&row](const LinesRead& now) {
-      if (!now.understood || now.count % kProgressPace == 0) {
-        row.Show(now.count, now.understood);
-      }
-    });
+    {
+      Conversion conversion(run.options, run.position, output.workFile);
+      output.Serve(conversion);
+      ConvertLinesUpTo(
+          nodelist, later.FirstEnd(), conversion, read, line,
+          [&](const LinesRead& now, std::string_view text) {
+            crc.LineRead(now.count, text, nodelist);
+          },
+          [&row](const LinesRead& now) {
+            if (!now.understood || now.count % kProgressPace == 0) {
+              row.Show(now.count, now.understood);
+            }
+          });
+    }
+    const std::uint64_t reached = nodelist.Offset();
+    crc.ReadRest(nodelist);  // what the later parts convert
+    std::int32_t shown = read.count / kProgressPace * kProgressPace;
+    later.Follow(reached, read, run.position,
+                 [&](std::int32_t count) { ShowPaced(row, shown, count - 1); });
   } catch (const Failure&) {
     run.state.lineCounter = read.count;
     row.Finish(read.count, read.understood);  // the row as the failure finds it
@@ -232,7 +209,9 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
   row.Finish(read.count, read.understood);
   output.Close();
   nodelist.Close(loc::kCloseConversionFiles);
-  run.state.recorded[fileNumber - 1] = output.records.Counts();
+  model::RecordedCounts recorded = output.records.Counts();
+  later.AppendTo(output.files, recorded);
+  run.state.recorded[fileNumber - 1] = recorded;
   run.state.convertedCrcs[fileNumber - 1] = crc.Result();
 }
 
@@ -241,10 +220,10 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
 class SecondConversion {
  public:
   SecondConversion(const model::RunOptions& options, const platform::TextSource& source,
-                   const platform::ProcessorsApart& processors, platform::NameListing& names)
-      : thread_([this, &options, &source, &processors, &names] {
+                   const platform::ProcessorsApart& processors, const Splitting& splitting)
+      : thread_([this, &options, &source, &processors, splitting] {
           processors.PlaceHelper();
-          Run(options, source, names);
+          Run(options, source, splitting);
         }) {}
 
   // Stops the thread at its next step, unless it has ended.
@@ -281,17 +260,10 @@ class SecondConversion {
   struct Stopped {};
   static constexpr std::chrono::milliseconds kRedraw{33};
 
-  // The rows a one-thread run shows at its pace, up to the line reached.
-  static void ShowPaced(ProgressRow& row, std::int32_t& shown, std::int32_t reached) {
-    for (; shown + kProgressPace <= reached; shown += kProgressPace) {
-      row.Show(shown + kProgressPace, true);
-    }
-  }
-
   void Run(const model::RunOptions& options, const platform::TextSource& source,
-           platform::NameListing& names) {
+           const Splitting& splitting) {
     try {
-      Convert(options, source, names);
+      Convert(options, source, splitting);
     } catch (const Stopped&) {
     } catch (...) {
       failure = std::current_exception();
@@ -307,12 +279,14 @@ class SecondConversion {
   // position anew. Otherwise the main thread converts the whole nodelist
   // once it knows that position.
   void Convert(const model::RunOptions& options, const platform::TextSource& source,
-               platform::NameListing& names) {
-    platform::TextReader nodelist(source, loc::kOpenNodelist);
-    ListingOutput output(2, options, names);
+               const Splitting& splitting) {
+    const std::vector<std::uint64_t> cuts = CutsOf(splitting, source);
+    platform::TextReader nodelist(source, loc::kOpenNodelist, BlockBytes(cuts));
+    ListingOutput output(FilesOfList(2), options, BlockBytes(cuts));
+    LaterParts later(options, 2, source.file, cuts, splitting.processors);
     ConvertedCrc crc(options);
     try {
-      ConvertFromFirstZone(nodelist, output, crc, options);
+      ConvertFromFirstZone(nodelist, output, later, crc, options);
     } catch (const Failure&) {
       crc.ReadRest(nodelist);
       crcs = crc.Result();
@@ -321,7 +295,8 @@ class SecondConversion {
   }
 
   void ConvertFromFirstZone(platform::TextReader& nodelist, ListingOutput& output,
-                            ConvertedCrc& crc, const model::RunOptions& options) {
+                            LaterParts& later, ConvertedCrc& crc,
+                            const model::RunOptions& options) {
     std::string line;
     while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
       ++read.count;
@@ -334,7 +309,11 @@ class SecondConversion {
         return;
       }
       if (start == LineStart::kZone) {
-        ConvertFrom(line, nodelist, output, crc, options);
+        ConvertFrom(line, nodelist, output, later.FirstEnd(), crc, options);
+        const std::uint64_t reached = nodelist.Offset();
+        crc.ReadRest(nodelist);  // what the later parts convert
+        later.Follow(reached, read, position,
+                     [this](std::int32_t count) { progress_ = count - 1; });
         break;
       }
       read.understood = !line.empty() && line.starts_with(';');
@@ -343,18 +322,23 @@ class SecondConversion {
     converted = true;
     output.Close();
     recorded = output.records.Counts();
+    later.AppendTo(output.files, recorded);
     crcs = crc.Result();
     nodelist.Close(loc::kCloseConversionFiles);
   }
 
   void ConvertFrom(std::string& line, platform::TextReader& nodelist, ListingOutput& output,
-                   ConvertedCrc& crc, const model::RunOptions& options) {
+                   std::uint64_t end, ConvertedCrc& crc, const model::RunOptions& options) {
     Conversion conversion(options, position, output.workFile);
     output.Serve(conversion);
     ClassifyLine(line, conversion);
     positionSet = true;
-    ConvertLines(nodelist, conversion, crc, read, line,
-                 [this](const LinesRead& now) { CountOne(now.count); });
+    ConvertLinesUpTo(
+        nodelist, end, conversion, read, line,
+        [&](const LinesRead& now, std::string_view text) {
+          crc.LineRead(now.count, text, nodelist);
+        },
+        [this](const LinesRead& now) { CountOne(now.count); });
   }
 
   // Tells the main thread how far it is, every so many lines, and stops
@@ -420,15 +404,44 @@ bool ConvertOneAfterTheOther(model::RunContext& run, const ListConverted& conver
   return true;
 }
 
+// A list is cut in parts only from this size on: a smaller one is converted
+// sooner than its parts' threads are started and their files joined.
+constexpr std::uint64_t kBytesForParts = std::uint64_t{1} << 20;
+// The two lists are converted at once and the comparison follows. Below
+// this many free processors the parts' threads, files and joins cost more
+// than they save: measured slower on four, faster on eight.
+constexpr int kProcessorsForParts = 8;
+
+// Each list in as many parts as the free processors allow, two lists at
+// once, up to kMostParts; none where a list is made from nodediffs, which
+// is read as it is made.
+Splitting SplittingFor(ConversionThreads threads, const model::ChosenLists& lists) {
+  if (threads == ConversionThreads::kSplit) {
+    return {kMostParts, 0};
+  }
+  if (threads != ConversionThreads::kAsWorthIt || !lists.chain.empty()) {
+    return {};
+  }
+  const int processors = platform::FreeProcessors();
+  if (processors < kProcessorsForParts) {
+    return {};
+  }
+  return {std::min(kMostParts, processors / 2), kBytesForParts};
+}
+
 bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& converted,
-                            const std::function<void()>& beforeNewest) {
+                            const std::function<void()>& beforeNewest, Splitting splitting) {
   const platform::ProcessorsApart processors;
-  SecondConversion second(run.options, run.lists.previous.source, processors, run.names);
+  splitting.processors = &processors;
+  SecondConversion second(run.options, run.lists.previous.source, processors, splitting);
   if (beforeNewest) {
     beforeNewest();
   }
   run.state.currentFile = 1;
-  if (!ConvertAndCheck(converted, 1, [&] { ConvertNodelist(run, 1, run.lists.newest.source); })) {
+  if (!ConvertAndCheck(converted, 1, [&] {
+        ShowConversionTitle(run, 1);
+        ConvertAfterTitle(run, 1, run.lists.newest.source, splitting);
+      })) {
     return false;
   }
   run.state.currentFile = 2;
@@ -454,7 +467,7 @@ bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
       run.state.recorded[1] = second.recorded;
       run.state.convertedCrcs[1] = second.crcs;
     } else {
-      ConvertAfterTitle(run, 2, run.lists.previous.source);
+      ConvertAfterTitle(run, 2, run.lists.previous.source, splitting);
     }
   });
 }
@@ -465,9 +478,17 @@ bool ConvertBothNodelists(model::RunContext& run, const ListConverted& converted
                           ConversionThreads threads, const std::function<void()>& beforeNewest) {
   const bool two = threads == ConversionThreads::kAsWorthIt
                        ? WorthASecondThread(run.lists.previous.source)
-                       : threads == ConversionThreads::kTwo;
-  if (!(two ? ConvertBesideEachOther(run, converted, beforeNewest)
-            : ConvertOneAfterTheOther(run, converted, beforeNewest))) {
+                       : threads != ConversionThreads::kOne;
+  if (two) {
+    const Splitting splitting = SplittingFor(threads, run.lists);
+    const bool bothConverted = ConvertBesideEachOther(run, converted, beforeNewest, splitting);
+    if (splitting.parts > 1) {
+      platform::ReturnEndedThreadsMemory();  // the parts' memory, for the comparison to take
+    }
+    if (!bothConverted) {
+      return false;
+    }
+  } else if (!ConvertOneAfterTheOther(run, converted, beforeNewest)) {
     return false;
   }
   run.state.currentFile = 3;

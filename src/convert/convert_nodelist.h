@@ -20,10 +20,12 @@ inline constexpr std::int32_t kProgressPace = 1024;
 // conversion stops there with no failure, for the run to say why.
 using ListConverted = std::function<bool(int fileNumber)>;
 
-// Whether the previous nodelist has a thread of its own: when its size makes
-// that worth it, or, for the tests that hold the two ways to each other,
-// always or never.
-enum class ConversionThreads : std::uint8_t { kAsWorthIt, kTwo, kOne };
+// Whether the previous nodelist has a thread of its own, and whether each
+// list is cut in parts converted on threads of their own: when the sizes and
+// the processors make that worth it, or, for the tests that hold the ways
+// to each other, two threads and no parts, one thread, or two threads and
+// each list cut in as many parts as it has places for, up to kMostParts.
+enum class ConversionThreads : std::uint8_t { kAsWorthIt, kTwo, kOne, kSplit };
 
 // The newest nodelist into TEMP01.WRK, then the previous one into
 // TEMP02.WRK, and the row that says both are done. The previous one, unless

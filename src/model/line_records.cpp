@@ -45,12 +45,13 @@ std::uint64_t HashLine(std::string_view text) {
   return MixWord(hash, LoadWord(at + size - sizeof(std::uint64_t)));
 }
 
-LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation openLocation)
-    : file_(name, platform::WriteMode::CreateNew, openLocation) {}
+LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation openLocation,
+                                   std::size_t blockSize)
+    : file_(name, platform::WriteMode::CreateNew, openLocation, platform::Links::Followed,
+            blockSize) {}
 
-LineRecordWriter::LineRecordWriter(platform::NameListing& names, const std::string& name,
-                                   FailureLocation openLocation)
-    : file_(names, name, platform::WriteMode::CreateNew, openLocation) {}
+LineRecordWriter::LineRecordWriter(int fd, FailureLocation openLocation, std::size_t blockSize)
+    : file_(fd, openLocation, {}, blockSize) {}
 
 void LineRecordWriter::Add(std::string_view line, std::uint64_t offset, FailureLocation location) {
   if (line.size() >= std::size_t{1} << LineRecord::kLengthBits) {

@@ -5,6 +5,7 @@
 // The conversion writes each line's record as it writes the line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -54,10 +55,10 @@ struct LineRecord {
 
 class LineRecordWriter {
  public:
-  LineRecordWriter(const std::string& name, FailureLocation openLocation);
-  // The same with the name looked up in the run's listing of its directory.
-  LineRecordWriter(platform::NameListing& names, const std::string& name,
-                   FailureLocation openLocation);
+  LineRecordWriter(const std::string& name, FailureLocation openLocation,
+                   std::size_t blockSize = platform::kTextBlockSize);
+  // Into a file the platform opened, by its descriptor, which it takes over.
+  LineRecordWriter(int fd, FailureLocation openLocation, std::size_t blockSize);
 
   // Records the next line of the listing, which begins at `offset` in it. A
   // line too long for its record fails as an impossible length, a listing
@@ -76,12 +77,11 @@ class LineRecordWriter {
 class ListingRecorder {
  public:
   ListingRecorder(const std::string& name, FailureLocation openLocation,
-                  FailureLocation writeLocation)
-      : records_(name, openLocation), writeLocation_(writeLocation) {}
-  // The same with the name looked up in the run's listing of its directory.
-  ListingRecorder(platform::NameListing& names, const std::string& name,
-                  FailureLocation openLocation, FailureLocation writeLocation)
-      : records_(names, name, openLocation), writeLocation_(writeLocation) {}
+                  FailureLocation writeLocation, std::size_t blockSize = platform::kTextBlockSize)
+      : records_(name, openLocation, blockSize), writeLocation_(writeLocation) {}
+  ListingRecorder(int fd, FailureLocation openLocation, FailureLocation writeLocation,
+                  std::size_t blockSize)
+      : records_(fd, openLocation, blockSize), writeLocation_(writeLocation) {}
 
   void Add(std::string_view line) {
     records_.Add(line, offset_, writeLocation_);

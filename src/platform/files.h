@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,12 +58,20 @@ enum class LineRead { Line, TooLong, End };
 class ArchiveMember;
 class NameListing;
 
+// How a member of an archive that libarchive reads is unpacked: by the
+// reads that take it, or a block ahead of them on a thread of its own where
+// the run has a processor for one, so that a list read whole is unpacked
+// beside its conversion rather than before each block of it. Both give the
+// same bytes, in the same blocks, and fail at the same block.
+enum class Unpacking { InReads, Ahead };
+
 // Where a text is read: a file, or the member of that name inside an archive
 // file, streamed from it. A work file of the run is never read through a link.
 struct TextSource {
   std::string file;
   std::string member = {};  // empty for the file itself
   Links links = Links::Followed;
+  Unpacking unpacking = Unpacking::InReads;
 };
 
 // Something that sees every byte a reader takes from its source from a
@@ -96,10 +105,21 @@ class TextReader {
   bool ReadLine(std::string& line, FailureLocation location);
   // Where the next line begins, in bytes from the start of the file.
   std::uint64_t Offset() const { return bufferOffset_ + begin_; }
+  // Before anything is read from a file (not an archive's member): reads on
+  // from `offset`, the start of a line, as if the bytes before it were read.
+  void StartAt(std::uint64_t offset, FailureLocation location);
   // The same for a line of at most maxLength bytes. A longer line is TooLong:
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
   LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // Up to `count` whole lines that follow, as they stand in the buffer with
+  // their line ends, each ending in CR LF and of at most `maxLength` bytes
+  // before it; the reader then stands after them, and `taken` says how
+  // many. Fewer where the buffer ends or a line is longer, ends otherwise
+  // or meets the end-of-file mark; those ReadLineWithin reads. The view
+  // holds until the next read.
+  std::string_view ReadCrLfLines(std::size_t count, std::size_t maxLength, std::size_t& taken,
+                                 FailureLocation location);
   // The bytes that follow what was read, as they stand (line ends included),
   // up to the end of a block or the end-of-file mark; empty at the end. The
   // view holds until the next read.
@@ -117,7 +137,8 @@ class TextReader {
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd();
-  std::size_t FindFromBegin(char byte) const;
+  std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
+  std::size_t FindFrom(std::size_t from, char byte) const;
 
   // The next bytes of the source into the buffer; 0 at its end.
   std::size_t ReadSource(FailureLocation location);
@@ -145,14 +166,17 @@ enum class WriteMode { Create, CreateNew, Append };
 
 class TextWriter {
  public:
+  // A writer beside others of one run may buffer less than a block, so
+  // that the run's memory stays small.
   TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
-             Links links = Links::Followed);
+             Links links = Links::Followed, std::size_t blockSize = kTextBlockSize);
   // The same with the name looked up in the run's listing of its directory.
   TextWriter(NameListing& names, const std::string& name, WriteMode mode,
              FailureLocation openLocation, Links links = Links::Followed);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
-  TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {});
+  TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {},
+             std::size_t blockSize = kTextBlockSize);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -183,8 +207,8 @@ class TextWriter {
   // `location`.
   char* Place(std::size_t size, FailureLocation location);
   void Open(NameListing& names, const std::string& name, WriteMode mode,
-            FailureLocation openLocation, Links links);
-  void ReserveBuffers();
+            FailureLocation openLocation, Links links, std::size_t blockSize);
+  void ReserveBuffers(std::size_t blockSize);
   FailureLocation LocationOfByte(std::size_t offset) const;
 
   std::string hostPath_;  // of the file written, for naming it when it fails
@@ -243,6 +267,31 @@ std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string
 std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,
                                     FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
+// A file of no name in the current directory, written and read through its
+// descriptors, gone once the last is closed, however the run ends: a work
+// file that no signal can leave behind.
+class NamelessFile {
+ public:
+  // Not open where the directory's file system cannot make one.
+  NamelessFile();
+  bool IsOpen() const { return fd_.IsOpen(); }
+  // A descriptor of its own, for a TextWriter to take over; -1 when the
+  // system has none to give.
+  int WritingFd() const;
+  int Fd() const { return fd_.Get(); }
+  std::uint64_t Bytes() const;
+
+ private:
+  UniqueFd fd_;
+};
+// Appends the bytes of an open file, from its start, to the named file,
+// copied by the system where it can copy between the two.
+void AppendFile(int from, const std::string& to, FailureLocation location);
+// The same, each block of the bytes, a whole number of `unit` bytes but for
+// the last, passed through `change` first.
+void AppendFileChanged(int from, const std::string& to, std::size_t unit,
+                       const std::function<void(char*, std::size_t)>& change,
+                       FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
 // The same with both names looked up in the run's listing of their directory.
 void RenameFile(NameListing& names, const std::string& from, const std::string& to,

@@ -2,12 +2,25 @@
 // keeps a new thread beside the one that started it, and the two take turns
 // on one processor; so while both work, the starting thread stays on the
 // processor it runs on and the helper runs on the others. On a machine that
-// gives the run one processor, nothing is moved and both share it.
+// gives the run one processor, nothing is moved and both share it. A thread
+// inherits the processors of the thread that starts it, so a helper that a
+// thread kept on one processor starts is placed by PlaceRunHelper.
 #pragma once
 
 #include <sched.h>
 
 namespace rosta::platform {
+
+// How many processors the run's threads may use (its affinity, as taskset or
+// a container's limits leave it) and that no other program is running on
+// now, by the system's count of the threads ready to run at this moment; at
+// least 1.
+int FreeProcessors();
+
+// Gives the system back the memory that threads which have ended freed: the
+// allocator keeps each thread's freed blocks for that thread, where the
+// threads after it cannot use them.
+void ReturnEndedThreadsMemory();
 
 class ProcessorsApart {
  public:
@@ -27,5 +40,15 @@ class ProcessorsApart {
   cpu_set_t allowed_{};
   cpu_set_t others_{};
 };
+
+// Whether a helper thread started by the calling thread would have a
+// processor of its own: the run may use more than one.
+bool ProcessorForAHelper();
+
+// Called by a helper thread at its start: while a ProcessorsApart keeps its
+// starting thread on one processor, the helper goes to the run's others, or
+// to all of the run's where there is only one other, so that it shares that
+// one with no other helper by force.
+void PlaceRunHelper();
 
 }  // namespace rosta::platform

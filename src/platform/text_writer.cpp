@@ -51,35 +51,36 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
 }  // namespace
 
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
-                       Links links) {
+                       Links links, std::size_t blockSize) {
   NameListing fresh;
-  Open(fresh, name, mode, openLocation, links);
+  Open(fresh, name, mode, openLocation, links, blockSize);
 }
 
 TextWriter::TextWriter(NameListing& names, const std::string& name, WriteMode mode,
                        FailureLocation openLocation, Links links) {
-  Open(names, name, mode, openLocation, links);
+  Open(names, name, mode, openLocation, links, kTextBlockSize);
 }
 
 void TextWriter::Open(NameListing& names, const std::string& name, WriteMode mode,
-                      FailureLocation openLocation, Links links) {
+                      FailureLocation openLocation, Links links, std::size_t blockSize) {
   AtStep(openLocation, [&] {
-    ReserveBuffers();
+    ReserveBuffers(blockSize);
     hostPath_ = names.ResolveHostPath(name);
     fd_.Reset(OpenHostForWriting(hostPath_, O_WRONLY | WriteModeFlags(mode) | LinkFlags(links),
                                  openLocation, links == Links::Refused));
   });
 }
 
-TextWriter::TextWriter(int fd, FailureLocation openLocation, std::string hostPath)
+TextWriter::TextWriter(int fd, FailureLocation openLocation, std::string hostPath,
+                       std::size_t blockSize)
     : hostPath_(std::move(hostPath)) {
   UniqueFd taken(fd);
-  AtStep(openLocation, [&] { ReserveBuffers(); });
+  AtStep(openLocation, [&] { ReserveBuffers(blockSize); });
   fd_ = std::move(taken);
 }
 
-void TextWriter::ReserveBuffers() {
-  buffer_.Reserve(kTextBlockSize);
+void TextWriter::ReserveBuffers(std::size_t blockSize) {
+  buffer_.Reserve(blockSize);
   laterLocations_.reserve(16);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/classify_line.h"
@@ -26,6 +27,16 @@ inline model::RunOptions AddressOnlyOptions() {
 }
 
 using testing::FailureOf;
+
+// The lines of a list, each followed by the line end.
+inline std::string JoinedLines(const std::vector<std::string>& lines, std::string_view lineEnd) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += lineEnd;
+  }
+  return bytes;
+}
 
 inline std::vector<std::string> ReadWorkFile() {
   return testing::ReadAllLines(kTestWorkFile);

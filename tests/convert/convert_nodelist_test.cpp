@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "convert/list_cuts.h"
 #include "nodelist_series.h"
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -267,7 +270,8 @@ BothConverted ConvertPair(const std::string& newest, const std::string& previous
   BothConverted result;
   result.failure = FailureOf([&] { convert(test.run); });
   result.rows = test.screen.Rows();
-  for (const char* name : {"TEMP01.WRK", "TEMP02.WRK", "TEMP03.WRK", "TEMP06.WRK"}) {
+  for (const char* name :
+       {"TEMP01.WRK", "TEMP02.WRK", "TEMP03.WRK", "TEMP06.WRK", "TEMP13.WRK", "TEMP14.WRK"}) {
     result.files.push_back(FileExists(name) ? ReadFileBytes(name) : "(none)");
   }
   result.lineCounter = test.run.state.lineCounter;
@@ -507,6 +511,201 @@ TEST(ConvertBothNodelists, MakesTheNewestFirstWhileThePreviousIsConverted) {
     EXPECT_EQ(failed.failure->type, failure_type::kBadNodediff);
     EXPECT_EQ(failed.failure->location, 42);
     EXPECT_EQ(failed.rows, std::vector<std::string>{""}) << "nothing converted is shown";
+  }
+}
+
+// The lines at which a list of these bytes is cut in kMostParts parts.
+std::vector<std::size_t> CutLines(const std::vector<std::string>& lines, std::string_view lineEnd) {
+  const TempDir dir;
+  const std::string bytes = JoinedLines(lines, lineEnd);
+  WriteFileBytes("CUT.LST", bytes);
+  std::vector<std::size_t> cutLines;
+  std::uint64_t offset = 0;
+  std::size_t line = 0;
+  for (const std::uint64_t cut : FindListCuts("CUT.LST", bytes.size(), 4)) {
+    for (; offset < cut; ++line) {
+      offset += lines[line].size() + lineEnd.size();
+    }
+    cutLines.push_back(line);
+  }
+  return cutLines;
+}
+
+// What a random case does to a list near the places it is cut.
+enum class NearCut : std::uint8_t {
+  kNone,
+  kFailingBefore,  // a line that fails just before a cut
+  kFailingAt,      // the line at the cut fails
+  kFailingAfter,   // just after a cut
+  kNotUnderstood,  // lines not understood on either side of every cut
+  kEndMarkBefore,  // the list ends at a 1A byte just before a cut
+  kEndMarkAfter,   // just after it
+  kLastZoneGone,   // the Zone lines before a cut removed
+  kNoPlaceToCut,   // no Zone line
+  kCount
+};
+
+void SpoilNearCut(std::vector<std::string>& lines, NearCut what, std::mt19937_64& random,
+                  std::string_view lineEnd) {
+  const std::string shortEntry = ",9,Short_Entry";
+  const std::vector<std::size_t> cuts = CutLines(lines, lineEnd);
+  if (what == NearCut::kNoPlaceToCut) {
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("Zone"); });
+    return;
+  }
+  if (cuts.empty()) {
+    return;
+  }
+  const std::size_t cut =
+      cuts[std::uniform_int_distribution<std::size_t>(0, cuts.size() - 1)(random)];
+  const auto at = [&](std::size_t index) {
+    return lines.begin() + static_cast<std::ptrdiff_t>(index);
+  };
+  switch (what) {
+    case NearCut::kFailingBefore:
+      lines.insert(at(cut), shortEntry);
+      break;
+    case NearCut::kFailingAt:
+      lines[cut] = lines[cut].substr(0, lines[cut].find(','));  // "Host" alone, or "Zone"
+      break;
+    case NearCut::kFailingAfter:
+      lines.insert(at(cut + 1), shortEntry);
+      break;
+    case NearCut::kNotUnderstood:
+      for (auto c = cuts.rbegin(); c != cuts.rend(); ++c) {
+        lines.insert(at(*c + 1), "not understood after");
+        lines.insert(at(*c), "not understood before");
+      }
+      break;
+    case NearCut::kEndMarkBefore:
+      lines.insert(at(cut), "\x1A" + shortEntry);
+      break;
+    case NearCut::kEndMarkAfter:
+      lines.insert(at(cut + 1), "\x1A" + shortEntry);
+      break;
+    case NearCut::kLastZoneGone:
+      for (std::size_t line = cut; line-- > 0;) {
+        if (lines[line].starts_with("Zone")) {
+          lines[line] = ";" + lines[line];
+          break;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Random pairs of the generator's shape, each list cut in parts, with
+// failures, lines not understood and end-of-file marks near the cuts, line
+// ends of every kind, under every setting: converted in parts, on two
+// threads and on one, they leave the same screen, files, failure, CRCs and
+// state, and no other file.
+TEST(ConvertBothNodelists, RandomPairsInPartsOnTwoThreadsAndOnOneAlike) {
+  std::mt19937_64 random(2727);
+  const std::array<std::string_view, 3> lineEnds = {"\r\n", "\n", "\r"};
+  std::vector<std::function<void(model::RunOptions&)>> settings = EverySetting();
+  settings.emplace_back([](model::RunOptions& o) {
+    o.columnOrder = "/ABLOTVI";
+    o.jsonReport = true;
+    o.pairChangedSystems = true;
+  });
+  for (int round = 0; round < 72; ++round) {
+    bench::SeriesSettings series;
+    series.entries = std::uniform_int_distribution<int>(0, 6000)(random);
+    series.seed = static_cast<std::uint64_t>(round) + 101;
+    bench::Series pair = bench::GenerateSeries(series);
+    const auto near = static_cast<NearCut>(round % static_cast<int>(NearCut::kCount));
+    // Mostly CR LF; now and then LF or CR alone, or the two mixed.
+    const std::string_view lineEnd = lineEnds[round % 9 == 4 ? 1 : round % 9 == 7 ? 2 : 0];
+    SpoilNearCut(round % 2 == 0 ? pair.newest.lines : pair.previous.lines, near, random, lineEnd);
+    if (round % 5 == 1) {
+      SpoilNearCut(pair.previous.lines, NearCut::kNotUnderstood, random, lineEnd);
+    }
+    model::RunOptions options;
+    settings[static_cast<std::size_t>(round) % settings.size()](options);
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(series.entries) +
+                 " entries, " + options.columnOrder + ", near the cuts " +
+                 std::to_string(static_cast<int>(near)));
+    std::string newestBytes = JoinedLines(pair.newest.lines, lineEnd) + "\x1A";
+    const std::string previousBytes = JoinedLines(pair.previous.lines, lineEnd);
+    if (round % 9 == 8 && !newestBytes.empty()) {
+      newestBytes.insert(newestBytes.size() / 2, "\n");  // a LF alone among CR LF
+    }
+    static const std::set<std::string> kListingFiles = {"TEMP01.WRK", "TEMP02.WRK", "TEMP03.WRK",
+                                                        "TEMP06.WRK", "TEMP13.WRK", "TEMP14.WRK"};
+    const auto convertOn = [](ConversionThreads threads) {
+      return [threads](model::RunContext& run) {
+        const std::optional<Failure> failure = FailureOf([&] {
+          ConvertBothNodelists(
+              run, [](int) { return true; }, threads);
+        });
+        for (const auto& entry : std::filesystem::directory_iterator(".")) {
+          const std::string name = entry.path().filename().string();
+          EXPECT_TRUE(name.starts_with("NODELIST.") || kListingFiles.contains(name)) << name;
+        }
+        if (failure) {
+          throw *failure;
+        }
+      };
+    };
+    const BothConverted one =
+        ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kOne), options);
+    const BothConverted two =
+        ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kTwo), options);
+    const BothConverted parts =
+        ConvertPair(newestBytes, previousBytes, convertOn(ConversionThreads::kSplit), options);
+    ExpectConvertedAlike(two, one);
+    ExpectConvertedAlike(parts, one);
+  }
+}
+
+// Whether the first CRC of a CrcsText is the one its list states.
+bool FirstCrcHolds(const std::string& crcs) {
+  const std::size_t slash = crcs.find('/');
+  const std::size_t blank = crcs.find(' ');
+  return slash != std::string::npos &&
+         crcs.substr(0, slash) == crcs.substr(slash + 1, blank - slash - 1);
+}
+
+// The CRC of a split list is taken by its first part's reader over the
+// whole list, as one thread takes it: over CR LF for lines that lost their
+// CRs, up to an end-of-file mark, and found damaged wherever a byte changed.
+TEST(ConvertBothNodelists, TheCrcOfAListInPartsIsTheWholeListsCrc) {
+  bench::SeriesSettings series;
+  series.entries = 5000;
+  const std::vector<std::string> lines = bench::GenerateSeries(series).newest.lines;
+  const std::vector<std::size_t> cuts = CutLines(lines, "\r\n");
+  ASSERT_EQ(cuts.size(), 3U);
+  std::vector<std::string> damagedLate = lines;
+  damagedLate[cuts.back() + 5] += 'x';
+  std::vector<std::string> markedLate = lines;
+  markedLate.insert(markedLate.begin() + static_cast<std::ptrdiff_t>(cuts.back() + 5), "\x1A");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool holds;
+  } cases[] = {
+      {"lines ending in CR LF", JoinedLines(lines, "\r\n"), true},
+      {"lines that lost their CRs", JoinedLines(lines, "\n"), true},
+      {"lines ending in CR alone", JoinedLines(lines, "\r"), true},
+      {"a byte changed in the last part", JoinedLines(damagedLate, "\r\n"), false},
+      {"an end-of-file mark in the last part", JoinedLines(markedLate, "\r\n"), false},
+      {"a LF alone among CR LF", JoinedLines(lines, "\r\n").insert(20000, "\n"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto convertOn = [](ConversionThreads threads) {
+      return [threads](model::RunContext& run) {
+        ConvertBothNodelists(
+            run, [](int) { return true; }, threads);
+      };
+    };
+    const BothConverted one = ConvertPair(c.bytes, "", convertOn(ConversionThreads::kOne));
+    const BothConverted parts = ConvertPair(c.bytes, "", convertOn(ConversionThreads::kSplit));
+    EXPECT_EQ(parts.crcs, one.crcs);
+    EXPECT_EQ(FirstCrcHolds(one.crcs), c.holds) << one.crcs;
+    ExpectConvertedAlike(parts, one);
   }
 }
 
