@@ -168,6 +168,9 @@ class TextWriter {
   // that the run's memory stays small.
   TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
              Links links = Links::Followed, std::size_t blockSize = kTextBlockSize);
+  // The same with the name looked up in the run's listing of its directory.
+  TextWriter(NameListing& names, const std::string& name, WriteMode mode,
+             FailureLocation openLocation, Links links = Links::Followed);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
   TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {},
@@ -219,6 +222,8 @@ class TextWriter {
   }
   // The same where the buffer is empty or full, or a new step writes.
   char* PlaceAtChange(std::size_t size, FailureLocation location);
+  void Open(NameListing& names, const std::string& name, WriteMode mode,
+            FailureLocation openLocation, Links links, std::size_t blockSize);
   void ReserveBuffers(std::size_t blockSize);
   FailureLocation LocationOfByte(std::size_t offset) const;
 
@@ -272,6 +277,11 @@ std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocat
 // The first byte of the regular file a name leads to, as EncodingOfFile
 // reads it; nothing for an empty file or where it would find nothing.
 std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location);
+// The same two for a name looked up in the run's listing of its directory.
+std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string& name,
+                                           FailureLocation location);
+std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,
+                                    FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 // A file of no name in the current directory, written and read through its
 // descriptors, gone once the last is closed, however the run ends: a work
@@ -299,6 +309,9 @@ void AppendFileChanged(int from, const std::string& to, std::size_t unit,
                        const std::function<void(char*, std::size_t)>& change,
                        FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
+// The same with both names looked up in the run's listing of their directory.
+void RenameFile(NameListing& names, const std::string& from, const std::string& to,
+                FailureLocation location);
 // Gives a file a second name, `to`, in one step that never replaces a file:
 // false, and nothing changed, when the name is taken.
 bool LinkNewName(const std::string& from, const std::string& to, FailureLocation location);
