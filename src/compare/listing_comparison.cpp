@@ -140,7 +140,9 @@ struct RecordedListing {
         lines(counts.lines),
         unmatched(lines),
         records(files.records, files.openRecords),
-        texts(files.listing, loc::kOpenComparisonFiles) {}
+        texts(files.listing, loc::kOpenComparisonFiles) {
+    matched.Reserve(lines);
+  }
 
   const LineRecord& Record(std::int64_t line) { return records.At(line, files.readRecord); }
   void ReadText(const LineRecord& record, std::string& text) {
