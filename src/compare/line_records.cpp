@@ -13,6 +13,8 @@ constexpr std::size_t kWindowBytes = ReadPace::kWindowBytes;
 // How far after the last line asked for a line still starts a window: a
 // window over a wider gap would read mostly lines nobody asked for.
 constexpr std::uint64_t kNearBytes = 2048;
+constexpr std::size_t kWindowRecords = kWindowBytes / sizeof(LineRecord);
+constexpr std::size_t kAsideRecords = kNearBytes / sizeof(LineRecord);
 
 bool Near(std::uint64_t at, std::uint64_t askedEnd) {
   return at >= askedEnd && at - askedEnd <= kNearBytes;
@@ -39,20 +41,20 @@ model::RecordedCounts RecordListing(const std::string& listing, const std::strin
 
 LineRecordReader::LineRecordReader(const std::string& name, FailureLocation openLocation)
     : file_(name, openLocation, platform::Links::Refused),
-      window_(kWindowBytes / sizeof(LineRecord)),
-      aside_(kNearBytes / sizeof(LineRecord)) {}
+      window_(std::make_unique_for_overwrite<LineRecord[]>(kWindowRecords)),
+      aside_(std::make_unique_for_overwrite<LineRecord[]>(kAsideRecords)) {}
 
 std::span<const LineRecord> LineRecordReader::ReadAt(std::int64_t line, std::int64_t most,
                                                      std::int64_t askedEnd,
                                                      FailureLocation location) {
   const auto at = static_cast<std::uint64_t>(line) * sizeof(LineRecord);
   const bool near = Near(at, static_cast<std::uint64_t>(askedEnd) * sizeof(LineRecord));
-  std::vector<LineRecord>& into = near ? window_ : aside_;
+  LineRecord* const into = near ? window_.get() : aside_.get();
   const std::size_t wanted = near ? std::max<std::size_t>(1, pace_.Next() / sizeof(LineRecord))
                                   : static_cast<std::size_t>(std::min<std::int64_t>(
-                                        most, static_cast<std::int64_t>(aside_.size())));
+                                        most, static_cast<std::int64_t>(kAsideRecords)));
   const std::size_t bytes =
-      file_.ReadAt(at, reinterpret_cast<char*>(into.data()), wanted * sizeof(LineRecord), location);
+      file_.ReadAt(at, reinterpret_cast<char*>(into), wanted * sizeof(LineRecord), location);
   const auto count = static_cast<std::int64_t>(bytes / sizeof(LineRecord));
   if (count == 0) {
     Raise(failure_type::kReadPastEnd, location);
@@ -63,7 +65,7 @@ std::span<const LineRecord> LineRecordReader::ReadAt(std::int64_t line, std::int
     count_ = count;
     pace_.Used(static_cast<std::size_t>(given) * sizeof(LineRecord));
   }
-  return {into.data(), static_cast<std::size_t>(given)};
+  return {into, static_cast<std::size_t>(given)};
 }
 
 void LineRecordReader::Close(FailureLocation location) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,7 +81,7 @@ class LineRecordReader {
       const std::int64_t held = std::min(most, first_ + count_ - line);
       askedEnd_ = line + held;
       pace_.Used(static_cast<std::size_t>(held) * sizeof(LineRecord));
-      return {window_.data() + (line - first_), static_cast<std::size_t>(held)};
+      return {window_.get() + (line - first_), static_cast<std::size_t>(held)};
     }
     const std::span<const LineRecord> read = ReadAt(line, most, askedEnd, location);
     askedEnd_ = line + static_cast<std::int64_t>(read.size());
@@ -95,8 +96,11 @@ class LineRecordReader {
                                      FailureLocation location);
 
   platform::ByteReader file_;
-  std::vector<LineRecord> window_;
-  std::vector<LineRecord> aside_;
+  // Left as they are made, not cleared: a page of them is touched only when
+  // records are read into it (a small listing's records fill a page or two
+  // of the window's sixteen).
+  std::unique_ptr<LineRecord[]> window_;
+  std::unique_ptr<LineRecord[]> aside_;
   ReadPace pace_;
   std::int64_t first_ = 0;     // the line of window_[0]
   std::int64_t count_ = 0;     // records held

@@ -852,8 +852,9 @@ class LineDetails {
 // which then takes the listing's name, each with its details when the run
 // carries them. The listing stays whole until its replacement is written and
 // closed.
-void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps, bool withDetails) {
-  platform::TextWriter output(kept.files.scratch, platform::WriteMode::CreateNew,
+void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps, bool withDetails,
+                        platform::NameListing& names) {
+  platform::TextWriter output(names, kept.files.scratch, platform::WriteMode::CreateNew,
                               steps.openScratch);
   std::optional<LineDetails> details;
   if (withDetails) {
@@ -872,7 +873,7 @@ void KeepUnmatchedLines(RecordedListing& kept, const KeepSteps& steps, bool with
   kept.records.Close(steps.closeListing);
   kept.texts.Close(steps.closeListing);
   platform::DeleteFile(kept.files.listing, steps.deleteListing);
-  platform::RenameFile(kept.files.scratch, kept.files.listing, steps.renameScratch);
+  platform::RenameFile(names, kept.files.scratch, kept.files.listing, steps.renameScratch);
   platform::DeleteFile(kept.files.records, steps.deleteRecords);
   if (details) {
     details->Close();
@@ -891,7 +892,7 @@ void KeepResults(Comparison& c) {
                       .deleteListing = loc::kReplaceSecondListing,
                       .renameScratch = loc::kReplaceSecondListing,
                       .deleteRecords = loc::kDeleteRecords},
-                     withDetails);
+                     withDetails, c.run.names);
   KeepUnmatchedLines(c.first,
                      {.read = loc::kReadFirstLeft,
                       .closeListing = loc::kClosePassFiles,
@@ -901,7 +902,7 @@ void KeepResults(Comparison& c) {
                       .deleteListing = loc::kDeleteFirstListing,
                       .renameScratch = loc::kRenameFirstScratch,
                       .deleteRecords = loc::kDeleteRecords},
-                     withDetails);
+                     withDetails, c.run.names);
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ void WriteJsonReport(model::RunContext& run) {
   const model::RunOptions& options = run.options;
   platform::TextReader newSystems(kFirstWorkFile, loc::kOpenFirstForReport,
                                   platform::Links::Refused);
-  platform::GuardedTextWriter report(options.outputName, ReportMode(options), loc::kOpenReport);
+  platform::GuardedTextWriter report(run.names, options.outputName, ReportMode(options),
+                                     loc::kOpenReport);
   run.console.EndRow();
   platform::WriteRow(run.console, run.messages.Text(text::MsgWritingOutputFile));
 

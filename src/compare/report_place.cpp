@@ -6,11 +6,16 @@
 namespace rosta::compare {
 
 void CheckReportPlace(const model::RunOptions& options) {
+  platform::NameListing fresh;
+  CheckReportPlace(options, fresh);
+}
+
+void CheckReportPlace(const model::RunOptions& options, platform::NameListing& names) {
   if (!options.outputNameHeld) {
     Raise(failure_type::kBadFileName, loc::kOpenReport);
   }
   if (!platform::NamesStandardOutput(options.outputName)) {
-    platform::CheckWritable(options.outputName, loc::kOpenReport);
+    platform::CheckWritable(names, options.outputName, loc::kOpenReport);
   }
 }
 
@@ -26,12 +31,18 @@ constexpr char kJsonLinesStart = '{';
 }  // namespace
 
 EncodingMix ReportEncodingMix(const model::RunOptions& options) {
+  platform::NameListing fresh;
+  return ReportEncodingMix(options, fresh);
+}
+
+EncodingMix ReportEncodingMix(const model::RunOptions& options, platform::NameListing& names) {
   if (!AppendsToReport(options)) {
     return EncodingMix::None;
   }
   // JSON Lines are UTF-8 whatever UTF8 says.
   const bool utf8 = options.utf8Report || options.jsonReport;
-  const auto held = platform::EncodingOfFile(options.outputName, loc::kReadReportForEncoding);
+  const auto held =
+      platform::EncodingOfFile(names, options.outputName, loc::kReadReportForEncoding);
   const platform::TextEncoding other =
       utf8 ? platform::TextEncoding::Cp850 : platform::TextEncoding::Utf8;
   if (held != other) {
@@ -41,10 +52,16 @@ EncodingMix ReportEncodingMix(const model::RunOptions& options) {
 }
 
 FormMix ReportFormMix(const model::RunOptions& options) {
+  platform::NameListing fresh;
+  return ReportFormMix(options, fresh);
+}
+
+FormMix ReportFormMix(const model::RunOptions& options, platform::NameListing& names) {
   if (!AppendsToReport(options)) {
     return FormMix::None;
   }
-  const auto first = platform::FirstByteOfFile(options.outputName, loc::kReadReportForEncoding);
+  const auto first =
+      platform::FirstByteOfFile(names, options.outputName, loc::kReadReportForEncoding);
   if (!first || (*first == kJsonLinesStart) == options.jsonReport) {
     return FormMix::None;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/run_options.h"
+#include "platform/dos_names.h"
 
 namespace rosta::compare {
 
@@ -28,5 +29,11 @@ EncodingMix ReportEncodingMix(const model::RunOptions& options);
 // changes nothing.
 enum class FormMix { None, JsonIntoText, TextIntoJson };
 FormMix ReportFormMix(const model::RunOptions& options);
+
+// The same three with the report's name looked up in the run's listing of
+// its directory.
+void CheckReportPlace(const model::RunOptions& options, platform::NameListing& names);
+EncodingMix ReportEncodingMix(const model::RunOptions& options, platform::NameListing& names);
+FormMix ReportFormMix(const model::RunOptions& options, platform::NameListing& names);
 
 }  // namespace rosta::compare

@@ -138,7 +138,7 @@ void WriteReport(model::RunContext& run) {
   const text::MessageCatalogue& messages = run.messages;
   platform::TextReader newSystems(kFirstWorkFile, loc::kOpenFirstForReport,
                                   platform::Links::Refused);
-  platform::GuardedTextWriter report(run.options.outputName, ReportMode(run.options),
+  platform::GuardedTextWriter report(run.names, run.options.outputName, ReportMode(run.options),
                                      loc::kOpenReport);
   ReportLines lines(report, run.options);
   run.console.EndRow();

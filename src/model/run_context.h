@@ -31,7 +31,8 @@ struct RunContext {
   model::NetPosition position;
   // The run's own names (its lists, its configuration, its report and work
   // files) found from one listing of their directory; looking a name up
-  // changes nothing of the run. Used by the main thread only.
+  // changes nothing of the run. The threads that convert the two lists make
+  // their work files through it at once.
   mutable platform::NameListing names;
 };
 

@@ -1,7 +1,9 @@
 // The run's own state and the two line tables of the comparison and the sort.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +55,14 @@ inline const std::array<std::string, 15> kEveryWorkFile = {
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
+}
+
+// A table for files of at most `lines` lines: a block of them, and the entry
+// after it that a block's reading stops at, up to the whole table. A small
+// run so makes and touches the entries its lists can fill, not the whole
+// table's 96 KB (24 pages, a page fault costing about 1.5 us here).
+inline BlockTable MakeBlockTable(std::int64_t lines) {
+  return BlockTable(static_cast<std::size_t>(std::min<std::int64_t>(lines, BlockCapacity - 1)) + 2);
 }
 
 // The CRC a list's first line states and the one the rest of its bytes has.

@@ -4,7 +4,6 @@
 
 #include "model/run_state.h"
 #include "platform/files.h"
-#include "platform/unpack_directory.h"
 #include "util/failure_locations.h"
 
 namespace rosta::model {
@@ -16,7 +15,6 @@ void CleanWorkFiles() {
            kWorkFilePattern, loc::kTestWorkFiles, platform::Listing::AllButDirectories)) {
     platform::DeleteFile(name, loc::kDeleteWorkFiles);
   }
-  platform::RemoveLeftUnpackDirectories();
 }
 
 }  // namespace rosta::model

@@ -5,8 +5,7 @@
 namespace rosta::model {
 
 // Deletes every TEMP*.WRK of the current directory that is no directory, if
-// there is one, and the unpack directories of this user that a run killed
-// outright left and no live run holds (platform/unpack_directory.h).
+// there is one.
 void CleanWorkFiles();
 
 }  // namespace rosta::model

@@ -8,10 +8,17 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
+#include "platform/processors.h"
 #include "platform/unique_fd.h"
 #include "platform/unpacker.h"
 #include "platform/zip_directory.h"
@@ -236,8 +243,101 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
   return ListLibarchive(hostName, location);
 }
 
+// A member unpacked a block ahead of its reader by a thread of its own,
+// which takes the archive's reader over once the member is found. Each
+// block is what one libarchive read of the reader's size gives (a block is
+// short only at the member's end, and a failure within it drops it), so the
+// reader gets the same bytes, end and failure in the same blocks either
+// way. The inflate is the slower of the two, so the reader mostly waits for
+// the next block: it leaves its buffer for the thread to copy the block
+// into, and the thread goes on to the next block at once rather than wait
+// for the reader to wake and take it.
+class UnpackingAhead {
+ public:
+  UnpackingAhead(struct archive* reader, std::size_t blockSize)
+      : reader_(reader), block_(blockSize), thread_([this] { Unpack(); }) {}
+  ~UnpackingAhead() {
+    {
+      const std::scoped_lock lock(mutex_);
+      stopping_ = true;
+    }
+    taken_.notify_one();
+    thread_.join();
+  }
+  UnpackingAhead(const UnpackingAhead&) = delete;
+  UnpackingAhead& operator=(const UnpackingAhead&) = delete;
+
+  // The next block, as libarchive's read of the block size gives it: its
+  // size, 0 after the end, negative for a damaged member; the end and a
+  // failure are given again to every later read.
+  la_ssize_t Read(char* into) {
+    std::unique_lock lock(mutex_);
+    if (!ready_ && !delivered_) {
+      waiting_ = into;
+    }
+    made_.wait(lock, [this] { return delivered_ || ready_; });
+    if (delivered_) {
+      const la_ssize_t size = *delivered_;
+      delivered_.reset();
+      return size;
+    }
+    waiting_ = nullptr;
+    const la_ssize_t size = size_;
+    if (size <= 0) {
+      return size;
+    }
+    std::memcpy(into, block_.data(), static_cast<std::size_t>(size));
+    ready_ = false;
+    lock.unlock();
+    taken_.notify_one();
+    return size;
+  }
+
+ private:
+  // The thread: a block at a time, until the member ends or fails or the
+  // reader is let go. A block goes straight into the buffer of a reader
+  // waiting for it; otherwise it waits in the thread's own until taken.
+  void Unpack() {
+    PlaceRunHelper();
+    for (;;) {
+      const la_ssize_t size = Archive().readData(reader_, block_.data(), block_.size());
+      std::unique_lock lock(mutex_);
+      if (size > 0 && waiting_ != nullptr) {
+        std::memcpy(waiting_, block_.data(), static_cast<std::size_t>(size));
+        waiting_ = nullptr;
+        delivered_ = size;
+        made_.notify_one();
+        continue;
+      }
+      size_ = size;
+      ready_ = true;
+      made_.notify_one();
+      if (size <= 0) {
+        return;  // nothing follows the end or a failure
+      }
+      taken_.wait(lock, [this] { return !ready_ || stopping_; });
+      if (stopping_) {
+        return;
+      }
+    }
+  }
+
+  struct archive* reader_;
+  std::vector<char> block_;
+  std::mutex mutex_;
+  std::condition_variable made_;         // a block is ready or delivered
+  std::condition_variable taken_;        // the block was taken, or the reader let go
+  char* waiting_ = nullptr;              // the buffer of a reader waiting for a block
+  std::optional<la_ssize_t> delivered_;  // a block copied there, not yet seen
+  la_ssize_t size_ = 0;                  // of the block waiting in block_
+  bool ready_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts once everything it uses is there
+};
+
 ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& memberName,
-                             FailureLocation openLocation) {
+                             FailureLocation openLocation, Unpacking unpacking,
+                             std::size_t blockSize) {
   const std::string hostName = ResolveHostPath(archiveName);
   if (const auto kind = ProgramReadKind(hostName, openLocation)) {
     unpacked_ = std::make_unique<UnpackedMember>(*kind, hostName, memberName, openLocation);
@@ -245,6 +345,18 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
   }
   opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
   FindMember(memberName, openLocation);
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
+    UnpackAhead(blockSize);
+  }
+}
+
+// Without a thread to be had, the reads unpack the member themselves.
+void ArchiveMember::UnpackAhead(std::size_t blockSize) {
+  try {
+    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize);
+  } catch (const std::system_error&) {
+    ahead_.reset();
+  }
 }
 
 void ArchiveMember::FindMember(const std::string& memberName, FailureLocation openLocation) {
@@ -286,7 +398,8 @@ std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation lo
   if (unpacked_) {
     return Counted(unpacked_->Read(into, size, location), location);
   }
-  const la_ssize_t n = Archive().readData(opened_->Reader(), into, size);
+  const la_ssize_t n =
+      ahead_ ? ahead_->Read(into) : Archive().readData(opened_->Reader(), into, size);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }

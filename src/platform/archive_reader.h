@@ -13,12 +13,14 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/listed_members.h"
 
 namespace rosta::platform {
 
 class OpenedArchive;
 class UnpackedMember;
+class UnpackingAhead;
 
 // No nodelist comes near this size; a member that unpacks to more is refused.
 inline constexpr std::uint64_t kMaxMemberSize = std::uint64_t{64} * 1024 * 1024;
@@ -34,8 +36,12 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
 class ArchiveMember {
  public:
   // Fails as a file that is missing when the archive holds no such member.
+  // A member libarchive reads is unpacked ahead when asked for
+  // (platform/files.h), in blocks of `blockSize`, the size that every read
+  // of it then asks for.
   ArchiveMember(const std::string& archiveName, const std::string& memberName,
-                FailureLocation openLocation);
+                FailureLocation openLocation, Unpacking unpacking = Unpacking::InReads,
+                std::size_t blockSize = 0);
   ~ArchiveMember();
   ArchiveMember(const ArchiveMember&) = delete;
   ArchiveMember& operator=(const ArchiveMember&) = delete;
@@ -48,8 +54,10 @@ class ArchiveMember {
   std::size_t Counted(std::size_t bytes, FailureLocation location);
   // Reads the headers up to the member's and checks the size it states.
   void FindMember(const std::string& memberName, FailureLocation openLocation);
+  void UnpackAhead(std::size_t blockSize);
 
   std::unique_ptr<OpenedArchive> opened_;  // null for a member a program unpacks
+  std::unique_ptr<UnpackingAhead> ahead_;  // set while a thread unpacks the member
   std::unique_ptr<UnpackedMember> unpacked_;
   std::uint64_t bytesRead_ = 0;
 };

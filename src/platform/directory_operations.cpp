@@ -38,13 +38,19 @@ void DeleteFile(const std::string& name, FailureLocation location) {
 }
 
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location) {
+  NameListing fresh;
+  RenameFile(fresh, from, to, location);
+}
+
+void RenameFile(NameListing& names, const std::string& from, const std::string& to,
+                FailureLocation location) {
   AtStep(location, [&] {
-    const std::string hostFrom = ResolveHostPath(from);
+    const std::string hostFrom = names.ResolveHostPath(from);
     // A bare new name stays in the directory of the file it renames.
     const std::string hostTo =
         to.find('/') == std::string::npos && from.find('/') != std::string::npos
-            ? ResolveHostPath(std::string(DirectoryPart(from)) + '/' + to)
-            : ResolveHostPath(to);
+            ? names.ResolveHostPath(std::string(DirectoryPart(from)) + '/' + to)
+            : names.ResolveHostPath(to);
     if (rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
       const int error = errno;
       struct stat info {};

@@ -183,6 +183,7 @@ NameListing::Directory& NameListing::Listed(const std::string& hostPath) {
 
 std::string NameListing::FindIgnoringCase(const std::string& directory,
                                           std::string_view component) {
+  const std::lock_guard lock(mutex_);
   auto& entries = Listed(directory).entries;
   for (auto entry = entries.begin(); entry != entries.end();) {
     if (!SameLettersAside(entry->first, component)) {

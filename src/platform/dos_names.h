@@ -3,6 +3,7 @@
 // DOS matched it.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +30,8 @@ std::string DirectoryShown(std::string_view name);
 // with the meaning the functions above give it. The exact spelling is still
 // tried first on disk, so a file the run has made since under the name it
 // holds is found; a listed file that is gone since is passed over, as a
-// fresh look-up would pass it. Used by one thread at a time.
+// fresh look-up would pass it. The threads that convert the two lists look
+// their names up in it at once: one of them takes a listing at a time.
 class NameListing {
  public:
   std::string ResolveHostPath(std::string_view name);
@@ -45,6 +47,7 @@ class NameListing {
   Directory& Listed(const std::string& hostPath);
   std::string FindIgnoringCase(const std::string& directory, std::string_view component);
 
+  std::mutex mutex_;
   std::vector<Directory> directories_;
 };
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -38,13 +39,20 @@ enum UndoKind : int {
 // held off in that thread: a handler on any thread never sees one half made,
 // and two threads (the previous list is converted on a second one, with its
 // unpacker and its directory) never take the same slot.
+//
+// A path is held in the slot when it is short, as the run's own names are,
+// and in a row of its own when it is longer: a slot's page is touched when
+// it is first taken, and the few slots a run takes then fit in two pages
+// where a row of the longest path for each of them took a page a slot.
+constexpr std::size_t kShortPathRoom = 256;
 struct Slot {
   std::atomic<int> kind;
   int fd;
   off_t length;
   pid_t group;
   termios mode;
-  char path[PATH_MAX];
+  const char* path;  // shortPath or the slot's row of longPaths
+  char shortPath[kShortPathRoom];
 };
 
 // The most a run registers at once: its twelve work files, a file beside the
@@ -52,7 +60,9 @@ struct Slot {
 // program and its directory, with some to spare.
 constexpr int kSlotCount = 24;
 static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
-Slot slots[kSlotCount];
+// Zero from the start, with nothing to run at start-up.
+constinit Slot slots[kSlotCount]{};
+constinit char longPaths[kSlotCount][PATH_MAX]{};
 std::once_flag handlersInstalled;
 
 // The files of a directory, then the directory, with calls a handler may
@@ -162,9 +172,23 @@ int TakeSlot(UndoKind kind, Fill fill) {
   throw std::length_error("more to put right at once than a run registers");
 }
 
+// One store: a handler sees the slot either as it was or free, so nothing
+// need be held off.
 void FreeSlot(int index) {
-  const EndingSignalsHeld held;
   slots[index].kind.store(kFree);
+}
+
+void CheckPathLength(const std::string& hostPath) {
+  if (hostPath.size() >= PATH_MAX) {
+    throw std::length_error("a path longer than the system takes");
+  }
+}
+
+// The path kept in a slot, in its own room when it fits there.
+void KeepPath(Slot& slot, const std::string& hostPath) {
+  char* const room = hostPath.size() < kShortPathRoom ? slot.shortPath : longPaths[&slot - slots];
+  std::memcpy(room, hostPath.c_str(), hostPath.size() + 1);
+  slot.path = room;
 }
 
 }  // namespace
@@ -205,11 +229,8 @@ SignalUndo SignalUndo::RemoveFile(const std::string& name) {
 }
 
 SignalUndo SignalUndo::RemoveHostFile(const std::string& hostPath) {
-  if (hostPath.size() >= PATH_MAX) {
-    throw std::length_error("a path longer than the system takes");
-  }
-  return SignalUndo(TakeSlot(
-      kRemove, [&](Slot& slot) { std::memcpy(slot.path, hostPath.c_str(), hostPath.size() + 1); }));
+  CheckPathLength(hostPath);
+  return SignalUndo(TakeSlot(kRemove, [&](Slot& slot) { KeepPath(slot, hostPath); }));
 }
 
 SignalUndo SignalUndo::KillGroup(pid_t group) {
@@ -217,12 +238,8 @@ SignalUndo SignalUndo::KillGroup(pid_t group) {
 }
 
 SignalUndo SignalUndo::RemoveDirectory(const std::string& hostPath) {
-  if (hostPath.size() >= PATH_MAX) {
-    throw std::length_error("a path longer than the system takes");
-  }
-  return SignalUndo(TakeSlot(kRemoveDirectory, [&](Slot& slot) {
-    std::memcpy(slot.path, hostPath.c_str(), hostPath.size() + 1);
-  }));
+  CheckPathLength(hostPath);
+  return SignalUndo(TakeSlot(kRemoveDirectory, [&](Slot& slot) { KeepPath(slot, hostPath); }));
 }
 
 SignalUndo SignalUndo::CutBack(int fd, off_t length) {

@@ -60,12 +60,20 @@ enum class LineRead { Line, TooLong, End };
 class ArchiveMember;
 class NameListing;
 
+// How a member of an archive that libarchive reads is unpacked: by the
+// reads that take it, or a block ahead of them on a thread of its own where
+// the run has a processor for one, so that a list read whole is unpacked
+// beside its conversion rather than before each block of it. Both give the
+// same bytes, in the same blocks, and fail at the same block.
+enum class Unpacking { InReads, Ahead };
+
 // Where a text is read: a file, or the member of that name inside an archive
 // file, streamed from it. A work file of the run is never read through a link.
 struct TextSource {
   std::string file;
   std::string member = {};  // empty for the file itself
   Links links = Links::Followed;
+  Unpacking unpacking = Unpacking::InReads;
 };
 
 // Something that sees every byte a reader takes from its source from a
@@ -106,6 +114,14 @@ class TextReader {
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
   LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // Up to `count` whole lines that follow, as they stand in the buffer with
+  // their line ends, each ending in CR LF and of at most `maxLength` bytes
+  // before it; the reader then stands after them, and `taken` says how
+  // many. Fewer where the buffer ends or a line is longer, ends otherwise
+  // or meets the end-of-file mark; those ReadLineWithin reads. The view
+  // holds until the next read.
+  std::string_view ReadCrLfLines(std::size_t count, std::size_t maxLength, std::size_t& taken,
+                                 FailureLocation location);
   // The bytes that follow what was read, as they stand (line ends included),
   // up to the end of a block or the end-of-file mark; empty at the end. The
   // view holds until the next read.
@@ -123,7 +139,8 @@ class TextReader {
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd();
-  std::size_t FindFromBegin(char byte) const;
+  std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
+  std::size_t FindFrom(std::size_t from, char byte) const;
 
   // The next bytes of the source into the buffer; 0 at its end.
   std::size_t ReadSource(FailureLocation location);
@@ -155,6 +172,9 @@ class TextWriter {
   // that the run's memory stays small.
   TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
              Links links = Links::Followed, std::size_t blockSize = kTextBlockSize);
+  // The same with the name looked up in the run's listing of its directory.
+  TextWriter(NameListing& names, const std::string& name, WriteMode mode,
+             FailureLocation openLocation, Links links = Links::Followed);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
   TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {},
@@ -188,6 +208,8 @@ class TextWriter {
   // Room for `size` bytes at the end of the buffer, written by the step at
   // `location`.
   char* Place(std::size_t size, FailureLocation location);
+  void Open(NameListing& names, const std::string& name, WriteMode mode,
+            FailureLocation openLocation, Links links, std::size_t blockSize);
   void ReserveBuffers(std::size_t blockSize);
   FailureLocation LocationOfByte(std::size_t offset) const;
 
@@ -241,6 +263,11 @@ std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocat
 // The first byte of the regular file a name leads to, as EncodingOfFile
 // reads it; nothing for an empty file or where it would find nothing.
 std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location);
+// The same two for a name looked up in the run's listing of its directory.
+std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string& name,
+                                           FailureLocation location);
+std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,
+                                    FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);
 // A file of no name in the current directory, written and read through its
 // descriptors, gone once the last is closed, however the run ends: a work
@@ -268,6 +295,9 @@ void AppendFileChanged(int from, const std::string& to, std::size_t unit,
                        const std::function<void(char*, std::size_t)>& change,
                        FailureLocation location);
 void RenameFile(const std::string& from, const std::string& to, FailureLocation location);
+// The same with both names looked up in the run's listing of their directory.
+void RenameFile(NameListing& names, const std::string& from, const std::string& to,
+                FailureLocation location);
 // Gives a file a second name, `to`, in one step that never replaces a file:
 // false, and nothing changed, when the name is taken.
 bool LinkNewName(const std::string& from, const std::string& to, FailureLocation location);

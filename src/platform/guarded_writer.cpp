@@ -59,9 +59,19 @@ UniqueFd LockHolder(const UniqueFd& fd, const std::string& path, FailureLocation
 
 GuardedTextWriter::GuardedTextWriter(const std::string& name, WriteMode mode,
                                      FailureLocation openLocation)
-    : path_(NamesStandardOutput(name) ? name : HostPathBehindLinks(ResolveHostPath(name))) {
+    : GuardedTextWriter(name, NamesStandardOutput(name) ? name : ResolveHostPath(name), mode,
+                        openLocation) {}
+
+GuardedTextWriter::GuardedTextWriter(NameListing& names, const std::string& name, WriteMode mode,
+                                     FailureLocation openLocation)
+    : GuardedTextWriter(name, NamesStandardOutput(name) ? name : names.ResolveHostPath(name), mode,
+                        openLocation) {}
+
+GuardedTextWriter::GuardedTextWriter(const std::string& name, const std::string& hostPath,
+                                     WriteMode mode, FailureLocation openLocation)
+    : path_(NamesStandardOutput(name) ? name : HostPathBehindLinks(hostPath)) {
   UniqueFd fd = NamesStandardOutput(name) ? OpenStandardOutput(openLocation)
-                                          : OpenFile(ResolveHostPath(name), mode, openLocation);
+                                          : OpenFile(hostPath, mode, openLocation);
   try {
     text_.emplace(fd.Release(), openLocation, path_);
   } catch (...) {

@@ -34,6 +34,9 @@ class GuardedTextWriter {
  public:
   // Append, or Create to write the file anew.
   GuardedTextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation);
+  // The same with the name looked up in the run's listing of its directory.
+  GuardedTextWriter(NameListing& names, const std::string& name, WriteMode mode,
+                    FailureLocation openLocation);
   ~GuardedTextWriter();
   GuardedTextWriter(const GuardedTextWriter&) = delete;
   GuardedTextWriter& operator=(const GuardedTextWriter&) = delete;
@@ -49,6 +52,9 @@ class GuardedTextWriter {
   void Keep(FailureLocation location);
 
  private:
+  // The name once resolved: its host path, or the name of standard output.
+  GuardedTextWriter(const std::string& name, const std::string& hostPath, WriteMode mode,
+                    FailureLocation openLocation);
   UniqueFd OpenFile(const std::string& hostPath, WriteMode mode, FailureLocation openLocation);
   UniqueFd OpenStandardOutput(FailureLocation openLocation);
   UniqueFd OpenInPlace(WriteMode mode, FailureLocation openLocation, struct stat& info);

@@ -2,7 +2,9 @@
 // keeps a new thread beside the one that started it, and the two take turns
 // on one processor; so while both work, the starting thread stays on the
 // processor it runs on and the helper runs on the others. On a machine that
-// gives the run one processor, nothing is moved and both share it.
+// gives the run one processor, nothing is moved and both share it. A thread
+// inherits the processors of the thread that starts it, so a helper that a
+// thread kept on one processor starts is placed by PlaceRunHelper.
 #pragma once
 
 #include <sched.h>
@@ -43,5 +45,15 @@ class ProcessorsApart {
   cpu_set_t allowed_{};
   cpu_set_t others_{};
 };
+
+// Whether a helper thread started by the calling thread would have a
+// processor of its own: the run may use more than one.
+bool ProcessorForAHelper();
+
+// Called by a helper thread at its start: while a ProcessorsApart keeps its
+// starting thread on one processor, the helper goes to the run's others, or
+// to all of the run's where there is only one other, so that it shares that
+// one with no other helper by force.
+void PlaceRunHelper();
 
 }  // namespace rosta::platform

@@ -20,8 +20,9 @@ namespace {
 // take(bytes) until it says it has enough or the file ends; false when the
 // name leads to no regular file or to one that cannot be opened.
 template <class Take>
-bool ReadRegularFile(const std::string& name, FailureLocation location, Take&& take) {
-  const std::string hostPath = ResolveHostPath(name);
+bool ReadRegularFile(NameListing& names, const std::string& name, FailureLocation location,
+                     Take&& take) {
+  const std::string hostPath = names.ResolveHostPath(name);
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return false;
@@ -55,9 +56,15 @@ bool ReadRegularFile(const std::string& name, FailureLocation location, Take&& t
 }  // namespace
 
 std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location) {
+  NameListing fresh;
+  return EncodingOfFile(fresh, name, location);
+}
+
+std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string& name,
+                                           FailureLocation location) {
   return AtStep(location, [&]() -> std::optional<TextEncoding> {
     EncodingScan scan;
-    if (!ReadRegularFile(name, location, [&scan](std::string_view bytes) {
+    if (!ReadRegularFile(names, name, location, [&scan](std::string_view bytes) {
           scan.Add(bytes);
           return scan.Decided();
         })) {
@@ -68,9 +75,15 @@ std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocat
 }
 
 std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location) {
+  NameListing fresh;
+  return FirstByteOfFile(fresh, name, location);
+}
+
+std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,
+                                    FailureLocation location) {
   return AtStep(location, [&]() -> std::optional<char> {
     std::optional<char> first;
-    ReadRegularFile(name, location, [&first](std::string_view bytes) {
+    ReadRegularFile(names, name, location, [&first](std::string_view bytes) {
       first = bytes.front();
       return true;
     });

@@ -46,7 +46,8 @@ TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
       OfFile(hostPath_, [&] {
-        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation);
+        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation,
+                                                  source.unpacking, blockSize);
       });
     }
   });
@@ -120,8 +121,8 @@ void TextReader::ShowWatcher(std::size_t from) {
   }
 }
 
-std::size_t TextReader::FindFromBegin(char byte) const {
-  const void* const at = std::memchr(buffer_.data() + begin_, byte, end_ - begin_);
+std::size_t TextReader::FindFrom(std::size_t from, char byte) const {
+  const void* const at = std::memchr(buffer_.data() + from, byte, end_ - from);
   return at == nullptr ? end_
                        : static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data());
 }
@@ -187,6 +188,26 @@ LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
       return LineRead::Line;
     }
   });
+}
+
+// A line ends in CR LF when the next CR is the byte before the next LF;
+// the mark is never passed.
+std::string_view TextReader::ReadCrLfLines(std::size_t count, std::size_t maxLength,
+                                           std::size_t& taken, FailureLocation location) {
+  taken = 0;
+  if (AtEnd(location)) {
+    return {};
+  }
+  const std::size_t first = begin_;
+  NextLineEnd();  // the known CR and LF at or after begin_
+  while (taken < count && nextLf_ < nextMark_ && nextCr_ + 1 == nextLf_ &&
+         nextCr_ - begin_ <= maxLength) {
+    begin_ = nextLf_ + 1;
+    ++taken;
+    nextCr_ = FindFromBegin('\r');
+    nextLf_ = FindFromBegin('\n');
+  }
+  return {buffer_.data() + first, begin_ - first};
 }
 
 std::string_view TextReader::ReadBytes(FailureLocation location) {

@@ -52,9 +52,20 @@ std::size_t WriteAll(int fd, const char* data, std::size_t size, int& error) {
 
 TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation openLocation,
                        Links links, std::size_t blockSize) {
+  NameListing fresh;
+  Open(fresh, name, mode, openLocation, links, blockSize);
+}
+
+TextWriter::TextWriter(NameListing& names, const std::string& name, WriteMode mode,
+                       FailureLocation openLocation, Links links) {
+  Open(names, name, mode, openLocation, links, kTextBlockSize);
+}
+
+void TextWriter::Open(NameListing& names, const std::string& name, WriteMode mode,
+                      FailureLocation openLocation, Links links, std::size_t blockSize) {
   AtStep(openLocation, [&] {
     ReserveBuffers(blockSize);
-    hostPath_ = ResolveHostPath(name);
+    hostPath_ = names.ResolveHostPath(name);
     fd_.Reset(OpenHostForWriting(hostPath_, O_WRONLY | WriteModeFlags(mode) | LinkFlags(links),
                                  openLocation, links == Links::Refused));
   });

@@ -2,8 +2,9 @@
 // (or /tmp) under a name of the run's own kind, held under a lock of its own
 // (flock) for as long as the run uses it, and removed with what it holds
 // however that use ends; a signal that ends the run removes it too. What a
-// run killed outright leaves is removed by a later run: a directory of that
-// kind, of this user, that no live run holds locked.
+// run killed outright leaves is removed by a later run that reads a packed
+// list: a directory of that kind, of this user, that no live run holds
+// locked.
 #pragma once
 
 #include <optional>

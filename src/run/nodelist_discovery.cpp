@@ -35,7 +35,7 @@ model::ChosenList ListOf(const model::RunContext& run, const series::SeriesFile&
     std::string name = DirectoryOf(file.file) + file.member;
     list.shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
     list.name = std::move(name);
-    list.source = {file.file, file.member};
+    list.source = {file.file, file.member, platform::Links::Followed, platform::Unpacking::Ahead};
   }
   if (file.day) {
     list.day = file.day->value;

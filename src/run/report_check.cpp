@@ -85,7 +85,7 @@ void CheckReportIsNoOtherFile(model::RunContext& run) {
 }
 
 void CheckReportEncoding(model::RunContext& run) {
-  switch (compare::ReportFormMix(run.options)) {
+  switch (compare::ReportFormMix(run.options, run.names)) {
     case compare::FormMix::JsonIntoText:
       RefuseMixedReport(run, text::MsgReportHoldsText, text::LogReportHoldsText);
       break;
@@ -95,7 +95,7 @@ void CheckReportEncoding(model::RunContext& run) {
     case compare::FormMix::None:
       break;
   }
-  switch (compare::ReportEncodingMix(run.options)) {
+  switch (compare::ReportEncodingMix(run.options, run.names)) {
     case compare::EncodingMix::Utf8IntoCp850:
       RefuseMixedReport(run, text::MsgReportHoldsCp850, text::LogReportHoldsCp850);
       break;

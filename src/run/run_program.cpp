@@ -1,5 +1,6 @@
 #include "run/run_program.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "model/complete_settings.h"
 #include "model/work_file_cleaning.h"
 #include "platform/quiet_console.h"
+#include "platform/unpack_directory.h"
 #include "run/command_line.h"
 #include "run/config_file.h"
 #include "run/error_trap.h"
@@ -28,13 +30,21 @@ namespace rosta::run {
 
 namespace {
 
-// The clock first, so that the processing time has its start even
-// when the tables cannot be had.
 void StartRun(model::RunContext& run) {
   run.state.startSeconds = static_cast<float>(run.clock.SecondsSinceMidnight());
+}
+
+// The comparison's and the sort's tables, once the conversions have counted
+// the listings' lines: every file those phases read into them is a listing
+// or a part of one.
+void MakeBlockTables(model::RunContext& run) {
+  std::int64_t lines = model::BlockCapacity;
+  if (run.state.recorded[0] && run.state.recorded[1]) {
+    lines = std::max(run.state.recorded[0]->lines, run.state.recorded[1]->lines);
+  }
   try {
-    run.blockA = model::MakeBlockTable();
-    run.blockB = model::MakeBlockTable();
+    run.blockA = model::MakeBlockTable(lines);
+    run.blockB = model::MakeBlockTable(lines);
   } catch (const std::bad_alloc&) {
     Raise(failure_type::kOutOfMemory, loc::kCreateBlocks);
   }
@@ -68,8 +78,24 @@ void TakeSettings(model::RunContext& run, const platform::CommandWords& argument
   FindListsSince(run);
   model::CompleteSettings(run.options);
   CheckPostedWidth(run);
-  compare::CheckReportPlace(run.options);
+  compare::CheckReportPlace(run.options, run.names);
   CheckReportEncoding(run);
+}
+
+// Only a run that unpacks makes unpack directories, so only one killed
+// outright leaves them behind: a run that reads a member of an archive
+// clears away what such a run left (those of this user that no live run
+// holds, platform/unpack_directory.h), and a run of plain lists does not
+// read the temporary directory at all (a shared /tmp of a few hundred
+// entries takes about 90 us to list, a twentieth of a small run).
+void ClearLeftUnpackDirectories(const model::ChosenLists& lists) {
+  const auto isMember = [](const platform::TextSource& source) { return !source.member.empty(); };
+  if (isMember(lists.newest.source) || isMember(lists.previous.source) ||
+      isMember(lists.base.source) ||
+      std::any_of(lists.chain.begin(), lists.chain.end(),
+                  [&](const model::NodediffStep& step) { return isMember(step.diff); })) {
+    platform::RemoveLeftUnpackDirectories();
+  }
 }
 
 // Everything up to the processing time. The working directory is the run's
@@ -85,9 +111,11 @@ void RunPhases(model::RunContext& run, platform::QuietConsole& console,
   workingDirectory.emplace(TakeWorkingDirectory(run));
   EndRunIfAlreadyReported(run);
   model::CleanWorkFiles();
+  ClearLeftUnpackDirectories(run.lists);
   WorkFilesOfTheRun workFiles(run);
   MakeAndConvertCheckedLists(run);
   series::DeleteMadeLists(run);
+  MakeBlockTables(run);
   compare::CompareListings(run);
   if (run.options.sortOutput) {
     compare::SortWorkFile(compare::WorkFile::First, run);

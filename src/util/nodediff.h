@@ -34,6 +34,12 @@ struct AppliedLists {
   BlockCrc16 madeRest;  // of the lines written after the first, with their line ends
 };
 
+// How the lines a command copies or skips are taken: one by one, or in runs
+// of the lines that end in CR LF as the reader's buffer holds them, which
+// are the made list's bytes as they stand. Both make the same list, CRCs
+// and failures.
+enum class LineTaking { OneByOne, InRuns };
+
 // Writes the list the diff makes from the old list, the diff's reader
 // standing after its own first line; with `lists`, takes their first lines
 // and CRCs. A malformed diff, a line beyond `maxLine`, or a diff that does
@@ -41,6 +47,7 @@ struct AppliedLists {
 // list made larger than `maxMade` bytes.
 void ApplyNodediff(platform::TextReader& oldList, platform::TextReader& diff,
                    platform::TextWriter& made, std::size_t maxLine, std::uint64_t maxMade,
-                   FailureLocation location, AppliedLists* lists = nullptr);
+                   FailureLocation location, AppliedLists* lists = nullptr,
+                   LineTaking taking = LineTaking::InRuns);
 
 }  // namespace rosta::util

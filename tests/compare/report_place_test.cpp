@@ -128,5 +128,27 @@ TEST(ReportFormMix, IsFoundOnlyWhereAReportOfTheOtherFormIsAppendedTo) {
   }
 }
 
+// Through the run's listing of the directory, taken before: a report under
+// another spelling is found as a fresh look-up finds it, and one removed
+// since the listing is passed over.
+TEST(ReportFormMix, ThroughTheRunsListingFindsTheReportAsItIsOnDisk) {
+  for (const bool removedSince : {false, true}) {
+    SCOPED_TRACE(removedSince ? "removed since the listing" : "there");
+    testing::TempDir dir;
+    testing::WriteFileBytes("json.txt", "{\"name\":\"Caf\u00e9\"}\r\n");
+    platform::NameListing names;
+    names.ResolveHostPath("OTHER.TXT");  // the listing taken
+    if (removedSince) {
+      std::filesystem::remove("json.txt");
+    }
+    model::RunOptions options;
+    options.outputName = "JSON.TXT";
+    EXPECT_EQ(ReportFormMix(options, names), removedSince ? FormMix::None : FormMix::TextIntoJson);
+    EXPECT_EQ(ReportEncodingMix(options, names),
+              removedSince ? EncodingMix::None : EncodingMix::Cp850IntoUtf8);
+    EXPECT_NO_THROW(CheckReportPlace(options, names));
+  }
+}
+
 }  // namespace
 }  // namespace rosta::compare

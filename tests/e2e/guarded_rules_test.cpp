@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/packers.h"
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
 #include "support/nodediff_maker.h"
+#include "support/packers.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 

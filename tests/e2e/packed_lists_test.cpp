@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/packers.h"
 #include "e2e/program_runner.h"
 #include "e2e/series_fixture.h"
 #include "support/nodediff_maker.h"
+#include "support/packers.h"
 #include "support/sample_list.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/packers.h"
 #include "e2e/program_runner.h"
 #include "support/nodediff_maker.h"
+#include "support/packers.h"
 #include "support/temp_dir.h"
 #include "support/test_files.h"
 
@@ -136,6 +136,33 @@ TEST(SignalRounds, ARunEndedAtAnyMomentOfUnpackingOrKeepingLeavesNothingAndTheNe
       EXPECT_EQ(LeftBehind(tmp), std::vector<std::string>{});
     }
   }
+  unsetenv("TMPDIR");
+}
+
+// What a run killed outright left in the temporary directory is cleared by
+// the next run that reads a packed list; a run of plain lists, which makes
+// no unpack directory, leaves the temporary directory unread.
+TEST(SignalRounds, AnUnpackDirectoryLeftBehindIsClearedByTheNextRunThatUnpacks) {
+  if (!PackerAvailable(kArj)) {
+    return;
+  }
+  TempDir dir;
+  fs::create_directories("tmp/rosta-unpack-left01");
+  WriteFileBytes("tmp/rosta-unpack-left01/NODELIST.129", "left");
+  const fs::path tmp = fs::absolute("tmp");
+  setenv("TMPDIR", tmp.c_str(), 1);
+  WriteFileBytes("ROSTA.CFG", "");
+  const std::string day122 = ListOfDay(122, 10);
+  WriteFileBytes("NODELIST.122", day122);
+  WriteFileBytes("NODELIST.129", NextIssue(day122, "May 9, 2026", 129));
+  const ProgramResult plain = RunRedirected(kEnglishProgram, {"NODELIST", "PLAIN.TXT"});
+  EXPECT_EQ(plain.exitStatus, 0) << plain.output;
+  EXPECT_TRUE(fs::exists("tmp/rosta-unpack-left01/NODELIST.129"));
+  PackInto(kArj, "NODELIST.J29", "NODELIST.129");
+  fs::remove("NODELIST.129");
+  const ProgramResult packed = RunRedirected(kEnglishProgram, {"NODELIST", "PACKED.TXT"});
+  EXPECT_EQ(packed.exitStatus, 0) << packed.output;
+  EXPECT_EQ(LeftBehind(tmp), std::vector<std::string>{});
   unsetenv("TMPDIR");
 }
 

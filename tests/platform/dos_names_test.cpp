@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,47 @@ TEST(DosNames, ARunsListingFollowsWhatTheRunRemovesAndMakes) {
   WriteFileBytes("temp02.wrk", "x\r\n");
   EXPECT_EQ(names.ResolveHostPath("TEMP02.WRK"), "TEMP02.WRK");
   EXPECT_EQ(ResolveHostPath("TEMP02.WRK"), "temp02.wrk");
+}
+
+// The run's work files made and renamed through its listing: a file of
+// another spelling listed and gone since is passed over, one still there is
+// the one written to, and a rename lands on the name as it is on disk.
+TEST(DosNames, WritersAndRenamesThroughARunsListingMeetTheFilesOnDisk) {
+  const TempDir dir;
+  MakeFiles({"temp04.wrk", "temp02.wrk"});
+  NameListing names;
+  names.ResolveHostPath("OTHER.WRK");  // the listing taken
+  fs::remove("temp04.wrk");
+  {
+    TextWriter scratch(names, "TEMP04.WRK", WriteMode::CreateNew, 1);
+    scratch.WriteLine("kept", 2);
+    scratch.Close(3);
+  }
+  EXPECT_TRUE(fs::exists("TEMP04.WRK"));
+  EXPECT_THROW(TextWriter(names, "TEMP02.WRK", WriteMode::CreateNew, 4), Failure);
+  RenameFile(names, "TEMP04.WRK", "TEMP02.WRK", 5);
+  EXPECT_FALSE(fs::exists("TEMP04.WRK"));
+  EXPECT_EQ(ReadAllLines("temp02.wrk"), std::vector<std::string>{"kept"});
+}
+
+// The two conversions look their work files up in the run's listing at the
+// same time: each finds what a fresh look-up finds, the listing taken once.
+TEST(DosNames, TwoThreadsLookingUpThroughOneListingEachFindTheirNames) {
+  const TempDir dir;
+  MakeFiles({"temp01.wrk", "temp02.wrk"});
+  NameListing names;
+  std::vector<std::string> found[2];
+  const auto lookUp = [&names, &found](int thread, const char* name) {
+    for (int round = 0; round < 200; ++round) {
+      found[thread].push_back(names.ResolveHostPath(name));
+    }
+  };
+  std::thread first(lookUp, 0, "TEMP01.WRK");
+  std::thread second(lookUp, 1, "TEMP02.WRK");
+  first.join();
+  second.join();
+  EXPECT_EQ(found[0], std::vector<std::string>(200, "temp01.wrk"));
+  EXPECT_EQ(found[1], std::vector<std::string>(200, "temp02.wrk"));
 }
 
 TEST(DosNames, NewFileTakesTheProgramsSpellingInTheDirectoryFound) {

@@ -67,6 +67,29 @@ TEST(EndingSignals, PutRightWhatIsRegisteredThenEndTheProcessAsTheyWould) {
   }
 }
 
+// A path is kept in its slot when short and in a room of its own when long:
+// both are put right, and a slot freed by the short one and taken again by
+// the long one holds the long path whole.
+TEST(EndingSignals, PutRightFilesOfShortAndOfLongPaths) {
+  const TempDir dir;
+  const std::string deep = std::string(200, 'D') + "/" + std::string(200, 'E');
+  fs::create_directories(deep);
+  const std::string longPath = fs::absolute(deep + "/LONG.WRK").string();
+  WriteFileBytes("SHORT.WRK", "short\r\n");
+  WriteFileBytes(longPath, "long\r\n");
+  WriteFileBytes("FIRST.WRK", "first\r\n");
+  EXPECT_EQ(SignalThatEnded([&] {
+              { const SignalUndo freed = SignalUndo::RemoveHostFile("FIRST.WRK"); }
+              const SignalUndo longRemoval = SignalUndo::RemoveHostFile(longPath);
+              const SignalUndo shortRemoval = SignalUndo::RemoveHostFile("SHORT.WRK");
+              std::raise(SIGTERM);
+            }),
+            SIGTERM);
+  EXPECT_FALSE(fs::exists("SHORT.WRK"));
+  EXPECT_FALSE(fs::exists(longPath));
+  EXPECT_TRUE(fs::exists("FIRST.WRK"));
+}
+
 TEST(EndingSignals, PutNothingRightOnceTheirObjectsAreGone) {
   const TempDir dir;
   WriteFileBytes("MADE.WRK", "x\r\n");

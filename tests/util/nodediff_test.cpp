@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,109 @@ TEST(AppliedToAPublishedList, ADiffMadeFromTwoListsGivesTheNewerByteForByte) {
   EXPECT_EQ(made, newer);
   EXPECT_NE(made.find(" : " + std::to_string(testing::ListCrc(made.substr(made.find('\n') + 1)))),
             std::string::npos);
+}
+
+// What applying a diff gave: the list made, the first lines and CRCs taken,
+// or the failure.
+struct AppliedOutcome {
+  std::string made;
+  std::string oldFirstLine;
+  std::string madeFirstLine;
+  std::uint16_t oldCrc = 0;
+  std::uint16_t madeCrc = 0;
+  std::optional<Failure> failure;
+
+  bool operator==(const AppliedOutcome& other) const {
+    return made == other.made && oldFirstLine == other.oldFirstLine &&
+           madeFirstLine == other.madeFirstLine && oldCrc == other.oldCrc &&
+           madeCrc == other.madeCrc && failure.has_value() == other.failure.has_value() &&
+           (!failure ||
+            (failure->type == other.failure->type && failure->location == other.failure->location));
+  }
+};
+
+AppliedOutcome AppliedBy(LineTaking taking, std::size_t maxLine, std::uint64_t maxMade) {
+  AppliedOutcome outcome;
+  outcome.failure = FailureOf([&] {
+    platform::TextReader old("OLD", kLocation);
+    platform::TextReader diffReader("DIFF", kLocation);
+    std::string firstLine;
+    diffReader.ReadLine(firstLine, kLocation);
+    platform::TextWriter made("MADE", platform::WriteMode::Create, kLocation);
+    AppliedLists lists;
+    ApplyNodediff(old, diffReader, made, maxLine, maxMade, kLocation, &lists, taking);
+    made.Close(kLocation);
+    outcome = {ReadFileBytes("MADE"), lists.oldFirstLine,     lists.madeFirstLine,
+               lists.oldRest.Value(), lists.madeRest.Value(), std::nullopt};
+  });
+  return outcome;
+}
+
+// Random lines of up to `longest` bytes, most ending in CR LF, some in LF or
+// CR alone.
+std::string RandomLines(std::mt19937& random, std::size_t lines, std::size_t longest) {
+  std::uniform_int_distribution<std::size_t> length(0, longest);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::string text;
+  for (std::size_t n = 0; n < lines; ++n) {
+    const std::size_t size = pick(random) == 0 ? longest : length(random);
+    for (std::size_t i = 0; i < size; ++i) {
+      text += static_cast<char>('a' + pick(random) % 26);
+    }
+    const int end = pick(random);
+    text += end < 90 ? "\r\n" : end < 95 ? "\n" : "\r";
+  }
+  return text;
+}
+
+// Diffs of random commands over random lists large enough for several of
+// the reader's blocks, with lines past the bound, other line ends, an end
+// mark, diffs that run past their list or stop short, and bounds on the list
+// made: taken in runs, the lines give what they give one by one.
+TEST(ApplyNodediff, LinesTakenInRunsMakeWhatLinesTakenOneByOneMake) {
+  TempDir dir;
+  std::mt19937 random(27);
+  constexpr std::size_t kBound = 80;
+  std::uniform_int_distribution<int> pick(0, 99);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const std::size_t oldLines = 1000 + static_cast<std::size_t>(pick(random)) * 200;
+    std::string old =
+        ";A Day 1\r\n" + RandomLines(random, oldLines, pick(random) < 20 ? kBound + 1 : kBound);
+    if (pick(random) < 20) {
+      old += "\x1A after the mark\r\n";
+    }
+    std::string diff = ";A Day 1\r\n";
+    std::size_t left = oldLines + 1;
+    const bool stopsShort = pick(random) < 10;
+    while (left > (stopsShort ? 500 : 0)) {
+      const std::size_t count =
+          std::min<std::size_t>(left, 1 + static_cast<std::size_t>(pick(random)) * 30);
+      switch (pick(random) % 3) {
+        case 0:
+          diff += "C" + std::to_string(count) + "\r\n";
+          left -= count;
+          break;
+        case 1:
+          diff += "D" + std::to_string(count) + "\r\n";
+          left -= count;
+          break;
+        default:
+          diff += "A" + std::to_string(count % 50 + 1) + "\r\n" +
+                  RandomLines(random, count % 50 + 1, kBound);
+      }
+    }
+    if (pick(random) < 10) {
+      diff += "C5\r\n";  // past the old list's end
+    }
+    WriteFileBytes("OLD", old);
+    WriteFileBytes("DIFF", diff);
+    const std::uint64_t maxMade =
+        pick(random) < 20 ? static_cast<std::uint64_t>(pick(random)) * old.size() / 100 : kMaxMade;
+    const AppliedOutcome oneByOne = AppliedBy(LineTaking::OneByOne, kBound, maxMade);
+    EXPECT_EQ(AppliedBy(LineTaking::InRuns, kBound, maxMade), oneByOne)
+        << (oneByOne.failure ? oneByOne.failure->type : 0);
+  }
 }
 
 }  // namespace
