@@ -234,9 +234,7 @@ class KeySequences {
     const std::uint32_t hash = key * std::uint32_t{0x9E3779B1};
     return static_cast<std::size_t>(std::uint64_t{hash} * keys_.size() >> 32);
   }
-  std::size_t NextSlot(std::size_t slot) const {
-    return slot + 1 == keys_.size() ? 0 : slot + 1;
-  }
+  std::size_t NextSlot(std::size_t slot) const { return slot + 1 == keys_.size() ? 0 : slot + 1; }
 
   std::vector<std::uint32_t> keys_;
   std::vector<std::uint8_t> sequences_;
