@@ -23,10 +23,8 @@
 namespace rosta::platform {
 
 // Files are read and written in blocks of this size: few system calls for a
-// run, and a handful of blocks is all the memory the files take. A block is
-// resident once it is filled; twice this size measured no faster, half of it
-// slower on one processor.
-inline constexpr std::size_t kTextBlockSize = std::size_t{128} * 1024;
+// run, and a handful of blocks is all the memory the files take.
+inline constexpr std::size_t kTextBlockSize = std::size_t{256} * 1024;
 
 // A file's buffer: left uninitialised, since every byte is written before it
 // is read, so that opening a file does not clear a whole block first.
