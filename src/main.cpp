@@ -11,6 +11,7 @@
 #include "platform/ending_signals.h"
 #include "platform/files.h"
 #include "platform/host_text.h"
+#include "platform/processors.h"
 #include "platform/terminal_console.h"
 #include "run/program_info.h"
 #include "run/run_end.h"
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv) {
   using namespace rosta;
+  platform::ShareOneHeap();
   platform::InitHostText();
   const text::MessageCatalogue& messages = text::EditionCatalogue();
   if (argc == 2) {

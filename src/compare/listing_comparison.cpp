@@ -140,7 +140,9 @@ struct RecordedListing {
         lines(counts.lines),
         unmatched(lines),
         records(files.records, files.openRecords),
-        texts(files.listing, loc::kOpenComparisonFiles) {}
+        texts(files.listing, loc::kOpenComparisonFiles) {
+    matched.Reserve(lines);
+  }
 
   const LineRecord& Record(std::int64_t line) { return records.At(line, files.readRecord); }
   void ReadText(const LineRecord& record, std::string& text) {
@@ -183,7 +185,10 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
 // lines a sequence, with the sequence of each slot beside it, so that a
 // key's entries lie in ascending order of sequence along its probes. A
 // look-up follows the probes to a free slot, so the table is kept at most
-// half full, and the sequence of a slot takes a byte, five bytes a slot.
+// half full, and the sequence of a slot takes a byte, five bytes a slot. Its
+// slots are twice the lines, not the next power of two, and a key's first
+// slot is its hash scaled to them: up to half the memory of a table rounded
+// up, which is much of the run's at 40 000 entries.
 class KeySequences {
  public:
   // A pass of more sequences finds its candidates through work files.
@@ -191,10 +196,7 @@ class KeySequences {
 
   // Room for the keys of `lines` lines.
   explicit KeySequences(std::size_t lines) {
-    std::size_t slots = kLeastSlots;
-    while (slots < lines * 2) {
-      slots *= 2;
-    }
+    const std::size_t slots = std::max(kLeastSlots, lines * 2);
     keys_.assign(slots, kFree);
     sequences_.assign(slots, 0);
   }
@@ -203,7 +205,7 @@ class KeySequences {
   void AddNext(std::uint32_t key) {
     std::size_t slot = FirstSlot(key);
     while (keys_[slot] != kFree) {
-      slot = (slot + 1) & (keys_.size() - 1);
+      slot = NextSlot(slot);
     }
     keys_[slot] = key;
     sequences_[slot] = static_cast<std::uint8_t>(added_++ / model::BlockCapacity);
@@ -214,8 +216,7 @@ class KeySequences {
   template <class Use>
   void ForEachSequence(std::uint32_t key, Use&& use) const {
     std::optional<std::uint32_t> last;
-    for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree;
-         slot = (slot + 1) & (keys_.size() - 1)) {
+    for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree; slot = NextSlot(slot)) {
       if (keys_[slot] == key && sequences_[slot] != last) {
         use(std::uint32_t{sequences_[slot]});
         last = sequences_[slot];
@@ -227,9 +228,13 @@ class KeySequences {
   static constexpr std::uint32_t kFree = 0;  // no record key is 0
   static constexpr std::size_t kLeastSlots = 1024;
 
+  // The key's hash, the low half of its product with a large odd number,
+  // taken as a fraction of the table.
   std::size_t FirstSlot(std::uint32_t key) const {
-    return static_cast<std::size_t>(key * std::uint64_t{0x9E3779B1} >> 7) & (keys_.size() - 1);
+    const std::uint32_t hash = key * std::uint32_t{0x9E3779B1};
+    return static_cast<std::size_t>(std::uint64_t{hash} * keys_.size() >> 32);
   }
+  std::size_t NextSlot(std::size_t slot) const { return slot + 1 == keys_.size() ? 0 : slot + 1; }
 
   std::vector<std::uint32_t> keys_;
   std::vector<std::uint8_t> sequences_;

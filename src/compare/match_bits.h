@@ -13,6 +13,10 @@ namespace rosta::compare {
 
 class MatchBits {
  public:
+  // Room for the bits of `lines` lines, taken at once: grown as lines are
+  // marked, the words would be copied at every doubling and the heap keep
+  // the copies left behind (128 KiB for the 80 KB of a 640 000-line listing).
+  void Reserve(std::int64_t lines) { words_.reserve(WordOf(lines) + 1); }
   // Lines beyond those given are not matched and may be marked later.
   bool Matched(std::int64_t line) const {
     const std::size_t word = WordOf(line);

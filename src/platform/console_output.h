@@ -51,8 +51,14 @@ class PendingOutput {
   PendingOutput(const PendingOutput&) = delete;
   PendingOutput& operator=(const PendingOutput&) = delete;
 
-  void Append(std::string_view bytes) { bytes_ += bytes; }
-  void Append(char byte) { bytes_ += byte; }
+  void Append(std::string_view bytes) {
+    MakeRoom(bytes.size());
+    bytes_ += bytes;
+  }
+  void Append(char byte) {
+    MakeRoom(1);
+    bytes_ += byte;
+  }
   // Large enough that a long batch run makes few writes.
   bool Full() const { return bytes_.size() >= kBlock; }
   void WriteNow();
@@ -61,6 +67,14 @@ class PendingOutput {
 
  private:
   static constexpr std::size_t kBlock = std::size_t{64} * 1024;
+
+  // Writes out what waits when `size` more bytes would not fit in the block,
+  // so that the room reserved at the start is all the output ever takes.
+  void MakeRoom(std::size_t size) {
+    if (bytes_.size() + size > kBlock) {
+      WriteNow();
+    }
+  }
 
   int fd_;
   std::string bytes_;

@@ -84,6 +84,10 @@ int FreeProcessors() {
   return std::max(free, 1);
 }
 
+void ShareOneHeap() {
+  mallopt(M_ARENA_MAX, 1);
+}
+
 void ReturnEndedThreadsMemory() {
   malloc_trim(0);
 }

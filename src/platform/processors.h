@@ -17,9 +17,14 @@ namespace rosta::platform {
 // least 1.
 int FreeProcessors();
 
+// Has every thread of the run allocate from one heap, before any thread
+// starts. Each thread makes its few buffers when it starts and none for a
+// line, so they seldom wait for each other; a heap of its own would hold
+// pages that neither the other threads nor the comparison after them reuse.
+void ShareOneHeap();
+
 // Gives the system back the memory that threads which have ended freed: the
-// allocator keeps each thread's freed blocks for that thread, where the
-// threads after it cannot use them.
+// heap keeps the freed pages, however few of its blocks are still in use.
 void ReturnEndedThreadsMemory();
 
 class ProcessorsApart {
