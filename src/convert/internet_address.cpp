@@ -1,6 +1,8 @@
 #include "convert/internet_address.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "model/columns.h"
 #include "util/number.h"
@@ -82,17 +84,52 @@ void TakeFlag(const Flag& flag, InternetFlags& found) {
   }
 }
 
-// Goes from one letter I to the next rather than from flag to flag, and
-// reads a flag only where an I begins it.
-InternetFlags ReadInternetFlags(std::string_view flags) {
-  InternetFlags found;
-  for (std::size_t at = flags.find(kServiceInitial); at != std::string_view::npos;
-       at = flags.find(kServiceInitial, at + 1)) {
-    if (at == 0 || flags[at - 1] == ',') {
-      const std::string_view flag = flags.substr(at, flags.find(',', at) - at);
-      TakeFlag(SplitFlag(flag), found);
-      at += flag.size();
+// The bits of `mask` above bit `at` and below bit `end` (at < end <= 64).
+std::uint64_t BitsBetween(std::uint64_t mask, std::size_t at, std::size_t end) {
+  const std::uint64_t above = at + 1 < kScanSpan ? ~std::uint64_t{0} << (at + 1) : 0;
+  const std::uint64_t below = end < kScanSpan ? (std::uint64_t{1} << end) - 1 : ~std::uint64_t{0};
+  return mask & above & below;
+}
+
+// The flag that begins at bit `at` of the window of `marks` at `base`,
+// split at its first colon: from the window's bits when the flag ends in
+// it, else searched for.
+Flag FlagAt(std::string_view flags, std::size_t base, std::size_t at, const ScanMarks& marks) {
+  const std::uint64_t commas = BitsBetween(marks.commas, at, kScanSpan);
+  const std::size_t end =
+      commas != 0 ? static_cast<std::size_t>(std::countr_zero(commas)) : flags.size() - base;
+  if (end > kScanSpan) {
+    const std::size_t start = base + at;
+    return SplitFlag(flags.substr(start, flags.find(',', start) - start));
+  }
+  for (std::uint64_t marked = BitsBetween(marks.chosen, at, end); marked != 0;
+       marked &= marked - 1) {
+    const std::size_t mark = base + static_cast<std::size_t>(std::countr_zero(marked));
+    if (flags[mark] == kValueMark) {
+      return {flags.substr(base + at, mark - base - at),
+              flags.substr(mark + 1, base + end - mark - 1)};
     }
+  }
+  return {flags.substr(base + at, end - at), {}};
+}
+
+// Reads a flag only where an I begins it: the commas, the letters I and the
+// colons are marked by a scan of 64 bytes at a time, so that neither the
+// flags nor their colons are searched for.
+InternetFlags ReadInternetFlags(std::string_view flags, ScanUnit unit) {
+  InternetFlags found;
+  bool afterComma = true;  // the first flag has no comma before it
+  for (std::size_t base = 0; base < flags.size(); base += kScanSpan) {
+    const ScanMarks marks =
+        ScanBytes(flags.data() + base, flags.size() - base, unit, {kServiceInitial, kValueMark});
+    for (std::uint64_t starts = marks.chosen & (marks.commas << 1 | std::uint64_t{afterComma});
+         starts != 0; starts &= starts - 1) {
+      const std::size_t at = static_cast<std::size_t>(std::countr_zero(starts));
+      if (flags[base + at] == kServiceInitial) {
+        TakeFlag(FlagAt(flags, base, at, marks), found);
+      }
+    }
+    afterComma = (marks.commas >> (kScanSpan - 1)) != 0;
   }
   return found;
 }
@@ -108,8 +145,9 @@ bool IsHostName(std::string_view text) {
 
 }  // namespace
 
-InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName) {
-  const InternetFlags found = ReadInternetFlags(flags);
+InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName,
+                                    ScanUnit unit) {
+  const InternetFlags found = ReadInternetFlags(flags, unit);
   if (found.firstService == kNoService) {
     return {found.host, {}};
   }

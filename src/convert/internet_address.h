@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "convert/line_scan.h"
 #include "platform/failure.h"
 
 namespace rosta::convert {
@@ -27,7 +28,9 @@ struct InternetAddress {
 // INA host, else the system name when that is a host name, with the first
 // port of the first service the entry has. INA alone gives its host; an
 // entry with neither an internet flag nor a host gives no address.
-InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName);
+// The flags are read with the scan of `unit`; every unit gives the same.
+InternetAddress FindInternetAddress(std::string_view flags, std::string_view systemName,
+                                    ScanUnit unit = FastestScanUnit());
 
 // The column's text: the host, then ":" and the port when there is one,
 // cut to the column's width.
@@ -45,7 +48,9 @@ class InternetText {
  private:
   void Append(std::string_view piece);
 
-  std::array<char, kRoom> bytes_{};
+  // Only its first size_ bytes are ever read, so it is not cleared first: a
+  // column of internet addresses is made for every entry.
+  std::array<char, kRoom> bytes_;
   std::size_t size_ = 0;
 };
 

@@ -22,12 +22,6 @@ ScanMarks ScanPortable(const char* bytes, std::size_t size, ChosenBytes chosen) 
   return marks;
 }
 
-void CopyListedPortable(char* out, std::string_view text, bool blankQuotes) {
-  for (const char c : text) {
-    *out++ = c == '_' || (blankQuotes && c == '"') ? ' ' : c;
-  }
-}
-
 #if defined(__x86_64__)
 
 // A vector unit reads whole vectors: the span is covered by vectors from its
@@ -179,7 +173,7 @@ void CopyListedSse2(char* out, std::string_view text, bool blankQuotes) {
   } else if (size >= sizeof(std::uint32_t)) {
     CopyListedPieces<std::uint32_t>(out, text, blankQuotes);
   } else {
-    CopyListedPortable(out, text, blankQuotes);
+    CopyListedBytes(out, text, blankQuotes);
   }
 }
 
@@ -211,10 +205,10 @@ namespace detail {
 #if defined(__x86_64__)
 const std::array<ScanWay, 3> kScanWays{ScanPortable, ScanSse2, ScanAvx2};
 // The 16 bytes of SSE2 are wide enough for a field: AVX2 would add nothing.
-const std::array<CopyWay, 3> kCopyWays{CopyListedPortable, CopyListedSse2, CopyListedSse2};
+const std::array<CopyWay, 3> kCopyWays{CopyListedBytes, CopyListedSse2, CopyListedSse2};
 #else
 const std::array<ScanWay, 3> kScanWays{ScanPortable, ScanPortable, ScanPortable};
-const std::array<CopyWay, 3> kCopyWays{CopyListedPortable, CopyListedPortable, CopyListedPortable};
+const std::array<CopyWay, 3> kCopyWays{CopyListedBytes, CopyListedBytes, CopyListedBytes};
 #endif
 
 static_assert(kScanWays.size() == static_cast<std::size_t>(ScanUnit::kAvx2) + 1);

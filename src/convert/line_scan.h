@@ -50,10 +50,23 @@ inline ScanMarks ScanBytes(const char* bytes, std::size_t size, ScanUnit unit,
   return detail::kScanWays[static_cast<std::size_t>(unit)](bytes, size, chosen);
 }
 
+// The portable way of CopyListed, byte by byte.
+inline void CopyListedBytes(char* out, std::string_view text, bool blankQuotes) {
+  for (const char c : text) {
+    *out++ = c == '_' || (blankQuotes && c == '"') ? ' ' : c;
+  }
+}
+
 // Copies a field as its column lists it: every "_" a blank, and with
 // `blankQuotes` every double quote too; the length does not change. Reads
 // and writes no byte outside the field and the `text.size()` bytes at `out`.
+// A text of a few bytes, as most node numbers are, is copied byte by byte
+// where it stands, without the call to a unit's way.
 inline void CopyListed(char* out, std::string_view text, bool blankQuotes, ScanUnit unit) {
+  if (text.size() < sizeof(std::uint32_t)) {
+    CopyListedBytes(out, text, blankQuotes);
+    return;
+  }
   detail::kCopyWays[static_cast<std::size_t>(unit)](out, text, blankQuotes);
 }
 

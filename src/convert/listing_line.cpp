@@ -30,10 +30,12 @@ std::string_view StripPhonePrefix(std::string_view telephone) {
   return telephone;
 }
 
+// The internet address is not among the texts yet: it is composed in room
+// of its own, from the flags, only while a column shows it.
 struct ListedFields {
   ListedTexts texts;
   ServiceFlags shownFlags;  // none when the service markers are not shown
-  InternetText internet;    // only made while a column shows it
+  std::string_view flags;   // the speed field and the flags
 };
 
 ServiceFlags FlagsOf(const ModemSpeed& speed) {
@@ -42,20 +44,10 @@ ServiceFlags FlagsOf(const ModemSpeed& speed) {
                                     (speed.plk ? ServiceFlags::kPlk : 0))};
 }
 
-// The internet address's column, made only while a column shows it.
-InternetText InternetColumn(const NodeEntry& entry, std::string_view flags,
-                            const model::RunOptions& options, bool shown) {
-  if (!shown) {
-    return {};
-  }
-  return {FindInternetAddress(flags, entry.systemName), options.internetWidth, loc::kCutInternet};
-}
-
 // Takes the fields in the line's order, so a missing field fails before the
 // cut of a later one. The speed is worked out only for a line that shows it,
-// the flags only for a line that shows their markers, the internet address
-// only for a line that shows it. Built from locals and returned whole, so
-// that nothing is made twice.
+// the flags only for a line that shows their markers. Built from locals and
+// returned whole, so that nothing is made twice.
 ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options,
                               const ColumnPlan& plan, ScanUnit unit) {
   FieldScan rest(entry.rest, unit, ServiceFlagEnds());
@@ -69,16 +61,16 @@ ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& o
   }
   telephone = util::CutText(telephone, options.phoneWidth, loc::kCutTelephone);
   const bool showsMarkers = !options.skipSpecialFlags;
-  const InternetText internet = InternetColumn(entry, rest.Rest(), options, plan.showsInternet);
+  const std::string_view flags = rest.Rest();
   if (plan.showsSpeed) {
-    const ModemSpeed speed = DeriveSpeed(rest.Rest());
-    return {{entry.address, entry.name, location, operatorName, telephone, speed.speed},
+    const ModemSpeed speed = DeriveSpeed(flags);
+    return {{entry.address, entry.name, location, operatorName, telephone, speed.speed, {}},
             showsMarkers ? FlagsOf(speed) : ServiceFlags{},
-            internet};
+            flags};
   }
-  return {{entry.address, entry.name, location, operatorName, telephone, {}},
+  return {{entry.address, entry.name, location, operatorName, telephone, {}, {}},
           showsMarkers ? ReadServiceFlags(rest) : ServiceFlags{},
-          internet};
+          flags};
 }
 
 std::string_view ListedTexts::*TextOf(model::ColumnField field) {
@@ -96,7 +88,7 @@ std::string_view ListedTexts::*TextOf(model::ColumnField field) {
     case model::ColumnField::kSpeed:
       return &ListedTexts::speed;
     case model::ColumnField::kInternet:
-      return nullptr;
+      return &ListedTexts::internet;
   }
   return nullptr;
 }
@@ -121,6 +113,14 @@ class ListingLayout {
   ListingLayout(const NodeEntry& entry, const model::RunOptions& options, const ColumnPlan& plan,
                 ScanUnit unit)
       : fields_(TakeListedFields(entry, options, plan, unit)), plan_(plan) {
+    // Nothing after the internet column's cut can fail, so it may come last.
+    if (plan_.showsInternet) {
+      fields_.texts.internet =
+          internet_
+              .emplace(FindInternetAddress(fields_.flags, entry.systemName, unit),
+                       options.internetWidth, loc::kCutInternet)
+              .View();
+    }
     for (const PlannedColumn& column : plan_.columns) {
       length_ += Span(column);
     }
@@ -129,6 +129,10 @@ class ListingLayout {
     }
     CheckListingLineLength(length_);
   }
+
+  // The texts are views into the layout's own room.
+  ListingLayout(const ListingLayout&) = delete;
+  ListingLayout& operator=(const ListingLayout&) = delete;
 
   std::size_t Length() const { return length_; }
 
@@ -173,16 +177,16 @@ class ListingLayout {
   }
 
  private:
-  std::string_view Text(const PlannedColumn& column) const {
-    return column.text == nullptr ? fields_.internet.View() : fields_.texts.*column.text;
-  }
+  std::string_view Text(const PlannedColumn& column) const { return fields_.texts.*column.text; }
 
   // The text, the blanks up to the width and the blank that ends every column.
   std::size_t Span(const PlannedColumn& column) const {
     return std::max(Text(column).size(), column.width) + 1;
   }
 
-  const ListedFields fields_;
+  ListedFields fields_;
+  // Room for the internet column's text, made only while a column shows it.
+  std::optional<InternetText> internet_;
   const ColumnPlan& plan_;
   std::size_t length_ = 0;
 };

@@ -33,11 +33,11 @@ struct ListedTexts {
   std::string_view operatorName;
   std::string_view telephone;
   std::string_view speed;
+  std::string_view internet;
 };
 
 // A column of the order with what it needs of the settings.
 struct PlannedColumn {
-  // Null for the internet address, which is composed in room of its own.
   std::string_view ListedTexts::*text;
   std::size_t width;  // a negative width pads nothing
   Quotes quotes;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -136,7 +137,7 @@ class TextReader {
   bool Fill(FailureLocation location);
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);
-  std::size_t NextLineEnd();
+  std::size_t NextLineEnd() const;
   std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
   std::size_t FindFrom(std::size_t from, char byte) const;
 
@@ -151,10 +152,7 @@ class TextReader {
   std::uint64_t bufferOffset_ = 0;  // where in the file buffer_ begins
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  // Where the next CR, LF and 1A at or after begin_ are (end_ when the buffer
-  // holds none), so that each byte is searched for each of them once.
-  std::size_t nextCr_ = 0;
-  std::size_t nextLf_ = 0;
+  // Where the first 1A of the buffer is (end_ when it holds none).
   std::size_t nextMark_ = 0;
   bool markSeen_ = false;
   bool physicalEnd_ = false;
@@ -184,12 +182,20 @@ class TextWriter {
   // Writes one line and its CR LF.
   void WriteLine(std::string_view line, FailureLocation location);
   // Writes bytes as they are, with no line end: the records of a work file
-  // that is not text.
-  void WriteBytes(std::string_view bytes, FailureLocation location);
+  // that is not text. Inline, as LineRoom: a conversion writes a line and a
+  // record for every entry.
+  void WriteBytes(std::string_view bytes, FailureLocation location) {
+    std::memcpy(Place(bytes.size(), location), bytes.data(), bytes.size());
+  }
   // Writes one line of `length` bytes and its CR LF, and gives where the
   // line's bytes go in the buffer, so that a line is composed where it will
   // be written; they must be filled before anything else is written.
-  char* LineRoom(std::size_t length, FailureLocation location);
+  char* LineRoom(std::size_t length, FailureLocation location) {
+    char* const at = Place(length + 2, location);
+    at[length] = '\r';
+    at[length + 1] = '\n';
+    return at;
+  }
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
   // Flushes, then has the system put the file on its disk: a write that a
@@ -204,8 +210,18 @@ class TextWriter {
 
  private:
   // Room for `size` bytes at the end of the buffer, written by the step at
-  // `location`.
-  char* Place(std::size_t size, FailureLocation location);
+  // `location`: inline where the buffer has the room and the step wrote the
+  // bytes before, which is nearly every time.
+  char* Place(std::size_t size, FailureLocation location) {
+    if (used_ == 0 || location != lastLocation_ || size > buffer_.size() - used_) {
+      return PlaceAtChange(size, location);
+    }
+    char* const at = buffer_.data() + used_;
+    used_ += size;
+    return at;
+  }
+  // The same where the buffer is empty or full, or a new step writes.
+  char* PlaceAtChange(std::size_t size, FailureLocation location);
   void Open(NameListing& names, const std::string& name, WriteMode mode,
             FailureLocation openLocation, Links links, std::size_t blockSize);
   void ReserveBuffers(std::size_t blockSize);

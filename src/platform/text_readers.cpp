@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/archive_reader.h"
 #include "platform/dos_names.h"
@@ -31,6 +36,77 @@ auto OfFile(const std::string& hostPath, Operation operation) {
     throw;
   }
 }
+
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// The first CR or LF in [from, to), or `to`: one pass over the bytes for
+// both line ends, many at a time, so that no byte is searched twice and the
+// search never goes past the line, whichever line ends the file uses. The
+// vectors cover the bytes from `from` on, and one more ends where they end,
+// overlapping the one before it, whose bytes hold no line end.
+#if defined(__x86_64__)
+
+const char* FindLineEndSse2(const char* from, const char* to) {
+  constexpr std::ptrdiff_t kVector = sizeof(__m128i);
+  if (to - from < kVector) {
+    return std::find_if(from, to, IsLineEnd);
+  }
+  const auto lineEnds = [](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+  };
+  for (const char* at = from; to - at >= kVector; at += kVector) {
+    if (const unsigned ends = lineEnds(at); ends != 0) {
+      return at + std::countr_zero(ends);
+    }
+  }
+  const unsigned ends = lineEnds(to - kVector);
+  return ends != 0 ? to - kVector + std::countr_zero(ends) : to;
+}
+
+// No lambda here: GCC does not give a lambda the target of the function it
+// stands in.
+[[gnu::target("avx2")]] unsigned LineEndsAvx2(const char* at) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return static_cast<unsigned>(
+      _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\r')),
+                                           _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\n')))));
+}
+
+[[gnu::target("avx2")]] const char* FindLineEndAvx2(const char* from, const char* to) {
+  constexpr std::ptrdiff_t kVector = sizeof(__m256i);
+  if (to - from < kVector) {
+    return FindLineEndSse2(from, to);
+  }
+  for (const char* at = from; to - at >= kVector; at += kVector) {
+    if (const unsigned ends = LineEndsAvx2(at); ends != 0) {
+      return at + std::countr_zero(ends);
+    }
+  }
+  const unsigned ends = LineEndsAvx2(to - kVector);
+  return ends != 0 ? to - kVector + std::countr_zero(ends) : to;
+}
+
+// SSE2 is part of every x86-64 processor; AVX2 needs the processor and the
+// system (which saves the wider registers) both.
+const char* FindLineEnd(const char* from, const char* to) {
+  static const auto find = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? FindLineEndAvx2 : FindLineEndSse2;
+  }();
+  return find(from, to);
+}
+
+#else
+
+const char* FindLineEnd(const char* from, const char* to) {
+  return std::find_if(from, to, IsLineEnd);
+}
+
+#endif
 
 }  // namespace
 
@@ -86,8 +162,6 @@ bool TextReader::Fill(FailureLocation location) {
   end_ = 0;
   end_ = ReadSource(location);
   physicalEnd_ = end_ == 0;
-  nextCr_ = FindFromBegin('\r');
-  nextLf_ = FindFromBegin('\n');
   nextMark_ = FindFromBegin(kEndOfFileMark);
   ShowWatcher(0);
   return end_ > 0;
@@ -127,18 +201,11 @@ std::size_t TextReader::FindFrom(std::size_t from, char byte) const {
                        : static_cast<std::size_t>(static_cast<const char*>(at) - buffer_.data());
 }
 
-// The first CR, LF or 1A at or after begin_, or end_. A known position is
-// searched again only once the reading has passed it, so a file whose lines
-// all end in LF is not searched for CR at every line.
-std::size_t TextReader::NextLineEnd() {
-  if (nextCr_ < begin_) {
-    nextCr_ = FindFromBegin('\r');
-  }
-  if (nextLf_ < begin_) {
-    nextLf_ = FindFromBegin('\n');
-  }
-  // The mark is never passed: reading ends there.
-  return std::min({nextCr_, nextLf_, nextMark_});
+// The first CR, LF or 1A at or after begin_, or end_. The mark is never
+// passed: reading ends there, so no line end is looked for beyond it.
+std::size_t TextReader::NextLineEnd() const {
+  const char* const data = buffer_.data();
+  return static_cast<std::size_t>(FindLineEnd(data + begin_, data + nextMark_) - data);
 }
 
 bool TextReader::AtEnd(FailureLocation location) {
@@ -190,8 +257,8 @@ LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
   });
 }
 
-// A line ends in CR LF when the next CR is the byte before the next LF;
-// the mark is never passed.
+// A line ends in CR LF when its first line end is a CR and an LF follows
+// it; the mark is never passed.
 std::string_view TextReader::ReadCrLfLines(std::size_t count, std::size_t maxLength,
                                            std::size_t& taken, FailureLocation location) {
   taken = 0;
@@ -199,13 +266,14 @@ std::string_view TextReader::ReadCrLfLines(std::size_t count, std::size_t maxLen
     return {};
   }
   const std::size_t first = begin_;
-  NextLineEnd();  // the known CR and LF at or after begin_
-  while (taken < count && nextLf_ < nextMark_ && nextCr_ + 1 == nextLf_ &&
-         nextCr_ - begin_ <= maxLength) {
-    begin_ = nextLf_ + 1;
+  while (taken < count) {
+    const std::size_t stop = NextLineEnd();
+    if (stop + 1 >= nextMark_ || buffer_[stop] != '\r' || buffer_[stop + 1] != '\n' ||
+        stop - begin_ > maxLength) {
+      break;
+    }
+    begin_ = stop + 2;
     ++taken;
-    nextCr_ = FindFromBegin('\r');
-    nextLf_ = FindFromBegin('\n');
   }
   return {buffer_.data() + first, begin_ - first};
 }

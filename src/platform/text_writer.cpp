@@ -95,22 +95,11 @@ void TextWriter::WriteLine(std::string_view line, FailureLocation location) {
   std::memcpy(LineRoom(line.size(), location), line.data(), line.size());
 }
 
-void TextWriter::WriteBytes(std::string_view bytes, FailureLocation location) {
-  std::memcpy(Place(bytes.size(), location), bytes.data(), bytes.size());
-}
-
-char* TextWriter::LineRoom(std::size_t length, FailureLocation location) {
-  char* const at = Place(length + 2, location);
-  at[length] = '\r';
-  at[length + 1] = '\n';
-  return at;
-}
-
 // The buffer remembers which step wrote which of its bytes: the location of
 // its first bytes, then every change of location with the offset where it
 // happened. A failed write is raised at the step whose bytes were the first
 // to be lost, as an unbuffered write would have failed there.
-char* TextWriter::Place(std::size_t size, FailureLocation location) {
+char* TextWriter::PlaceAtChange(std::size_t size, FailureLocation location) {
   if (used_ + size > buffer_.size()) {
     Flush();
     if (size > buffer_.size()) {

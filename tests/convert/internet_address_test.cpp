@@ -76,6 +76,37 @@ TEST(FindInternetAddress, TakesTheChosenServicesHostAndPort) {
   }
 }
 
+// The flags are read 64 bytes at a time: flags at every place of those
+// bytes, and across their edge, give the same address with every unit.
+TEST(FindInternetAddress, ReadsFlagsWhereverTheyFallInTheScan) {
+  const struct {
+    const char* what;
+    const char* flags;  // after the padding flag
+    const char* host;
+    const char* port;
+  } cases[] = {
+      {"a service's host and port", "IBN:binkp.example.net:24555,INA:h.example.org,ITN:23",
+       "binkp.example.net", "24555"},
+      {"the INA host, a port of the service", "XA,IBN,ITN:60177,INA:h.example.org", "h.example.org",
+       ""},
+      {"a host as the last flag", "CM,IBN:24555,INA:a.long.host.name.of.the.example.org",
+       "a.long.host.name.of.the.example.org", "24555"},
+      {"a letter I inside a flag begins none", "XIBN:x.example.org,AINA:y.example.org", "", ""},
+  };
+  for (const ScanUnit unit : UsableScanUnits()) {
+    for (const auto& c : cases) {
+      for (std::size_t padding = 0; padding <= 2 * kScanSpan; ++padding) {
+        const std::string flags = "300," + std::string(padding, 'Z') + "," + c.flags;
+        const InternetAddress address = FindInternetAddress(flags, "Some_BBS", unit);
+        EXPECT_EQ(address.host, c.host)
+            << c.what << ", unit " << static_cast<int>(unit) << ", padding " << padding;
+        EXPECT_EQ(address.port, c.port)
+            << c.what << ", unit " << static_cast<int>(unit) << ", padding " << padding;
+      }
+    }
+  }
+}
+
 TEST(InternetText, JoinsHostAndPortAndCutsThemToTheWidth) {
   const std::string longHost = std::string(70, 'h') + ".example.org";
   const struct {

@@ -98,6 +98,33 @@ TEST(TextReader, EndsLinesAndTheFileAsDosDid) {
   }
 }
 
+// The line ends are looked for many bytes at a time: every length of line,
+// with every kind of end, lands its end at every place of those bytes, and
+// every size of block puts the block's edge at every place of a line.
+TEST(TextReader, FindsEveryLineEndWhereverItFallsInTheBlock) {
+  std::string bytes;
+  std::vector<std::string> lines;
+  for (std::size_t length = 0; length <= 100; ++length) {
+    for (const std::string_view lineEnd : {"\r\n", "\n", "\r"}) {
+      lines.emplace_back(length, static_cast<char>('a' + length % 26));
+      bytes += lines.back();
+      bytes += lineEnd;
+    }
+  }
+  const TempDir dir;
+  WriteFileBytes("IN.TXT", bytes + "last");
+  lines.emplace_back("last");
+  for (const std::size_t blockSize : {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 4096}) {
+    SCOPED_TRACE(blockSize);
+    TextReader reader(TextSource{"IN.TXT"}, 1, blockSize);
+    std::vector<std::string> read;
+    for (std::string line; reader.ReadLine(line, 2);) {
+      read.push_back(line);
+    }
+    EXPECT_EQ(read, lines);
+  }
+}
+
 TEST(TextReader, AtEndAgreesWithReadLine) {
   const TempDir dir;
   WriteFileBytes("IN.TXT",
