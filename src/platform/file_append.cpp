@@ -33,13 +33,8 @@ void CopyThroughBlocks(int source, off_t in, int target, off_t out, std::size_t 
                        const std::string& hostPath, FailureLocation location) {
   std::string block(kCopyBlockBytes / unit * unit, '\0');
   for (;;) {
-    const ssize_t read = pread(source, block.data(), block.size(), in);
-    if (read < 0 && errno == EINTR) {
-      continue;
-    }
-    if (read < 0) {
-      RaiseHostError(errno, hostPath, location);
-    }
+    const auto read = static_cast<ssize_t>(ReadHost(source, block.data(), block.size(), hostPath,
+                                                    location, static_cast<std::uint64_t>(in)));
     if (read == 0) {
       return;
     }

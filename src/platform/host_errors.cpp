@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/dos_names.h"
 #include "platform/host_files.h"
@@ -97,6 +101,18 @@ int OpenHost(const std::string& hostPath, int flags, FailureLocation location) {
     RaiseHostError(errno, hostPath, location);
   }
   return fd;
+}
+
+std::size_t ReadHost(int fd, char* into, std::size_t size, std::string_view hostPath,
+                     FailureLocation location, std::optional<std::uint64_t> offset) {
+  ssize_t n;
+  do {
+    n = offset ? pread(fd, into, size, static_cast<off_t>(*offset)) : read(fd, into, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    RaiseHostError(errno, hostPath, location);
+  }
+  return static_cast<std::size_t>(n);
 }
 
 int OpenHostForWriting(const std::string& hostPath, int flags, FailureLocation location,

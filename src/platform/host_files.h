@@ -4,7 +4,10 @@
 
 #include <fcntl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +28,12 @@ namespace rosta::platform {
 
 // Names the file of a failure that does not name one yet.
 void NameTheFile(Failure& failure, std::string_view hostPath);
+
+// Reads what the file gives at once, at most `size` bytes, through
+// interruptions: at `offset` when one is given, else where the descriptor
+// stands; 0 at the file's end. A fault is raised against the host path.
+std::size_t ReadHost(int fd, char* into, std::size_t size, std::string_view hostPath,
+                     FailureLocation location, std::optional<std::uint64_t> offset = std::nullopt);
 
 // Opens a host path (close-on-exec, through interruptions), or raises.
 int OpenHost(const std::string& hostPath, int flags, FailureLocation location);

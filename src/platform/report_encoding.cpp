@@ -38,17 +38,11 @@ bool ReadRegularFile(NameListing& names, const std::string& name, FailureLocatio
   ByteBlock block;
   block.Reserve(kTextBlockSize);
   for (bool enough = false; !enough;) {
-    const ssize_t n = read(fd.Get(), block.data(), block.size());
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      RaiseHostError(errno, hostPath, location);
-    }
+    const std::size_t n = ReadHost(fd.Get(), block.data(), block.size(), hostPath, location);
     if (n == 0) {
       break;
     }
-    enough = take(std::string_view(block.data(), static_cast<std::size_t>(n)));
+    enough = take(std::string_view(block.data(), n));
   }
   return true;
 }

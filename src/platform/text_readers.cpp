@@ -143,14 +143,7 @@ std::size_t TextReader::ReadSource(FailureLocation location) {
     return OfFile(hostPath_,
                   [&] { return member_->Read(buffer_.data(), buffer_.size(), location); });
   }
-  ssize_t n;
-  do {
-    n = read(fd_.Get(), buffer_.data(), buffer_.size());
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    RaiseHostError(errno, hostPath_, location);
-  }
-  return static_cast<std::size_t>(n);
+  return ReadHost(fd_.Get(), buffer_.data(), buffer_.size(), hostPath_, location);
 }
 
 bool TextReader::Fill(FailureLocation location) {
@@ -306,17 +299,12 @@ std::size_t ByteReader::ReadAt(std::uint64_t offset, char* into, std::size_t siz
                                FailureLocation location) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = pread(fd_.Get(), into + done, size - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n < 0) {
-      RaiseHostError(errno, hostPath_, location);
-    }
+    const std::size_t n =
+        ReadHost(fd_.Get(), into + done, size - done, hostPath_, location, offset + done);
     if (n == 0) {
       break;
     }
-    done += static_cast<std::size_t>(n);
+    done += n;
   }
   return done;
 }
