@@ -208,16 +208,23 @@ PY
 
 echo "== 640000 entries: the comparison's work-file reads"
 (cd "$work/pair-640000" && rm -f REPORT.TXT &&
-  strace -ff -y -e trace=read,pread64,write -o "$work/strace-640000" "$rosta" NODELIST REPORT.TXT >/dev/null)
-# One trace a thread (-ff), so that no call is cut in two by another's.
+  strace -ff -y -e trace=read,pread64,write,pwrite64,copy_file_range -o "$work/strace-640000" \
+    "$rosta" NODELIST REPORT.TXT >/dev/null)
+# One trace a thread (-ff), so that no call is cut in two by another's. A list
+# converted in parts has its later parts copied onto its listing
+# (copy_file_range, or pwrite where the system cannot copy), so those count
+# as written to it.
 python3 - "$work"/strace-640000.* <<'PY' | tee "$out/reads-640000.txt"
 import re, sys, collections
 read, written = collections.Counter(), collections.Counter()
 for trace in sys.argv[1:]:
     for line in open(trace):
-        m = re.search(r'(read|pread64|write)\(\d+<[^>]*/(TEMP\d\d\.WRK)>.*= (\d+)$', line)
+        m = re.search(r'^(read|pread64|write|pwrite64)\(\d+<[^>]*/(TEMP\d\d\.WRK)>.*= (\d+)$', line)
         if m:
-            (written if m[1] == "write" else read)[m[2]] += int(m[3])
+            (read if m[1] in ("read", "pread64") else written)[m[2]] += int(m[3])
+        m = re.search(r'^copy_file_range\(\d+<[^>]*>(?:\(deleted\))?, [^,]*, \d+<[^>]*/(TEMP\d\d\.WRK)>.*= (\d+)$', line)
+        if m:
+            written[m[1]] += int(m[2])
 listings = written["TEMP01.WRK"] + written["TEMP02.WRK"]
 total = sum(read.values())
 print(f"listings (TEMP01.WRK and TEMP02.WRK as converted): {listings} bytes")
@@ -261,7 +268,7 @@ if [ -n "$before" ]; then
         echo "thread ${thread##*-}: $(callgrind_annotate "$thread" 2>/dev/null | grep -m1 'PROGRAM TOTALS')"
         callgrind_annotate --inclusive=yes "$thread" 2>/dev/null |
           grep -E 'ConvertBothNodelists|ConvertAfterTitle|SecondConversion::Run|CompareListings\(|SortWorkFile|WriteReport|MakeListsFromNodediffs|PairChangedSystems|AddToCrc|FindInternetAddress|PassCandidates::Find|BlockIndex::Build|LineTextReader::Read|_dl_start|rosta::run::RunProgram' |
-          sed 's/ *\[[^]]*\]$//' | cut -c1-150 | head -20
+          sed 's/ *\[[^]]*\]$//' | cut -c1-150 | head -20 || true  # a part's thread names none of them
       done
     } | tee "$out/profile-$which.txt"
   done
