@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
-#include <mutex>
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
 
@@ -38,21 +39,16 @@ void KeepOn(const cpu_set_t& processors) {
   pthread_setaffinity_np(pthread_self(), sizeof processors, &processors);
 }
 
-}  // namespace
-
-namespace {
-
 // The threads ready to run at this moment, the caller's among them, as the
 // fourth field of /proc/loadavg counts them ("running/total"); none when
 // the system does not say.
 std::optional<int> ThreadsRunningNow() {
-  const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const UniqueFd fd(open("/proc/loadavg", O_RDONLY | O_CLOEXEC));
+  if (!fd.IsOpen()) {
     return std::nullopt;
   }
   std::array<char, 128> text{};
-  const ssize_t bytes = read(fd, text.data(), text.size() - 1);
-  close(fd);
+  const ssize_t bytes = read(fd.Get(), text.data(), text.size() - 1);
   if (bytes <= 0) {
     return std::nullopt;
   }

@@ -7,29 +7,9 @@
 #include <cerrno>
 
 #include "platform/dos_names.h"
+#include "platform/unique_fd.h"
 
 namespace rosta::platform {
-
-namespace {
-
-// Closes the descriptor however the reading ends.
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 std::optional<std::string> ReadSmallFile(const std::string& name, std::size_t maxSize) {
   const std::string hostPath = ResolveHostPath(name);
@@ -37,7 +17,7 @@ std::optional<std::string> ReadSmallFile(const std::string& name, std::size_t ma
   do {
     fd = open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  const OpenFile file(fd);
+  const UniqueFd file(fd);
   struct stat info {};
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
       static_cast<std::size_t>(info.st_size) > maxSize) {
