@@ -5,11 +5,6 @@
 
 namespace rosta::compare {
 
-void CheckReportPlace(const model::RunOptions& options) {
-  platform::NameListing fresh;
-  CheckReportPlace(options, fresh);
-}
-
 void CheckReportPlace(const model::RunOptions& options, platform::NameListing& names) {
   if (!options.outputNameHeld) {
     Raise(failure_type::kBadFileName, loc::kOpenReport);
@@ -30,11 +25,6 @@ constexpr char kJsonLinesStart = '{';
 
 }  // namespace
 
-EncodingMix ReportEncodingMix(const model::RunOptions& options) {
-  platform::NameListing fresh;
-  return ReportEncodingMix(options, fresh);
-}
-
 EncodingMix ReportEncodingMix(const model::RunOptions& options, platform::NameListing& names) {
   if (!AppendsToReport(options)) {
     return EncodingMix::None;
@@ -49,11 +39,6 @@ EncodingMix ReportEncodingMix(const model::RunOptions& options, platform::NameLi
     return EncodingMix::None;
   }
   return utf8 ? EncodingMix::Utf8IntoCp850 : EncodingMix::Cp850IntoUtf8;
-}
-
-FormMix ReportFormMix(const model::RunOptions& options) {
-  platform::NameListing fresh;
-  return ReportFormMix(options, fresh);
 }
 
 FormMix ReportFormMix(const model::RunOptions& options, platform::NameListing& names) {

@@ -272,14 +272,12 @@ void CheckWritable(NameListing& names, const std::string& name, FailureLocation 
 // The encoding of the text in the file a name leads to, links followed,
 // read until its end or until the encoding is decided; nothing when the name
 // leads to no regular file (none yet, a device, a pipe) or to one that cannot
-// be read, whose text cannot be told. Creates and changes nothing.
-std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location);
-// The first byte of the regular file a name leads to, as EncodingOfFile
-// reads it; nothing for an empty file or where it would find nothing.
-std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location);
-// The same two for a name looked up in the run's listing of its directory.
+// be read, whose text cannot be told. Creates and changes nothing. The name
+// is looked up in the run's listing of its directory.
 std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string& name,
                                            FailureLocation location);
+// The first byte of the regular file a name leads to, as EncodingOfFile
+// reads it; nothing for an empty file or where it would find nothing.
 std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,
                                     FailureLocation location);
 void DeleteFile(const std::string& name, FailureLocation location);

@@ -49,11 +49,6 @@ bool ReadRegularFile(NameListing& names, const std::string& name, FailureLocatio
 
 }  // namespace
 
-std::optional<TextEncoding> EncodingOfFile(const std::string& name, FailureLocation location) {
-  NameListing fresh;
-  return EncodingOfFile(fresh, name, location);
-}
-
 std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string& name,
                                            FailureLocation location) {
   return AtStep(location, [&]() -> std::optional<TextEncoding> {
@@ -66,11 +61,6 @@ std::optional<TextEncoding> EncodingOfFile(NameListing& names, const std::string
     }
     return scan.Result();
   });
-}
-
-std::optional<char> FirstByteOfFile(const std::string& name, FailureLocation location) {
-  NameListing fresh;
-  return FirstByteOfFile(fresh, name, location);
 }
 
 std::optional<char> FirstByteOfFile(NameListing& names, const std::string& name,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos_names.h"
 #include "platform/failure.h"
 #include "support/temp_dir.h"
 #include "util/failure_locations.h"
@@ -36,7 +37,8 @@ TEST(CheckReportPlace, FailsAt7500WithTheTypeTheOpeningWouldHaveHad) {
     options.overwriteOutput = true;
     std::optional<Failure> failure;
     try {
-      CheckReportPlace(options);
+      platform::NameListing names;
+      CheckReportPlace(options, names);
     } catch (const Failure& raised) {
       failure = raised;
     }
@@ -80,7 +82,8 @@ TEST(ReportEncodingMix, IsFoundOnlyWhereAReportOfTheOtherEncodingIsAppendedTo) {
     options.outputName = c.report;
     options.utf8Report = c.utf8;
     options.overwriteOutput = c.overwrite;
-    EXPECT_EQ(ReportEncodingMix(options), c.mix)
+    platform::NameListing names;
+    EXPECT_EQ(ReportEncodingMix(options, names), c.mix)
         << c.report << (c.utf8 ? " in UTF-8" : "") << (c.overwrite ? " overwritten" : "");
     EXPECT_EQ(testing::ReadFileBytes("CP850.TXT"), inCp850);
     EXPECT_EQ(testing::ReadFileBytes("UTF8.TXT"), inUtf8);
@@ -122,8 +125,9 @@ TEST(ReportFormMix, IsFoundOnlyWhereAReportOfTheOtherFormIsAppendedTo) {
     options.outputName = c.report;
     options.jsonReport = c.json;
     options.overwriteOutput = c.overwrite;
-    EXPECT_EQ(ReportFormMix(options), c.form);
-    EXPECT_EQ(ReportEncodingMix(options), c.encoding);
+    platform::NameListing names;
+    EXPECT_EQ(ReportFormMix(options, names), c.form);
+    EXPECT_EQ(ReportEncodingMix(options, names), c.encoding);
     EXPECT_FALSE(testing::FileExists("NEW.TXT"));
   }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_names.h"
 #include "platform/files.h"
 #include "support/failure_of.h"
 #include "support/file_size_limit.h"
@@ -433,7 +434,8 @@ TEST(EncodingOfFile, ReadsTheTextOfARegularFileOnly) {
       {"/dev/null", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(EncodingOfFile(c.name, 7495), c.encoding) << c.name;
+    NameListing names;
+    EXPECT_EQ(EncodingOfFile(names, c.name, 7495), c.encoding) << c.name;
   }
 }
 
