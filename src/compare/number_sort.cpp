@@ -1,6 +1,7 @@
 #include "compare/number_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace rosta::compare {
@@ -14,20 +15,74 @@ constexpr std::size_t kMergeNumbers = std::size_t{8} * 1024;
 constexpr std::size_t kLeastBuffer = 64;
 constexpr std::size_t kWriteNumbers = std::size_t{4} * 1024;
 
-void WriteSorted(std::vector<std::uint64_t>& numbers, NumberWriter& output) {
-  std::sort(numbers.begin(), numbers.end());
+constexpr int kDigitBits = 8;
+constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
+constexpr int kDigits = 64 / kDigitBits;
+
+using DigitCounts = std::array<std::array<std::uint32_t, kDigitValues>, kDigits>;
+
+std::size_t DigitOf(std::uint64_t number, int digit) {
+  return static_cast<std::size_t>(number >> (digit * kDigitBits)) & (kDigitValues - 1);
+}
+
+// How many numbers have each value of each byte, counted in one walk.
+void CountDigits(const std::vector<std::uint64_t>& numbers, DigitCounts& counts) {
+  for (auto& digit : counts) {
+    digit.fill(0);
+  }
   for (const std::uint64_t number : numbers) {
+    for (int digit = 0; digit < kDigits; ++digit) {
+      ++counts[digit][DigitOf(number, digit)];
+    }
+  }
+}
+
+// Sorts a run by its bytes, the lowest first, each pass stable, so that the
+// run ends in ascending order (a radix sort): about a quarter of the steps
+// of a comparison sort on the join's runs of random keys. A byte that every
+// number has alike is passed over: the candidates' pairs differ in four of
+// their eight. `scratch` is as large as the run.
+void SortRun(std::vector<std::uint64_t>& numbers, std::vector<std::uint64_t>& scratch,
+             DigitCounts& counts) {
+  CountDigits(numbers, counts);
+  scratch.resize(numbers.size());
+  for (int digit = 0; digit < kDigits; ++digit) {
+    std::array<std::uint32_t, kDigitValues>& places = counts[digit];
+    if (numbers.empty() || places[DigitOf(numbers.front(), digit)] == numbers.size()) {
+      continue;
+    }
+    std::uint32_t next = 0;
+    for (std::uint32_t& place : places) {
+      next += std::exchange(place, next);
+    }
+    for (const std::uint64_t number : numbers) {
+      scratch[places[DigitOf(number, digit)]++] = number;
+    }
+    numbers.swap(scratch);
+  }
+}
+
+// A run sorted, with what its sort works in.
+struct RunSort {
+  std::vector<std::uint64_t> numbers;
+  std::vector<std::uint64_t> scratch;
+  DigitCounts counts;
+};
+
+void WriteSorted(RunSort& run, NumberWriter& output) {
+  SortRun(run.numbers, run.scratch, run.counts);
+  for (const std::uint64_t number : run.numbers) {
     output.Add(number);
   }
-  numbers.clear();
+  run.numbers.clear();
 }
 
 // Each run in its sorted order into `runs`; how many numbers a run holds.
-void WriteRuns(NumberStream& input, std::vector<std::uint64_t>& run, NumberWriter& runs) {
+void WriteRuns(NumberStream& input, RunSort& run, NumberWriter& runs) {
   while (!input.AtEnd()) {
-    run.push_back(input.Peek());
+    run.numbers.push_back(input.Peek());
     input.Pop();
-    if (run.size() == kRunNumbers) {
+    if (run.numbers.size() == kRunNumbers) {
       WriteSorted(run, runs);
     }
   }
@@ -162,8 +217,10 @@ void SortNumberFile(const std::string& input, std::uint64_t count, const std::st
                     const std::string& output, FailureLocation location) {
   const bool oneRun = count <= kRunNumbers;
   {
-    std::vector<std::uint64_t> run;
-    run.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunNumbers)));
+    const auto runSize = static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunNumbers));
+    RunSort run;
+    run.numbers.reserve(runSize);
+    run.scratch.reserve(runSize);
     NumberReader numbers(input, count, location);
     NumberWriter written(oneRun ? output : runs, location);
     WriteRuns(numbers.Numbers(), run, written);

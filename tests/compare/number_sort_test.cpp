@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -46,6 +48,33 @@ TEST(SortNumberFile, SortsNumbersOfAnyCountInRunsAndMerges) {
     std::vector<std::uint64_t> expected = numbers;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(SortedThroughFiles(numbers), expected);
+  }
+}
+
+// The run's sort passes over the bytes every number has alike: numbers that
+// differ in their high bytes only, in their low bytes only, in one middle
+// byte, or not at all, as the join's keys and pairs do, within a run and
+// over many.
+TEST(SortNumberFile, SortsNumbersThatShareSomeOfTheirBytes) {
+  std::mt19937_64 random(11);
+  const std::vector<std::pair<const char*, std::uint64_t>> masks = {
+      {"high bytes", 0xFFFFFFFF00000000},
+      {"low bytes", 0x00000000000FFFFF},
+      {"one middle byte", 0x0000FF0000000000},
+      {"key and side", 0xFFFFFFFF80FFFFFF},
+      {"none", 0}};
+  for (const auto& [name, mask] : masks) {
+    for (const std::size_t count : {std::size_t{5000}, std::size_t{40000}}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
+      const testing::TempDir directory;
+      std::vector<std::uint64_t> numbers(count);
+      for (std::uint64_t& number : numbers) {
+        number = (random() & mask) | 0x0000001000000001;
+      }
+      std::vector<std::uint64_t> expected = numbers;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(SortedThroughFiles(numbers), expected);
+    }
   }
 }
 
