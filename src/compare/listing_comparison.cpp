@@ -303,34 +303,6 @@ class InMemory {
   std::size_t next_ = 0;
 };
 
-// The candidates in their work file, pairs of sequence and line in ascending
-// order.
-class OnDisk {
- public:
-  explicit OnDisk(std::uint64_t pairs) : reader_(kCandidateFile, pairs, loc::kReadCandidates) {}
-
-  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
-    NumberStream& found = reader_.Numbers();
-    while (!found.AtEnd() && found.Peek() >> 32 < sequence) {
-      found.Pop();
-    }
-    if (found.AtEnd() || found.Peek() >> 32 != sequence ||
-        static_cast<std::int64_t>(found.Peek() & kLow) >= below) {
-      return std::nullopt;
-    }
-    const auto line = static_cast<std::int64_t>(found.Peek() & kLow);
-    found.Pop();
-    return line;
-  }
-  void Done() {
-    reader_.Close();
-    platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
-  }
-
- private:
-  NumberReader reader_;
-};
-
 // The keys of the first listing's blocks in a table, then the second
 // listing's lines placed by sequence in line order, each line in every
 // sequence whose block has its key, and in each sequence once; a line whose
@@ -365,47 +337,49 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
   return InMemory(std::move(bySequence));
 }
 
-std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
-  return std::uint64_t{key} << 32 | value;
-}
-
-// From the sorted join in kCandidateFile: into kJoinFile, for every line of
-// the second listing, one pair for each distinct sequence whose block has
-// its key.
-std::uint64_t PairSequencesWithLines(std::uint64_t entries) {
-  NumberReader joined(kCandidateFile, entries, loc::kFindCandidates);
-  NumberWriter pairs(kJoinFile, loc::kFindCandidates);
-  NumberStream& stream = joined.Numbers();
-  std::uint64_t key = 0;
-  std::vector<std::uint64_t> sequences;  // those of the key being joined, at most one per block
-  while (!stream.AtEnd()) {
-    const std::uint64_t entry = stream.Peek();
-    stream.Pop();
-    if (entry >> 32 != key) {
-      key = entry >> 32;
-      sequences.clear();
-    }
-    const std::uint64_t value = entry & kLow;
-    if ((value & kSide) == 0) {
-      if (sequences.empty() || sequences.back() != value) {
-        sequences.push_back(value);
-      }
-      continue;
-    }
-    for (const std::uint64_t sequence : sequences) {
-      pairs.Add(sequence << 32 | (value & ~kSide));
-    }
+// The candidates in their sort outside memory, pairs of sequence and line
+// in ascending order, found when made: the keys of both listings joined by
+// sorting them together (a key's sequences before its lines), then for every
+// line of the second listing one pair for each distinct sequence whose block
+// has its key, sorted in turn. Each sort's numbers are written once, in its
+// runs, and read once, as the runs are merged.
+class OnDisk {
+ public:
+  explicit OnDisk(const Join& join) : pairs_(kCandidateFile, loc::kFindCandidates) {
+    NumberSort entries(kJoinRunsFile, loc::kFindCandidates);
+    AddEntries(join, entries);
+    entries.Merge(loc::kFindCandidates);
+    PairSequencesWithLines(entries);
+    entries.Close();
+    pairs_.Merge(loc::kReadCandidates);
   }
-  pairs.Close();
-  joined.Close();
-  platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
-  return pairs.Count();
-}
 
-// The keys of both listings joined by sorting them together (a key's
-// sequences before its lines), then the pairs of sequence and line sorted.
-OnDisk FindOnDisk(const Join& join) {
-  NumberWriter entries(kJoinFile, loc::kFindCandidates);
+  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
+    while (!pairs_.AtEnd() && pairs_.Peek() >> 32 < sequence) {
+      pairs_.Pop();
+    }
+    if (pairs_.AtEnd() || pairs_.Peek() >> 32 != sequence ||
+        static_cast<std::int64_t>(pairs_.Peek() & kLow) >= below) {
+      return std::nullopt;
+    }
+    const auto line = static_cast<std::int64_t>(pairs_.Peek() & kLow);
+    pairs_.Pop();
+    return line;
+  }
+  void Done() { pairs_.Close(); }
+
+
+ private:
+  static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
+    return std::uint64_t{key} << 32 | value;
+  }
+  static void AddEntries(const Join& join, NumberSort& entries);
+  void PairSequencesWithLines(NumberSort& joined);
+
+  NumberSort pairs_;
+};
+
+void OnDisk::AddEntries(const Join& join, NumberSort& entries) {
   std::uint64_t index = 0;
   ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
     entries.Add(Entry(record.Key(), index++ / kBlock));
@@ -418,11 +392,30 @@ OnDisk FindOnDisk(const Join& join) {
   ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
     entries.Add(Entry(record.Key(), kSide | static_cast<std::uint64_t>(line)));
   });
-  entries.Close();
-  SortNumberFile(kJoinFile, entries.Count(), kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
-  const std::uint64_t pairs = PairSequencesWithLines(entries.Count());
-  SortNumberFile(kJoinFile, pairs, kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
-  return OnDisk(pairs);
+}
+
+// For every line of the second listing, one pair for each distinct sequence
+// whose block has its key.
+void OnDisk::PairSequencesWithLines(NumberSort& joined) {
+  std::uint64_t key = 0;
+  std::vector<std::uint64_t> sequences;  // those of the key being joined, at most one per block
+  for (; !joined.AtEnd(); joined.Pop()) {
+    const std::uint64_t entry = joined.Peek();
+    if (entry >> 32 != key) {
+      key = entry >> 32;
+      sequences.clear();
+    }
+    const std::uint64_t value = entry & kLow;
+    if ((value & kSide) == 0) {
+      if (sequences.empty() || sequences.back() != value) {
+        sequences.push_back(value);
+      }
+      continue;
+    }
+    for (const std::uint64_t sequence : sequences) {
+      pairs_.Add(sequence << 32 | (value & ~kSide));
+    }
+  }
 }
 
 }  // namespace candidates
@@ -803,7 +796,7 @@ bool RunPass(Comparison& c, int number) {
   if (inMemory) {
     RunSequences(c, pass, *inMemory);
   } else {
-    RunSequences(c, pass, candidates::FindOnDisk(join));
+    RunSequences(c, pass, candidates::OnDisk(join));
   }
   return pass.matched;
 }

@@ -42,8 +42,8 @@ void CountDigits(const std::vector<std::uint64_t>& numbers, DigitCounts& counts)
 // of a comparison sort on the join's runs of random keys. A byte that every
 // number has alike is passed over: the candidates' pairs differ in four of
 // their eight. `scratch` is as large as the run.
-void SortRun(std::vector<std::uint64_t>& numbers, std::vector<std::uint64_t>& scratch,
-             DigitCounts& counts) {
+void SortRun(std::vector<std::uint64_t>& numbers, std::vector<std::uint64_t>& scratch) {
+  DigitCounts counts;
   CountDigits(numbers, counts);
   scratch.resize(numbers.size());
   for (int digit = 0; digit < kDigits; ++digit) {
@@ -60,112 +60,6 @@ void SortRun(std::vector<std::uint64_t>& numbers, std::vector<std::uint64_t>& sc
     }
     numbers.swap(scratch);
   }
-}
-
-// A run sorted, with what its sort works in.
-struct RunSort {
-  std::vector<std::uint64_t> numbers;
-  std::vector<std::uint64_t> scratch;
-  DigitCounts counts;
-};
-
-void WriteSorted(RunSort& run, NumberWriter& output) {
-  SortRun(run.numbers, run.scratch, run.counts);
-  for (const std::uint64_t number : run.numbers) {
-    output.Add(number);
-  }
-  run.numbers.clear();
-}
-
-// Each run in its sorted order into `runs`; how many numbers a run holds.
-void WriteRuns(NumberStream& input, RunSort& run, NumberWriter& runs) {
-  while (!input.AtEnd()) {
-    run.numbers.push_back(input.Peek());
-    input.Pop();
-    if (run.numbers.size() == kRunNumbers) {
-      WriteSorted(run, runs);
-    }
-  }
-  WriteSorted(run, runs);
-}
-
-// The runs' next numbers in a heap, least on top. Taking a number replaces
-// the top by its run's next one (or by the last head once the run has ended)
-// and sifts it down once, where a pop and a push would sift twice. Equal
-// numbers are the same bytes, so the order in which runs give them up does
-// not show.
-class RunHeads {
- public:
-  struct Head {
-    std::uint64_t number;
-    std::size_t run;
-  };
-
-  void Add(Head head) { heads_.push_back(head); }
-  void Order() { std::make_heap(heads_.begin(), heads_.end(), Later); }
-  bool Empty() const { return heads_.empty(); }
-  const Head& Top() const { return heads_.front(); }
-  void ReplaceTop(std::uint64_t number) {
-    heads_.front().number = number;
-    SiftDown();
-  }
-  void DropTop() {
-    heads_.front() = heads_.back();
-    heads_.pop_back();
-    SiftDown();
-  }
-
- private:
-  static bool Later(const Head& a, const Head& b) { return a.number > b.number; }
-
-  void SiftDown() {
-    const std::size_t size = heads_.size();
-    if (size == 0) {
-      return;
-    }
-    const Head moved = heads_.front();
-    std::size_t at = 0;
-    for (std::size_t child = 1; child < size; child = 2 * at + 1) {
-      if (child + 1 < size && heads_[child + 1].number < heads_[child].number) {
-        ++child;
-      }
-      if (heads_[child].number >= moved.number) {
-        break;
-      }
-      heads_[at] = heads_[child];
-      at = child;
-    }
-    heads_[at] = moved;
-  }
-
-  std::vector<Head> heads_;
-};
-
-void MergeRuns(const std::string& runsName, std::uint64_t count, NumberWriter& output,
-               FailureLocation location) {
-  platform::ByteReader runs(runsName, location, platform::Links::Refused);
-  const std::uint64_t runCount = (count + kRunNumbers - 1) / kRunNumbers;
-  const std::size_t buffer =
-      std::max(kLeastBuffer, kMergeNumbers / static_cast<std::size_t>(runCount));
-  std::vector<NumberStream> streams;
-  streams.reserve(runCount);
-  RunHeads heads;
-  for (std::uint64_t first = 0; first < count; first += kRunNumbers) {
-    streams.emplace_back(runs, first, std::min(count, first + kRunNumbers), buffer, location);
-    heads.Add({.number = streams.back().Peek(), .run = streams.size() - 1});
-  }
-  heads.Order();
-  while (!heads.Empty()) {
-    output.Add(heads.Top().number);
-    NumberStream& stream = streams[heads.Top().run];
-    stream.Pop();
-    if (stream.AtEnd()) {
-      heads.DropTop();
-    } else {
-      heads.ReplaceTop(stream.Peek());
-    }
-  }
-  runs.Close(location);
 }
 
 }  // namespace
@@ -206,34 +100,74 @@ void NumberStream::Refill() {
   held_ = wanted;
 }
 
-NumberReader::NumberReader(const std::string& name, std::uint64_t count, FailureLocation location)
-    : file_(name, location, platform::Links::Refused),
-      location_(location),
-      numbers_(file_, 0, count, kMergeNumbers, location) {}
+void RunHeads::Order() {
+  std::make_heap(heads_.begin(), heads_.end(),
+                 [](const Head& a, const Head& b) { return a.number > b.number; });
+}
+
+void RunHeads::SiftDown() {
+  const std::size_t size = heads_.size();
+  if (size == 0) {
+    return;
+  }
+  const Head moved = heads_.front();
+  std::size_t at = 0;
+  for (std::size_t child = 1; child < size; child = 2 * at + 1) {
+    if (child + 1 < size && heads_[child + 1].number < heads_[child].number) {
+      ++child;
+    }
+    if (heads_[child].number >= moved.number) {
+      break;
+    }
+    heads_[at] = heads_[child];
+    at = child;
+  }
+  heads_[at] = moved;
+}
+
+NumberSort::NumberSort(const std::string& runs, FailureLocation location)
+    : runsName_(runs), location_(location), runs_(std::make_unique<NumberWriter>(runs, location)) {
+  numbers_.reserve(kRunNumbers);
+  scratch_.reserve(kRunNumbers);
+}
+
+NumberSort::~NumberSort() = default;
+
+void NumberSort::WriteRun() {
+  SortRun(numbers_, scratch_);
+  for (const std::uint64_t number : numbers_) {
+    runs_->Add(number);
+  }
+  count_ += numbers_.size();
+  numbers_.clear();
+}
 
 // The runs and their writer are let go before the merge takes its memory,
-// so the sort holds one write buffer at a time.
-void SortNumberFile(const std::string& input, std::uint64_t count, const std::string& runs,
-                    const std::string& output, FailureLocation location) {
-  const bool oneRun = count <= kRunNumbers;
-  {
-    const auto runSize = static_cast<std::size_t>(std::min<std::uint64_t>(count, kRunNumbers));
-    RunSort run;
-    run.numbers.reserve(runSize);
-    run.scratch.reserve(runSize);
-    NumberReader numbers(input, count, location);
-    NumberWriter written(oneRun ? output : runs, location);
-    WriteRuns(numbers.Numbers(), run, written);
-    written.Close();
-    numbers.Close();
+// so the sort holds one buffer at a time.
+void NumberSort::Merge(FailureLocation readLocation) {
+  if (!numbers_.empty()) {
+    WriteRun();
   }
-  if (!oneRun) {
-    NumberWriter sorted(output, location);
-    MergeRuns(runs, count, sorted, location);
-    sorted.Close();
-    platform::DeleteFile(runs, location);
+  runs_->Close();
+  runs_.reset();
+  std::vector<std::uint64_t>().swap(numbers_);
+  std::vector<std::uint64_t>().swap(scratch_);
+  merged_ = std::make_unique<platform::ByteReader>(runsName_, location_, platform::Links::Refused);
+  const std::uint64_t runCount = (count_ + kRunNumbers - 1) / kRunNumbers;
+  const std::size_t buffer =
+      std::max(kLeastBuffer, kMergeNumbers / static_cast<std::size_t>(std::max<std::uint64_t>(runCount, 1)));
+  streams_.reserve(runCount);
+  for (std::uint64_t first = 0; first < count_; first += kRunNumbers) {
+    streams_.emplace_back(*merged_, first, std::min(count_, first + kRunNumbers), buffer,
+                          readLocation);
+    heads_.Add({.number = streams_.back().Peek(), .run = streams_.size() - 1});
   }
-  platform::DeleteFile(input, location);
+  heads_.Order();
+}
+
+void NumberSort::Close() {
+  merged_->Close(location_);
+  platform::DeleteFile(runsName_, location_);
 }
 
 }  // namespace rosta::compare

@@ -1,10 +1,9 @@
 // Work files of 64-bit numbers, as they lie in memory, and their sort
-// outside memory: runs of a fixed size sorted in memory, then merged all at
-// once, every run read through its share of a fixed buffer. What the
-// comparison finds its candidates with.
+// outside memory. What the comparison finds its candidates with.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,22 +62,87 @@ class NumberStream {
   std::size_t held_ = 0;
 };
 
-// A file of numbers read from its start.
-class NumberReader {
+// The runs' next numbers in a heap, least on top. Taking a number replaces
+// the top by its run's next one (or by the last head once the run has ended)
+// and sifts it down once, where a pop and a push would sift twice. Equal
+// numbers are the same bytes, so the order in which runs give them up does
+// not show.
+class RunHeads {
  public:
-  NumberReader(const std::string& name, std::uint64_t count, FailureLocation location);
-  NumberStream& Numbers() { return numbers_; }
-  void Close() { file_.Close(location_); }
+  struct Head {
+    std::uint64_t number;
+    std::size_t run;
+  };
+
+  void Add(Head head) { heads_.push_back(head); }
+  void Order();
+  bool Empty() const { return heads_.empty(); }
+  const Head& Top() const { return heads_.front(); }
+  void ReplaceTop(std::uint64_t number) {
+    heads_.front().number = number;
+    SiftDown();
+  }
+  void DropTop() {
+    heads_.front() = heads_.back();
+    heads_.pop_back();
+    SiftDown();
+  }
 
  private:
-  platform::ByteReader file_;
-  FailureLocation location_;
-  NumberStream numbers_;
+  void SiftDown();
+
+  std::vector<Head> heads_;
 };
 
-// Writes the `count` numbers of `input` to `output` in ascending order,
-// through `runs`; deletes `input` and `runs`.
-void SortNumberFile(const std::string& input, std::uint64_t count, const std::string& runs,
-                    const std::string& output, FailureLocation location);
+// Numbers taken in any order and given back in ascending order, outside
+// memory: runs of a fixed size sorted in memory as they fill and written to
+// a work file, then merged as they are read, every run through its share of
+// a fixed buffer. The numbers go to the file once and are read from it
+// once; nothing else of them is written.
+class NumberSort {
+ public:
+  NumberSort(const std::string& runs, FailureLocation location);
+  NumberSort(const NumberSort&) = delete;
+  NumberSort& operator=(const NumberSort&) = delete;
+  ~NumberSort();
+
+  void Add(std::uint64_t number) {
+    numbers_.push_back(number);
+    if (numbers_.size() == numbers_.capacity()) {
+      WriteRun();
+    }
+  }
+  std::uint64_t Count() const { return count_ + numbers_.size(); }
+
+  // Ends the adding; from then on the numbers are given in ascending order,
+  // their reads failing at `readLocation`.
+  void Merge(FailureLocation readLocation);
+  bool AtEnd() const { return heads_.Empty(); }
+  std::uint64_t Peek() const { return heads_.Top().number; }
+  void Pop() {
+    NumberStream& stream = streams_[heads_.Top().run];
+    stream.Pop();
+    if (stream.AtEnd()) {
+      heads_.DropTop();
+    } else {
+      heads_.ReplaceTop(stream.Peek());
+    }
+  }
+  // Closes and deletes the file of runs.
+  void Close();
+
+ private:
+  void WriteRun();
+
+  std::string runsName_;
+  FailureLocation location_;
+  std::vector<std::uint64_t> numbers_;  // the run being filled
+  std::vector<std::uint64_t> scratch_;  // what its sort works in
+  std::unique_ptr<NumberWriter> runs_;  // while numbers are added
+  std::uint64_t count_ = 0;             // numbers written in runs
+  std::unique_ptr<platform::ByteReader> merged_;
+  std::vector<NumberStream> streams_;
+  RunHeads heads_;
+};
 
 }  // namespace rosta::compare

@@ -16,26 +16,26 @@ namespace rosta::compare {
 namespace {
 
 std::vector<std::uint64_t> SortedThroughFiles(const std::vector<std::uint64_t>& numbers) {
-  NumberWriter input("IN.WRK", 1);
-  for (const std::uint64_t number : numbers) {
-    input.Add(number);
-  }
-  input.Close();
-  SortNumberFile("IN.WRK", input.Count(), "RUNS.WRK", "OUT.WRK", 2);
-  EXPECT_FALSE(testing::FileExists("IN.WRK"));
-  EXPECT_FALSE(testing::FileExists("RUNS.WRK"));
-  NumberReader output("OUT.WRK", numbers.size(), 3);
   std::vector<std::uint64_t> sorted;
-  for (NumberStream& stream = output.Numbers(); !stream.AtEnd(); stream.Pop()) {
-    sorted.push_back(stream.Peek());
+  {
+    NumberSort sort("RUNS.WRK", 1);
+    for (const std::uint64_t number : numbers) {
+      sort.Add(number);
+    }
+    EXPECT_EQ(sort.Count(), numbers.size());
+    sort.Merge(2);
+    for (; !sort.AtEnd(); sort.Pop()) {
+      sorted.push_back(sort.Peek());
+    }
+    sort.Close();
   }
-  output.Close();
+  EXPECT_FALSE(testing::FileExists("RUNS.WRK"));
   return sorted;
 }
 
 // Sizes within one run, at a run's edge, and of many runs, with repeated
 // numbers and numbers of every size.
-TEST(SortNumberFile, SortsNumbersOfAnyCountInRunsAndMerges) {
+TEST(NumberSort, SortsNumbersOfAnyCountInRunsAndMerges) {
   std::mt19937_64 random(7);
   for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{1000},
                                   std::size_t{16384}, std::size_t{16385}, std::size_t{200001}}) {
@@ -55,7 +55,7 @@ TEST(SortNumberFile, SortsNumbersOfAnyCountInRunsAndMerges) {
 // differ in their high bytes only, in their low bytes only, in one middle
 // byte, or not at all, as the join's keys and pairs do, within a run and
 // over many.
-TEST(SortNumberFile, SortsNumbersThatShareSomeOfTheirBytes) {
+TEST(NumberSort, SortsNumbersThatShareSomeOfTheirBytes) {
   std::mt19937_64 random(11);
   const std::vector<std::pair<const char*, std::uint64_t>> masks = {
       {"high bytes", 0xFFFFFFFF00000000},
