@@ -15,6 +15,7 @@ using model::kChangedWorkFile;
 using model::kFirstRecordFile;
 using model::kFirstScratchFile;
 using model::kFirstWorkFile;
+using model::kJoinFile;
 using model::kJoinRunsFile;
 using model::kSecondRecordFile;
 using model::kSecondScratchFile;

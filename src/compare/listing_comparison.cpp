@@ -17,6 +17,7 @@
 // are over.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -179,43 +180,48 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
   }
 }
 
-// The sequences whose blocks hold a key, for a pass whose first listing
-// is small enough to hold them in memory: an open-addressed table of the
-// keys of the lines the pass goes through, in their order, BlockCapacity
-// lines a sequence, with the sequence of each slot beside it, so that a
-// key's entries lie in ascending order of sequence along its probes. A
-// look-up follows the probes to a free slot, so the table is kept at most
-// half full, and the sequence of a slot takes a byte, five bytes a slot. Its
-// slots are twice the lines, not the next power of two, and a key's first
+// The sequences whose blocks hold a key: an open-addressed table of the
+// keys of the lines a pass goes through, in their order, BlockCapacity lines
+// a sequence, with the sequence of each slot beside it, so that a key's
+// entries lie in ascending order of sequence along its probes. A look-up
+// follows the probes to a free slot, so the table is kept at most half full.
+// Its slots are twice the keys, not the next power of two, and a key's first
 // slot is its hash scaled to them: up to half the memory of a table rounded
-// up, which is much of the run's at 40 000 entries.
-class KeySequences {
+// up, which is much of the run's at 40 000 entries. For a pass whose first
+// listing is small enough to hold them all in memory, the sequence of a slot
+// takes a byte, five bytes a slot; a join by partitions holds a share of
+// them at a time, with sequences of any number.
+template <class SequenceNumber>
+class KeySequencesOf {
  public:
-  // A pass of more sequences finds its candidates through work files.
-  static constexpr std::uint64_t kMostSequences = 256;
+  // Sequences beyond these are numbered in a wider type.
+  static constexpr std::uint64_t kMostSequences =
+      std::uint64_t{std::numeric_limits<SequenceNumber>::max()} + 1;
 
-  // Room for the keys of `lines` lines.
-  explicit KeySequences(std::size_t lines) {
-    const std::size_t slots = std::max(kLeastSlots, lines * 2);
+  // Room for `keys` keys.
+  explicit KeySequencesOf(std::size_t keys) {
+    const std::size_t slots = std::max(kLeastSlots, keys * 2);
     keys_.assign(slots, kFree);
     sequences_.assign(slots, 0);
   }
 
   // The key of the pass's next line.
-  void AddNext(std::uint32_t key) {
+  void AddNext(std::uint32_t key) { Add(key, added_++ / model::BlockCapacity); }
+  // A key of a sequence, added after those of every earlier sequence.
+  void Add(std::uint32_t key, std::uint64_t sequence) {
     std::size_t slot = FirstSlot(key);
     while (keys_[slot] != kFree) {
       slot = NextSlot(slot);
     }
     keys_[slot] = key;
-    sequences_[slot] = static_cast<std::uint8_t>(added_++ / model::BlockCapacity);
+    sequences_[slot] = static_cast<SequenceNumber>(sequence);
   }
 
   // Calls use(sequence) once for each sequence that has the key, in
   // ascending order.
   template <class Use>
   void ForEachSequence(std::uint32_t key, Use&& use) const {
-    std::optional<std::uint32_t> last;
+    std::optional<SequenceNumber> last;
     for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree; slot = NextSlot(slot)) {
       if (keys_[slot] == key && sequences_[slot] != last) {
         use(std::uint32_t{sequences_[slot]});
@@ -237,9 +243,11 @@ class KeySequences {
   std::size_t NextSlot(std::size_t slot) const { return slot + 1 == keys_.size() ? 0 : slot + 1; }
 
   std::vector<std::uint32_t> keys_;
-  std::vector<std::uint8_t> sequences_;
+  std::vector<SequenceNumber> sequences_;
   std::uint64_t added_ = 0;
 };
+
+using KeySequences = KeySequencesOf<std::uint8_t>;
 
 // Which lines of the second listing each sequence of a pass may match,
 // found once at the start of the pass, so that a sequence reads the records
@@ -253,7 +261,7 @@ class KeySequences {
 namespace candidates {
 
 constexpr std::uint64_t kBlock = model::BlockCapacity;
-constexpr std::uint64_t kSide = std::uint64_t{1} << 31;  // set for the second listing
+constexpr std::uint64_t kMostLines = std::uint64_t{1} << 31;
 constexpr std::uint64_t kLow = 0xFFFFFFFF;
 
 // What a pass's join starts from: the two listings, the number of its
@@ -267,7 +275,21 @@ struct Join {
 
 // The join needs 31 bits for a line of the second listing.
 bool Joinable(const RecordedListing& second) {
-  return second.lines <= std::int64_t{kSide};
+  return second.lines <= std::int64_t{kMostLines};
+}
+
+// Calls use(sequence) for every sequence of which a line of the second
+// listing with this key is a candidate, in ascending order: every sequence
+// for the key that every sequence must see, else those whose blocks have it.
+template <class Keys, class Use>
+void ForEachSequenceOf(const Join& join, const Keys& keys, std::uint32_t key, Use&& use) {
+  if (key == join.everywhereKey) {
+    for (std::uint32_t sequence = 0; sequence < join.sequences; ++sequence) {
+      use(sequence);
+    }
+  } else {
+    keys.ForEachSequence(key, use);
+  }
 }
 
 // Both ways of holding the candidates stream them alike: Next(sequence,
@@ -323,13 +345,8 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
     if (count > bounds.pairs) {
       return;
     }
-    if (record.Key() == join.everywhereKey) {
-      for (std::uint32_t sequence = 0; sequence < join.sequences; ++sequence) {
-        place(line, sequence);
-      }
-    } else {
-      keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) { place(line, sequence); });
-    }
+    ForEachSequenceOf(join, keys, record.Key(),
+                      [&](std::uint32_t sequence) { place(line, sequence); });
   });
   if (count > bounds.pairs) {
     return std::nullopt;
@@ -337,85 +354,92 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
   return InMemory(std::move(bySequence));
 }
 
-// The candidates in their sort outside memory, pairs of sequence and line
-// in ascending order, found when made: the keys of both listings joined by
-// sorting them together (a key's sequences before its lines), then for every
-// line of the second listing one pair for each distinct sequence whose block
-// has its key, sorted in turn. Each sort's numbers are written once, in its
-// runs, and read once, as the runs are merged.
+// The candidates outside memory, pairs of sequence and line in ascending
+// order, found when made. The keys of both listings are joined by
+// partitions of their hashes, each small enough for a table in memory: the
+// keys of the first listing's blocks, then the lines of the second listing,
+// each paired with every sequence whose block has its key; the pairs are
+// then sorted. Every number is written once and read once.
 class OnDisk {
  public:
-  explicit OnDisk(const Join& join) : pairs_(kCandidateFile, loc::kFindCandidates) {
-    NumberSort entries(kJoinRunsFile, loc::kFindCandidates);
-    AddEntries(join, entries);
-    entries.Merge(loc::kFindCandidates);
-    PairSequencesWithLines(entries);
-    entries.Close();
-    pairs_.Merge(loc::kReadCandidates);
-  }
+  explicit OnDisk(const Join& join);
 
   std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
-    while (!pairs_.AtEnd() && pairs_.Peek() >> 32 < sequence) {
-      pairs_.Pop();
+    NumberSort& pairs = *pairs_;
+    while (!pairs.AtEnd() && pairs.Peek() >> 32 < sequence) {
+      pairs.Pop();
     }
-    if (pairs_.AtEnd() || pairs_.Peek() >> 32 != sequence ||
-        static_cast<std::int64_t>(pairs_.Peek() & kLow) >= below) {
+    if (pairs.AtEnd() || pairs.Peek() >> 32 != sequence ||
+        static_cast<std::int64_t>(pairs.Peek() & kLow) >= below) {
       return std::nullopt;
     }
-    const auto line = static_cast<std::int64_t>(pairs_.Peek() & kLow);
-    pairs_.Pop();
+    const auto line = static_cast<std::int64_t>(pairs.Peek() & kLow);
+    pairs.Pop();
     return line;
   }
-  void Done() { pairs_.Close(); }
-
+  void Done() { pairs_->Close(); }
 
  private:
+  // Keys of the first listing a partition holds, about.
+  static constexpr std::uint64_t kPartitionKeys = std::uint64_t{16} * 1024;
+
   static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
     return std::uint64_t{key} << 32 | value;
   }
-  static void AddEntries(const Join& join, NumberSort& entries);
-  void PairSequencesWithLines(NumberSort& joined);
+  static int PartitionBits(const Join& join);
+  void PairPartition(const Join& join, NumberPartitions& firstKeys, NumberPartitions& secondKeys,
+                     std::size_t partition);
 
-  NumberSort pairs_;
+  // Made once the keys are partitioned, so that the two do not hold their
+  // buffers at once.
+  std::optional<NumberSort> pairs_;
 };
 
-void OnDisk::AddEntries(const Join& join, NumberSort& entries) {
+OnDisk::OnDisk(const Join& join) {
+  const int bits = PartitionBits(join);
+  NumberPartitions firstKeys(kJoinFile, bits, loc::kFindCandidates);
   std::uint64_t index = 0;
   ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
-    entries.Add(Entry(record.Key(), index++ / kBlock));
+    firstKeys.Add(Entry(record.Key(), index++ / kBlock));
   });
-  if (join.everywhereKey) {  // lines that every sequence must see
-    for (std::uint64_t sequence = 0; sequence < join.sequences; ++sequence) {
-      entries.Add(Entry(*join.everywhereKey, sequence));
-    }
-  }
+  firstKeys.Finish();
+  NumberPartitions secondKeys(kJoinRunsFile, bits, loc::kFindCandidates);
   ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
-    entries.Add(Entry(record.Key(), kSide | static_cast<std::uint64_t>(line)));
+    secondKeys.Add(Entry(record.Key(), static_cast<std::uint64_t>(line)));
   });
+  secondKeys.Finish();
+  pairs_.emplace(kCandidateFile, loc::kFindCandidates);
+  for (std::size_t partition = 0; partition < firstKeys.Partitions(); ++partition) {
+    PairPartition(join, firstKeys, secondKeys, partition);
+  }
+  firstKeys.Close();
+  secondKeys.Close();
+  pairs_->Merge(loc::kReadCandidates);
 }
 
-// For every line of the second listing, one pair for each distinct sequence
-// whose block has its key.
-void OnDisk::PairSequencesWithLines(NumberSort& joined) {
-  std::uint64_t key = 0;
-  std::vector<std::uint64_t> sequences;  // those of the key being joined, at most one per block
-  for (; !joined.AtEnd(); joined.Pop()) {
-    const std::uint64_t entry = joined.Peek();
-    if (entry >> 32 != key) {
-      key = entry >> 32;
-      sequences.clear();
-    }
-    const std::uint64_t value = entry & kLow;
-    if ((value & kSide) == 0) {
-      if (sequences.empty() || sequences.back() != value) {
-        sequences.push_back(value);
-      }
-      continue;
-    }
-    for (const std::uint64_t sequence : sequences) {
-      pairs_.Add(sequence << 32 | (value & ~kSide));
-    }
+// Partitions enough that each holds about kPartitionKeys keys of the first
+// listing or fewer; at least two.
+int OnDisk::PartitionBits(const Join& join) {
+  int bits = 1;
+  while ((static_cast<std::uint64_t>(join.first.unmatched) >> bits) > kPartitionKeys) {
+    ++bits;
   }
+  return bits;
+}
+
+// The first listing's keys of one partition in a table, in the order of
+// their sequences, then every line of the second listing in it paired.
+void OnDisk::PairPartition(const Join& join, NumberPartitions& firstKeys,
+                           NumberPartitions& secondKeys, std::size_t partition) {
+  KeySequencesOf<std::uint32_t> keys(static_cast<std::size_t>(firstKeys.CountOf(partition)));
+  firstKeys.ForEachIn(partition, [&keys](std::uint64_t entry) {
+    keys.Add(static_cast<std::uint32_t>(entry >> 32), entry & kLow);
+  });
+  secondKeys.ForEachIn(partition, [&](std::uint64_t entry) {
+    const std::uint64_t line = entry & kLow;
+    ForEachSequenceOf(join, keys, static_cast<std::uint32_t>(entry >> 32),
+                      [&](std::uint32_t sequence) { pairs_->Add(Entry(sequence, line)); });
+  });
 }
 
 }  // namespace candidates

@@ -9,11 +9,15 @@ namespace rosta::compare {
 namespace {
 
 constexpr std::size_t kNumberBytes = sizeof(std::uint64_t);
-// What one run holds, and what the buffers of a merge hold together.
-constexpr std::size_t kRunNumbers = std::size_t{16} * 1024;
+// What the buffers of a merge hold together.
 constexpr std::size_t kMergeNumbers = std::size_t{8} * 1024;
 constexpr std::size_t kLeastBuffer = 64;
 constexpr std::size_t kWriteNumbers = std::size_t{4} * 1024;
+constexpr std::size_t kReadNumbers = std::size_t{4} * 1024;
+// The block of a file of numbers: its writer gathers them already, so a
+// small one costs a few more writes and saves memory while a join runs
+// beside the comparison's other buffers.
+constexpr std::size_t kFileBlockBytes = std::size_t{64} * 1024;
 
 constexpr int kDigitBits = 8;
 constexpr std::size_t kDigitValues = std::size_t{1} << kDigitBits;
@@ -65,7 +69,8 @@ void SortRun(std::vector<std::uint64_t>& numbers, std::vector<std::uint64_t>& sc
 }  // namespace
 
 NumberWriter::NumberWriter(const std::string& name, FailureLocation openLocation)
-    : file_(name, platform::WriteMode::CreateNew, openLocation, platform::Links::Refused),
+    : file_(name, platform::WriteMode::CreateNew, openLocation, platform::Links::Refused,
+            kFileBlockBytes),
       location_(openLocation) {
   buffered_.reserve(kWriteNumbers);
 }
@@ -168,6 +173,83 @@ void NumberSort::Merge(FailureLocation readLocation) {
 void NumberSort::Close() {
   merged_->Close(location_);
   platform::DeleteFile(runsName_, location_);
+}
+
+NumberPartitions::NumberPartitions(const std::string& name, int partitionBits,
+                                   FailureLocation location)
+    : name_(name),
+      location_(location),
+      shift_(64 - partitionBits),
+      partitions_(std::size_t{1} << partitionBits),
+      writer_(std::make_unique<NumberWriter>(name, location)) {
+  numbers_.reserve(kRunNumbers);
+  scratch_.reserve(kRunNumbers);
+}
+
+NumberPartitions::~NumberPartitions() = default;
+
+void NumberPartitions::WriteRun() {
+  const std::size_t first = starts_.size();
+  starts_.resize(first + partitions_ + 1, 0);
+  std::uint32_t* starts = &starts_[first];
+  for (const std::uint64_t number : numbers_) {
+    ++starts[(number >> shift_) + 1];
+  }
+  for (std::size_t partition = 1; partition <= partitions_; ++partition) {
+    starts[partition] += starts[partition - 1];
+  }
+  // Each number to the place of its partition, which then moves on by one;
+  // the places end where the partitions begin, one partition further.
+  scratch_.resize(numbers_.size());
+  for (const std::uint64_t number : numbers_) {
+    scratch_[starts[number >> shift_]++] = number;
+  }
+  for (std::size_t partition = partitions_; partition > 0; --partition) {
+    starts[partition] = starts[partition - 1];
+  }
+  starts[0] = 0;
+  for (const std::uint64_t number : scratch_) {
+    writer_->Add(number);
+  }
+  numbers_.clear();
+  ++runs_;
+}
+
+void NumberPartitions::Finish() {
+  if (!numbers_.empty() || runs_ == 0) {
+    WriteRun();
+  }
+  writer_->Close();
+  writer_.reset();
+  std::vector<std::uint64_t>().swap(scratch_);
+  numbers_.resize(kReadNumbers);
+  numbers_.shrink_to_fit();
+  reader_ = std::make_unique<platform::ByteReader>(name_, location_, platform::Links::Refused);
+}
+
+std::uint64_t NumberPartitions::CountOf(std::size_t partition) const {
+  std::uint64_t count = 0;
+  for (std::size_t run = 0; run < runs_; ++run) {
+    const std::uint32_t* starts = &starts_[run * (partitions_ + 1)];
+    count += starts[partition + 1] - starts[partition];
+  }
+  return count;
+}
+
+std::span<const std::uint64_t> NumberPartitions::ReadAt(std::size_t run, std::uint64_t at,
+                                                        std::uint64_t most) {
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(most, numbers_.size()));
+  const std::uint64_t offset = (run * kRunNumbers + at) * kNumberBytes;
+  if (reader_->ReadAt(offset, reinterpret_cast<char*>(numbers_.data()), wanted * kNumberBytes,
+                      location_) < wanted * kNumberBytes) {
+    Raise(failure_type::kReadPastEnd, location_);
+  }
+  return {numbers_.data(), wanted};
+}
+
+void NumberPartitions::Close() {
+  reader_->Close(location_);
+  platform::DeleteFile(name_, location_);
 }
 
 }  // namespace rosta::compare

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 
 namespace rosta::compare {
+
+// The numbers of one run of a sort or a partitioning outside memory.
+inline constexpr std::size_t kRunNumbers = std::size_t{16} * 1024;
 
 class NumberWriter {
  public:
@@ -108,7 +112,7 @@ class NumberSort {
 
   void Add(std::uint64_t number) {
     numbers_.push_back(number);
-    if (numbers_.size() == numbers_.capacity()) {
+    if (numbers_.size() == kRunNumbers) {
       WriteRun();
     }
   }
@@ -143,6 +147,66 @@ class NumberSort {
   std::unique_ptr<platform::ByteReader> merged_;
   std::vector<NumberStream> streams_;
   RunHeads heads_;
+};
+
+// Numbers taken in any order and given back grouped by their top bits
+// (`partitionBits` of them: a partition), each partition in the order its
+// numbers came. Runs of a fixed size are ordered by partition as they fill
+// (one stable counting pass) and written to a work file, with where each
+// partition begins in each run; a partition is read from every run in turn.
+// A join by partitions needs no order within them, and so no sort.
+class NumberPartitions {
+ public:
+  NumberPartitions(const std::string& name, int partitionBits, FailureLocation location);
+  NumberPartitions(const NumberPartitions&) = delete;
+  NumberPartitions& operator=(const NumberPartitions&) = delete;
+  ~NumberPartitions();
+
+  void Add(std::uint64_t number) {
+    numbers_.push_back(number);
+    if (numbers_.size() == kRunNumbers) {
+      WriteRun();
+    }
+  }
+  // Ends the adding; from then on the partitions are read.
+  void Finish();
+
+  std::size_t Partitions() const { return partitions_; }
+  // How many numbers a partition holds.
+  std::uint64_t CountOf(std::size_t partition) const;
+  // Calls use(number) for every number of a partition, in the order added.
+  template <class Use>
+  void ForEachIn(std::size_t partition, Use&& use) {
+    for (std::size_t run = 0; run < runs_; ++run) {
+      const std::uint32_t* starts = &starts_[run * (partitions_ + 1)];
+      for (std::uint64_t at = starts[partition]; at < starts[partition + 1];) {
+        const std::span<const std::uint64_t> read = ReadAt(run, at, starts[partition + 1] - at);
+        for (const std::uint64_t number : read) {
+          use(number);
+        }
+        at += read.size();
+      }
+    }
+  }
+  // Closes and deletes the work file.
+  void Close();
+
+ private:
+  void WriteRun();
+  // Up to `most` numbers of a run from its `at`-th on, as many as the buffer holds.
+  std::span<const std::uint64_t> ReadAt(std::size_t run, std::uint64_t at, std::uint64_t most);
+
+  std::string name_;
+  FailureLocation location_;
+  int shift_;  // a number's partition is the number shifted right by this
+  std::size_t partitions_;
+  std::vector<std::uint64_t> numbers_;  // the run being filled, then what is read
+  std::vector<std::uint64_t> scratch_;  // the run ordered by partition
+  std::unique_ptr<NumberWriter> writer_;
+  std::unique_ptr<platform::ByteReader> reader_;
+  std::size_t runs_ = 0;
+  // For every run, where each partition begins in it, and its end.
+  std::vector<std::uint32_t> starts_;
 };
 
 }  // namespace rosta::compare

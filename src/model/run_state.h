@@ -38,8 +38,10 @@ inline const std::array<std::string, 2> kMadeListFiles = {"TEMP07.WRK", "TEMP08.
 inline const std::string kHeldMadeListFile = "TEMP15.WRK";
 // The changed systems, paired after the comparison and the sort.
 inline const std::string kChangedWorkFile = "TEMP09.WRK";
-// The sorted runs of the keys of both listings joined, and those of the
-// lines of the second listing each sequence of a comparison pass may match.
+// The keys of the first listing and of the second, by partitions of their
+// hashes, and the lines of the second listing each sequence of a comparison
+// pass may match, in the sorted runs of their pairs.
+inline const std::string kJoinFile = "TEMP10.WRK";
 inline const std::string kJoinRunsFile = "TEMP11.WRK";
 inline const std::string kCandidateFile = "TEMP12.WRK";
 // The details of TEMP01.WRK's and of TEMP02.WRK's lines, line for line, while
@@ -47,10 +49,10 @@ inline const std::string kCandidateFile = "TEMP12.WRK";
 inline const std::string kFirstDetailsFile = "TEMP13.WRK";
 inline const std::string kSecondDetailsFile = "TEMP14.WRK";
 // Every work file a run makes.
-inline const std::array<std::string, 14> kEveryWorkFile = {
+inline const std::array<std::string, 15> kEveryWorkFile = {
     kFirstWorkFile,   kSecondWorkFile,   kSecondRecordFile, kFirstScratchFile,  kSecondScratchFile,
-    kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1], kChangedWorkFile,   kJoinRunsFile,
-    kCandidateFile,   kFirstDetailsFile, kSecondDetailsFile, kHeldMadeListFile};
+    kFirstRecordFile, kMadeListFiles[0], kMadeListFiles[1], kChangedWorkFile,   kJoinFile,
+    kJoinRunsFile,    kCandidateFile,    kFirstDetailsFile, kSecondDetailsFile, kHeldMadeListFile};
 
 inline BlockTable MakeBlockTable() {
   return BlockTable(BlockCapacity + 1);
