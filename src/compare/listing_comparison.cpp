@@ -362,7 +362,7 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
 // then sorted. Every number is written once and read once.
 class OnDisk {
  public:
-  explicit OnDisk(const Join& join);
+  OnDisk(const Join& join, std::uint64_t partitionKeys);
 
   std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
     NumberSort& pairs = *pairs_;
@@ -380,13 +380,10 @@ class OnDisk {
   void Done() { pairs_->Close(); }
 
  private:
-  // Keys of the first listing a partition holds, about.
-  static constexpr std::uint64_t kPartitionKeys = std::uint64_t{16} * 1024;
-
   static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
     return std::uint64_t{key} << 32 | value;
   }
-  static int PartitionBits(const Join& join);
+  static int PartitionBits(const Join& join, std::uint64_t partitionKeys);
   void PairPartition(const Join& join, NumberPartitions& firstKeys, NumberPartitions& secondKeys,
                      std::size_t partition);
 
@@ -395,8 +392,8 @@ class OnDisk {
   std::optional<NumberSort> pairs_;
 };
 
-OnDisk::OnDisk(const Join& join) {
-  const int bits = PartitionBits(join);
+OnDisk::OnDisk(const Join& join, std::uint64_t partitionKeys) {
+  const int bits = PartitionBits(join, partitionKeys);
   NumberPartitions firstKeys(kJoinFile, bits, loc::kFindCandidates);
   std::uint64_t index = 0;
   ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
@@ -417,11 +414,14 @@ OnDisk::OnDisk(const Join& join) {
   pairs_->Merge(loc::kReadCandidates);
 }
 
-// Partitions enough that each holds about kPartitionKeys keys of the first
-// listing or fewer; at least two.
-int OnDisk::PartitionBits(const Join& join) {
+// Partitions enough that each holds about `partitionKeys` keys of the first
+// listing or fewer; at least two, and at most 1 024, where each begins being
+// kept for every run.
+int OnDisk::PartitionBits(const Join& join, std::uint64_t partitionKeys) {
+  constexpr int kMostBits = 10;
   int bits = 1;
-  while ((static_cast<std::uint64_t>(join.first.unmatched) >> bits) > kPartitionKeys) {
+  while (bits < kMostBits &&
+         (static_cast<std::uint64_t>(join.first.unmatched) >> bits) > partitionKeys) {
     ++bits;
   }
   return bits;
@@ -820,7 +820,7 @@ bool RunPass(Comparison& c, int number) {
   if (inMemory) {
     RunSequences(c, pass, *inMemory);
   } else {
-    RunSequences(c, pass, candidates::OnDisk(join));
+    RunSequences(c, pass, candidates::OnDisk(join, c.bounds.partitionKeys));
   }
   return pass.matched;
 }

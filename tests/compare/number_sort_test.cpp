@@ -78,5 +78,45 @@ TEST(NumberSort, SortsNumbersThatShareSomeOfTheirBytes) {
   }
 }
 
+// Every partition holds the numbers whose top bits name it, in the order
+// they came, over one run, a run's edge and many runs, with few partitions
+// and many, and with numbers that all fall in one.
+TEST(NumberPartitions, GiveEachPartitionItsNumbersInTheirOrder) {
+  std::mt19937_64 random(13);
+  for (const int bits : {1, 4, 10}) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{700}, kRunNumbers,
+                                    kRunNumbers + 1, std::size_t{100000}}) {
+      for (const bool oneTopValue : {false, true}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(count) + " numbers" +
+                     (oneTopValue ? ", all in one partition" : ""));
+        const testing::TempDir directory;
+        std::vector<std::uint64_t> numbers(count);
+        for (std::uint64_t& number : numbers) {
+          number = oneTopValue ? (random() >> bits) | (std::uint64_t{1} << 63) : random();
+        }
+        NumberPartitions partitions("PARTS.WRK", bits, 1);
+        for (const std::uint64_t number : numbers) {
+          partitions.Add(number);
+        }
+        partitions.Finish();
+        ASSERT_EQ(partitions.Partitions(), std::size_t{1} << bits);
+        std::vector<std::vector<std::uint64_t>> byPartition(partitions.Partitions());
+        for (const std::uint64_t number : numbers) {
+          byPartition[number >> (64 - bits)].push_back(number);
+        }
+        for (std::size_t partition = 0; partition < partitions.Partitions(); ++partition) {
+          const std::vector<std::uint64_t>& expected = byPartition[partition];
+          std::vector<std::uint64_t> given;
+          partitions.ForEachIn(partition, [&given](std::uint64_t number) { given.push_back(number); });
+          EXPECT_EQ(given, expected) << "partition " << partition;
+          EXPECT_EQ(partitions.CountOf(partition), expected.size());
+        }
+        partitions.Close();
+        EXPECT_FALSE(testing::FileExists("PARTS.WRK"));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rosta::compare
