@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -612,11 +613,12 @@ void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord
   }
 }
 
-// Of the lines gathered from a second block, those whose key a line of the
-// first block has, or that may be the marker, are read.
-void ReadBlockCandidates(Comparison& c) {
+// Of the lines gathered from a second block, those that may match (with
+// `byKeys`, those whose key a line of the first block still unmatched has),
+// or that may be the marker, are read.
+void ReadBlockCandidates(Comparison& c, bool byKeys) {
   for (const Comparison::BlockLine& taken : c.blockLines) {
-    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
+    const bool mayMatch = !byKeys || c.lookedFor.Holds(taken.record.Key());
     if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
       ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
     }
@@ -665,9 +667,15 @@ void GatherBlockLines(Comparison& c, const Sequence& s, std::int64_t end, Found&
 // Takes the next block of what is left of the second listing and reads the
 // texts of those lines a line of the first block may match. Once no line of
 // the first block is left to look for, only the block's size matters, and
-// the lines that are the marker.
+// the lines that are the marker. The lines a pass found for the sequence
+// have a key of its block already: told again by the keys of the lines
+// still unmatched, few would be left out (those whose partner was taken by
+// a line of the same text), too few to pay for learning those keys after
+// every match. A line whose key no unmatched line has cannot be the text of
+// one, and so is never taken.
 template <class Lines>
 void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
+  constexpr bool kByKeys = std::is_same_v<Lines, EveryLine>;
   Sequence& s = series.sequence;
   series.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, s.secondLeft));
   s.secondLeft -= series.secondCount;
@@ -675,13 +683,13 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
   if (c.firstUnmatched.empty() && c.secondMarkers == 0) {
     return;
   }
-  if (!s.lookedForKnown) {
+  if (kByKeys && !s.lookedForKnown) {
     LearnLookedFor(c, s);
   }
   const std::int64_t end = c.second.matched.AfterUnmatched(s.secondNext, series.secondCount);
   c.blockLines.clear();
   GatherBlockLines(c, s, end, lines);
-  ReadBlockCandidates(c);
+  ReadBlockCandidates(c, kByKeys);
   s.secondNext = end;
 }
 
