@@ -98,6 +98,14 @@ int BlockIndex::GroupOf(std::string_view text, std::uint64_t hash) const {
 
 int BlockIndex::TakeFirstFrom(int group, int from) {
   const Group& taken = groups_[group];
+  if (taken.end - taken.begin == 1) {  // most texts: one entry, unmatched while it names itself
+    const int slot = taken.begin;
+    if (order_[slot] < from || nextUnmatched_[slot] != slot) {
+      return 0;
+    }
+    nextUnmatched_[slot] = slot + 1;
+    return order_[slot];
+  }
   const auto groupBegin = order_.begin() + taken.begin;
   const auto groupEnd = order_.begin() + taken.end;
   const auto start = std::lower_bound(groupBegin, groupEnd, from);
