@@ -26,33 +26,26 @@ BlockIndex::BlockIndex() : hashTable_(kTableSize, kNoGroup) {
 }
 
 void BlockIndex::Build(const model::BlockTable& table, std::span<const int> entries) {
-  BuildWith(table, entries, [&table](int entry) { return HashLine(table[entry]); });
-}
-
-void BlockIndex::Build(const model::BlockTable& table, std::span<const int> entries,
-                       std::span<const std::uint64_t> hashes) {
-  BuildWith(table, entries, [hashes](int entry) { return hashes[entry]; });
-}
-
-template <class HashOf>
-void BlockIndex::BuildWith(const model::BlockTable& table, std::span<const int> entries,
-                           HashOf&& hashOf) {
-  ClearTable();
-  table_ = &table;
-  entryGroup_.resize(table.size());
+  Begin(entries);
   for (const int entry : entries) {
-    const std::string_view text = table[entry];
-    const std::uint64_t hash = hashOf(entry);
-    const int slot = FindSlot(text, hash);
-    if (hashTable_[slot] == kNoGroup) {
-      hashTable_[slot] = static_cast<int>(groups_.size());
-      groups_.push_back(
-          {.hash = hash, .firstEntry = entry, .begin = 0, .end = 0, .tableSlot = slot});
-    }
-    ++groups_[hashTable_[slot]].end;  // counts the group's entries until LayOutGroups
-    entryGroup_[entry] = hashTable_[slot];
+    Add(entry, table[entry], HashLine(table[entry]));
   }
   LayOutGroups(entries);
+}
+
+void BlockIndex::Begin(std::span<const int> entries) {
+  ClearTable();
+  entryGroup_.resize(entries.empty() ? 0 : static_cast<std::size_t>(entries.back()) + 1);
+}
+
+void BlockIndex::Add(int entry, std::string_view text, std::uint64_t hash) {
+  const int slot = FindSlot(text, hash);
+  if (hashTable_[slot] == kNoGroup) {
+    hashTable_[slot] = static_cast<int>(groups_.size());
+    groups_.push_back({.hash = hash, .text = text, .begin = 0, .end = 0, .tableSlot = slot});
+  }
+  ++groups_[hashTable_[slot]].end;  // counts the group's entries until LayOutGroups
+  entryGroup_[entry] = hashTable_[slot];
 }
 
 void BlockIndex::ClearTable() {
@@ -67,8 +60,7 @@ void BlockIndex::ClearTable() {
 int BlockIndex::FindSlot(std::string_view text, std::uint64_t hash) const {
   for (std::size_t slot = FirstProbe(hash);; slot = (slot + 1) & (kTableSize - 1)) {
     const int group = hashTable_[slot];
-    if (group == kNoGroup ||
-        (groups_[group].hash == hash && (*table_)[groups_[group].firstEntry] == text)) {
+    if (group == kNoGroup || (groups_[group].hash == hash && groups_[group].text == text)) {
       return static_cast<int>(slot);
     }
   }

@@ -35,9 +35,16 @@ class BlockIndex {
   // matched; only texts they hold can then be found. The table's texts must
   // stay as they are until every GroupOf of the series is asked.
   void Build(const model::BlockTable& table, std::span<const int> entries);
-  // The same for entries whose HashLine is known: hashes[entry] for each.
-  void Build(const model::BlockTable& table, std::span<const int> entries,
-             std::span<const std::uint64_t> hashes);
+  // The same for entries whose texts textOf(entry) gives, and whose HashLine
+  // is known: hashes[entry] for each.
+  template <class TextOf>
+  void Build(std::span<const int> entries, TextOf&& textOf, std::span<const std::uint64_t> hashes) {
+    Begin(entries);
+    for (const int entry : entries) {
+      Add(entry, textOf(entry), hashes[entry]);
+    }
+    LayOutGroups(entries);
+  }
 
   // The group of the entries holding a text, or kNoGroup when none does.
   int GroupOf(std::string_view text) const { return GroupOf(text, HashLine(text)); }
@@ -49,23 +56,21 @@ class BlockIndex {
   int TakeFirstFrom(int group, int from);
 
  private:
-  template <class HashOf>
-  void BuildWith(const model::BlockTable& table, std::span<const int> entries, HashOf&& hashOf);
-
   struct Group {
     std::uint64_t hash = 0;
-    int firstEntry = 0;  // the entry whose text stands for the group
-    int begin = 0;       // its run of slots in order_
+    std::string_view text;  // that of the entry that stands for the group
+    int begin = 0;          // its run of slots in order_
     int end = 0;
     int tableSlot = 0;  // where the hash table points at it
   };
 
+  void Begin(std::span<const int> entries);
+  void Add(int entry, std::string_view text, std::uint64_t hash);
   int FindSlot(std::string_view text, std::uint64_t hash) const;
   void ClearTable();
   void LayOutGroups(std::span<const int> entries);
   int FirstUnmatchedSlot(int slot);
 
-  const model::BlockTable* table_ = nullptr;
   // Open addressing, linear probing; a group number per slot, or kNoGroup.
   // Twice as many slots as a block has lines keeps the probes short.
   std::vector<int> hashTable_;

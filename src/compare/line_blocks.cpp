@@ -1,6 +1,23 @@
 #include "compare/line_blocks.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace rosta::compare {
+
+// Twice the room at least, so that a block's texts are copied few times
+// when the buffer grows: the buffer soon holds the largest block's.
+void BlockTexts::Grow(std::size_t needed) {
+  constexpr std::size_t kLeastBytes = std::size_t{16} * 1024;
+  const std::size_t capacity = std::max({needed, 2 * capacity_, kLeastBytes});
+  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(capacity);
+  if (used_ > 0) {
+    std::memcpy(bytes.get(), bytes_.get(), used_);
+  }
+  bytes_ = std::move(bytes);
+  capacity_ = capacity;
+}
 
 int FillBlock(platform::TextReader& input, model::BlockTable& table, int capacity,
               FailureLocation location) {

@@ -150,6 +150,9 @@ struct RecordedListing {
   void ReadText(const LineRecord& record, std::string& text) {
     texts.Read(record, text, files.readText);
   }
+  void ReadText(const LineRecord& record, char* into) {
+    texts.ReadInto(record, into, files.readText);
+  }
   void Mark(std::int64_t line) {
     matched.Mark(line);
     --unmatched;
@@ -453,8 +456,10 @@ struct Comparison {
         bounds(candidateBounds),
         first(kFirstListing, context.state.recorded[0]),
         second(kSecondListing, context.state.recorded[1]),
+        firstPlaces(BlockEntries(first)),
         firstLineOf(BlockEntries(first)),
         firstHashes(BlockEntries(first)),
+        secondPlaces(BlockEntries(second)),
         secondLineOf(BlockEntries(second)),
         secondHashes(BlockEntries(second)) {
     candidates.reserve(model::BlockCapacity);
@@ -478,6 +483,10 @@ struct Comparison {
   std::int64_t secondMarkers = second.counts.markerLines;
   const std::uint32_t markerKey = RecordKey(HashLine(kMatchedMarker));
 
+  // The texts of the first block, and by entry where each lies among them.
+  BlockTexts firstTexts;
+  std::vector<BlockTexts::Place> firstPlaces;
+  std::string_view FirstText(int entry) const { return firstTexts.Text(firstPlaces[entry]); }
   // The lines of the first block: where each lies in the first listing, and
   // its hash.
   std::vector<std::int64_t> firstLineOf;
@@ -489,8 +498,12 @@ struct Comparison {
   KeySet lookedFor;  // the keys of those still unmatched
 
   // Of the second block, the entries whose texts were read (those that may
-  // match), and where each entry lies in the second listing, and its hash.
+  // match), their texts, and where each entry lies in the second listing, and
+  // its hash.
   std::vector<int> candidates;
+  BlockTexts secondTexts;
+  std::vector<BlockTexts::Place> secondPlaces;
+  std::string_view SecondText(int entry) const { return secondTexts.Text(secondPlaces[entry]); }
   std::vector<std::int64_t> secondLineOf;
   std::vector<std::uint64_t> secondHashes;
   // The lines of a second block that may match, with their entries.
@@ -509,7 +522,7 @@ struct Pass {
   std::int64_t firstNext = 0;  // the line of the first listing it goes on from
 };
 
-// One block of the first listing, in BlockA, against every block of what is
+// One block of the first listing (the first block) against every block of what is
 // left of the second listing.
 struct Sequence {
   Sequence(Pass& itsPass, int sequenceNumber, std::int64_t secondUnmatched)
@@ -517,7 +530,7 @@ struct Sequence {
 
   Pass& pass;
   const int number;
-  int firstCount = 0;           // lines in BlockA
+  int firstCount = 0;           // lines in the first block
   bool lookedForKnown = false;  // whether the comparison's lookedFor holds their keys
   // What the sequence has not yet taken of the second listing: how many
   // lines, and the line it goes on from.
@@ -527,7 +540,7 @@ struct Sequence {
   int matchCount = 0;  // lines matched
 };
 
-// One block of what is left of the second listing, in BlockB, against the
+// One block of what is left of the second listing (the second block) against the
 // sequence's block.
 struct Series {
   explicit Series(Sequence& itsSequence) : sequence(itsSequence), number(++itsSequence.series) {}
@@ -549,15 +562,16 @@ void ShowSeriesRow(Comparison& c, const Series& series) {
   c.run.console.EndRow();
 }
 
-// A line of the first listing into the next entry of BlockA; the marker is
-// dropped as it is read.
+// A line of the first listing into the next entry of the first block; the
+// marker is dropped as it is read.
 void TakeIntoFirstBlock(Comparison& c, Sequence& s, std::int64_t line, const LineRecord& record) {
   const int entry = ++s.firstCount;
-  std::string& text = c.run.blockA[entry];
-  c.first.ReadText(record, text);
+  const BlockTexts::Place place = c.firstTexts.Add(record.Length());
+  c.first.ReadText(record, c.firstTexts.Bytes(place));
+  c.firstPlaces[entry] = place;
   c.firstLineOf[entry] = line;
   c.firstHashes[entry] = record.hash;
-  if (text == kMatchedMarker) {
+  if (c.FirstText(entry) == kMatchedMarker) {
     c.first.Mark(line);
   } else {
     c.firstUnmatched.push_back(entry);
@@ -570,6 +584,7 @@ void FillFirstBlock(Comparison& c, Sequence& s) {
   const MatchBits& matched = c.first.matched;
   std::int64_t& next = s.pass.firstNext;
   c.firstUnmatched.clear();
+  c.firstTexts.Clear();
   while (s.firstCount < model::BlockCapacity &&
          (next = matched.NextUnmatched(next)) < c.first.lines) {
     const std::int64_t end = std::min(
@@ -595,22 +610,25 @@ bool MayBeMarker(const Comparison& c, const LineRecord& record) {
 }
 
 // A line of the second block whose key a line of the first block has, or
-// that may be the marker: its text is read into its entry of BlockB.
+// that may be the marker: its text is read, and kept for its entry when it
+// may match.
 void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord& record,
                    bool mayMatch) {
-  std::string& text = c.run.blockB[entry];
-  c.second.ReadText(record, text);
-  if (text == kMatchedMarker) {
+  const BlockTexts::Place place = c.secondTexts.Add(record.Length());
+  c.second.ReadText(record, c.secondTexts.Bytes(place));
+  const bool marker = c.secondTexts.Text(place) == kMatchedMarker;
+  if (marker) {
     c.second.Mark(line);
     --c.secondMarkers;
-    text.clear();
-  } else if (mayMatch) {
-    c.secondLineOf[entry] = line;
-    c.secondHashes[entry] = record.hash;
-    c.candidates.push_back(entry);
-  } else {
-    text.clear();
   }
+  if (marker || !mayMatch) {
+    c.secondTexts.DropLast(place);
+    return;
+  }
+  c.secondPlaces[entry] = place;
+  c.secondLineOf[entry] = line;
+  c.secondHashes[entry] = record.hash;
+  c.candidates.push_back(entry);
 }
 
 // Of the lines gathered from a second block, those that may match (with
@@ -713,13 +731,13 @@ void SearchSeries(Comparison& c, Sequence& s) {
     util::AdvanceSpinner(c.run.console, c.run.spinner, std::int64_t{1} + s.firstCount);
     return;
   }
-  model::BlockTable& blockA = c.run.blockA;
-  c.index.Build(c.run.blockB, c.candidates, c.secondHashes);
+  c.index.Build(
+      c.candidates, [&c](int entry) { return c.SecondText(entry); }, c.secondHashes);
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
   c.firstGroups.clear();
   for (const int entry : c.firstUnmatched) {
-    c.firstGroups.push_back(c.index.GroupOf(blockA[entry], c.firstHashes[entry]));
+    c.firstGroups.push_back(c.index.GroupOf(c.FirstText(entry), c.firstHashes[entry]));
   }
   const int matchedBefore = s.matchCount;
   int from = 1;
@@ -768,9 +786,7 @@ bool RunSeries(Comparison& c, Sequence& s, Lines& lines) {
   ShowSeriesRow(c, series);
   c.run.console.Write(c.run.messages.Text(text::MsgComparing));
   SearchSeries(c, s);
-  for (const int entry : c.candidates) {
-    c.run.blockB[entry].clear();
-  }
+  c.secondTexts.Clear();
 
   c.run.console.EndRow();
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgOutputtingToTemporaryFile));
@@ -792,7 +808,6 @@ bool RunSequence(Comparison& c, Pass& pass, int number, Lines& lines) {
   while (RunSeries(c, s, lines)) {
   }
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile1));
-  ClearBlock(c.run.blockA, s.firstCount);
   return s.firstCount == model::BlockCapacity;
 }
 
