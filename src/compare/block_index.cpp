@@ -5,19 +5,6 @@
 
 namespace rosta::compare {
 
-namespace {
-
-// A power of two at least twice the lines of a block.
-constexpr int kTableBits = 13;
-constexpr std::size_t kTableSize = std::size_t{1} << kTableBits;
-static_assert(kTableSize >= std::size_t{2} * model::BlockCapacity);
-
-std::size_t FirstProbe(std::uint64_t hash) {
-  return static_cast<std::size_t>(hash >> (64 - kTableBits));
-}
-
-}  // namespace
-
 BlockIndex::BlockIndex() : hashTable_(kTableSize, kNoGroup) {
   groups_.reserve(model::BlockCapacity);
   entryGroup_.reserve(model::BlockCapacity + 1);
@@ -38,32 +25,11 @@ void BlockIndex::Begin(std::span<const int> entries) {
   entryGroup_.resize(entries.empty() ? 0 : static_cast<std::size_t>(entries.back()) + 1);
 }
 
-void BlockIndex::Add(int entry, std::string_view text, std::uint64_t hash) {
-  const int slot = FindSlot(text, hash);
-  if (hashTable_[slot] == kNoGroup) {
-    hashTable_[slot] = static_cast<int>(groups_.size());
-    groups_.push_back({.hash = hash, .text = text, .begin = 0, .end = 0, .tableSlot = slot});
-  }
-  ++groups_[hashTable_[slot]].end;  // counts the group's entries until LayOutGroups
-  entryGroup_[entry] = hashTable_[slot];
-}
-
 void BlockIndex::ClearTable() {
   for (const Group& group : groups_) {
     hashTable_[group.tableSlot] = kNoGroup;
   }
   groups_.clear();
-}
-
-// The slot that points at the group of a text, or the free slot where it
-// would go.
-int BlockIndex::FindSlot(std::string_view text, std::uint64_t hash) const {
-  for (std::size_t slot = FirstProbe(hash);; slot = (slot + 1) & (kTableSize - 1)) {
-    const int group = hashTable_[slot];
-    if (group == kNoGroup || (groups_[group].hash == hash && groups_[group].text == text)) {
-      return static_cast<int>(slot);
-    }
-  }
 }
 
 // Turns the counts of entries into runs of slots, then places every entry
@@ -82,10 +48,6 @@ void BlockIndex::LayOutGroups(std::span<const int> entries) {
   }
   nextUnmatched_.resize(entries.size() + 1);
   std::iota(nextUnmatched_.begin(), nextUnmatched_.end(), 0);
-}
-
-int BlockIndex::GroupOf(std::string_view text, std::uint64_t hash) const {
-  return hashTable_[FindSlot(text, hash)];
 }
 
 int BlockIndex::TakeFirstFrom(int group, int from) {
