@@ -1,22 +1,29 @@
 #include "compare/line_blocks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace rosta::compare {
 
-// Twice the room at least, so that a block's texts are copied few times
-// when the buffer grows: the buffer soon holds the largest block's.
-void BlockTexts::Grow(std::size_t needed) {
-  constexpr std::size_t kLeastBytes = std::size_t{16} * 1024;
-  const std::size_t capacity = std::max({needed, 2 * capacity_, kLeastBytes});
-  std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(capacity);
-  if (used_ > 0) {
-    std::memcpy(bytes.get(), bytes_.get(), used_);
+// The chunk after the one being filled, made (or made larger) when it
+// cannot hold the text; an empty chunk is passed over only when the text
+// does not fit it.
+void BlockTexts::NextChunk(std::size_t length) {
+  constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+  if (chunk_ < chunks_.size() && used_ > 0) {
+    ++chunk_;
   }
-  bytes_ = std::move(bytes);
-  capacity_ = capacity;
+  used_ = 0;
+  if (chunk_ < chunks_.size() && chunks_[chunk_].size >= length) {
+    return;
+  }
+  const std::size_t size = std::max(kChunkBytes, length);
+  Chunk made{.bytes = std::make_unique_for_overwrite<char[]>(size), .size = size};
+  if (chunk_ < chunks_.size()) {
+    chunks_[chunk_] = std::move(made);
+  } else {
+    chunks_.push_back(std::move(made));
+  }
 }
 
 int FillBlock(platform::TextReader& input, model::BlockTable& table, int capacity,

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/run_state.h"
 #include "platform/files.h"
@@ -24,38 +26,56 @@ using model::kSecondRecordFile;
 using model::kSecondScratchFile;
 using model::kSecondWorkFile;
 
-// The texts of a block's lines side by side in one buffer, kept from block
-// to block: a line taken costs a copy into it and no allocation of its own.
-// A text is found by its place and length, which stay while the buffer grows.
+// The texts of a block's lines side by side in chunks kept from block to
+// block: a line taken costs a copy into them and no allocation of its own.
+// A chunk is small enough to come from memory already in the heap, and a
+// text never crosses two; one longer than a chunk has a chunk of its own.
 class BlockTexts {
  public:
+  // Twelve bytes: a chunk and a line are far below 4 GiB.
   struct Place {
-    std::size_t begin = 0;
-    std::size_t length = 0;
+    std::uint32_t chunk = 0;
+    std::uint32_t begin = 0;
+    std::uint32_t length = 0;
   };
 
-  void Clear() { used_ = 0; }
+  void Clear() {
+    chunk_ = 0;
+    used_ = 0;
+  }
   // Room for the next text, of `length` bytes, where its bytes are to be put
   // (never null, even for an empty text).
   Place Add(std::size_t length) {
-    if (bytes_ == nullptr || length > capacity_ - used_) {
-      Grow(used_ + length);
+    if (chunk_ == chunks_.size() || length > chunks_[chunk_].size - used_) {
+      NextChunk(length);
     }
-    const Place place{.begin = used_, .length = length};
+    const Place place{.chunk = static_cast<std::uint32_t>(chunk_),
+                      .begin = static_cast<std::uint32_t>(used_),
+                      .length = static_cast<std::uint32_t>(length)};
     used_ += length;
     return place;
   }
   // Gives back the room of the text added last.
-  void DropLast(Place place) { used_ = place.begin; }
-  char* Bytes(Place place) { return bytes_.get() + place.begin; }
-  std::string_view Text(Place place) const { return {bytes_.get() + place.begin, place.length}; }
+  void DropLast(Place place) {
+    chunk_ = place.chunk;
+    used_ = place.begin;
+  }
+  char* Bytes(Place place) { return chunks_[place.chunk].bytes.get() + place.begin; }
+  std::string_view Text(Place place) const {
+    return {chunks_[place.chunk].bytes.get() + place.begin, place.length};
+  }
 
  private:
-  void Grow(std::size_t needed);
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size;
+  };
 
-  std::unique_ptr<char[]> bytes_;
-  std::size_t capacity_ = 0;
-  std::size_t used_ = 0;
+  void NextChunk(std::size_t length);
+
+  std::vector<Chunk> chunks_;
+  std::size_t chunk_ = 0;  // the chunk being filled
+  std::size_t used_ = 0;   // its bytes taken
 };
 
 // Reads up to `capacity` lines into entries 1 onwards of a table and returns
