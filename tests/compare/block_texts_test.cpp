@@ -8,9 +8,10 @@
 namespace rosta::compare {
 namespace {
 
-// Texts added past every growth of the buffer, empty ones among them, are
-// found by their places as they were put; the text added last can be given
-// back, and a cleared buffer is filled again from its start.
+// Texts over many chunks, empty ones and one longer than a chunk among
+// them, are found by their places as they were put; the text added last can
+// be given back, and cleared chunks are filled again, the long text falling
+// elsewhere the second time.
 TEST(BlockTexts, KeepEveryTextByItsPlaceWhileTheyGrow) {
   BlockTexts texts;
   for (int round = 0; round < 2; ++round) {
@@ -19,8 +20,8 @@ TEST(BlockTexts, KeepEveryTextByItsPlaceWhileTheyGrow) {
     std::vector<std::string> expected;
     std::vector<BlockTexts::Place> places;
     for (int n = 0; n < 3000; ++n) {
-      std::string text(static_cast<std::size_t>(n % 7 == 0 ? 0 : 40 + n % 90),
-                       static_cast<char>('a' + n % 26));
+      const std::size_t length = n == 1500 + round ? 70000 : n % 7 == 0 ? 0 : 40 + n % 90;
+      std::string text(length, static_cast<char>('a' + n % 26));
       const BlockTexts::Place place = texts.Add(text.size());
       ASSERT_NE(texts.Bytes(place), nullptr);
       text.copy(texts.Bytes(place), text.size());
