@@ -106,28 +106,25 @@ void NumberStream::Refill() {
 }
 
 void RunHeads::Order() {
-  std::make_heap(heads_.begin(), heads_.end(),
-                 [](const Head& a, const Head& b) { return a.number > b.number; });
-}
-
-void RunHeads::SiftDown() {
-  const std::size_t size = heads_.size();
-  if (size == 0) {
+  const std::size_t runs = numbers_.size();
+  left_ = runs;
+  losers_.assign(runs, 0);
+  if (runs == 0) {
     return;
   }
-  const Head moved = heads_.front();
-  std::size_t at = 0;
-  for (std::size_t child = 1; child < size; child = 2 * at + 1) {
-    if (child + 1 < size && heads_[child + 1].number < heads_[child].number) {
-      ++child;
-    }
-    if (heads_[child].number >= moved.number) {
-      break;
-    }
-    heads_[at] = heads_[child];
-    at = child;
+  // The winner of every node, leaves (runs + run) included, bottom up.
+  std::vector<std::size_t> winners(2 * runs);
+  for (std::size_t run = 0; run < runs; ++run) {
+    winners[runs + run] = run;
   }
-  heads_[at] = moved;
+  for (std::size_t node = runs - 1; node > 0; --node) {
+    const std::size_t left = winners[2 * node];
+    const std::size_t right = winners[2 * node + 1];
+    const bool leftWins = !Beats(right, left);
+    winners[node] = leftWins ? left : right;
+    losers_[node] = leftWins ? right : left;
+  }
+  winner_ = runs == 1 ? 0 : winners[1];
 }
 
 NumberSort::NumberSort(const std::string& runs, FailureLocation location)
@@ -165,7 +162,7 @@ void NumberSort::Merge(FailureLocation readLocation) {
   for (std::uint64_t first = 0; first < count_; first += kRunNumbers) {
     streams_.emplace_back(*merged_, first, std::min(count_, first + kRunNumbers), buffer,
                           readLocation);
-    heads_.Add({.number = streams_.back().Peek(), .run = streams_.size() - 1});
+    heads_.Add(streams_.back().Peek());
   }
   heads_.Order();
 }

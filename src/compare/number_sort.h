@@ -66,11 +66,11 @@ class NumberStream {
   std::size_t held_ = 0;
 };
 
-// The runs' next numbers in a heap, least on top. Taking a number replaces
-// the top by its run's next one (or by the last head once the run has ended)
-// and sifts it down once, where a pop and a push would sift twice. Equal
-// numbers are the same bytes, so the order in which runs give them up does
-// not show.
+// The runs' next numbers in a tree of losers: each inner node holds the run
+// that lost the match played there, the root's winner is the least. Taking a
+// number replays the matches on its run's way up, one comparison a level,
+// where a heap's sift compares twice. A run that has ended loses every match;
+// equal numbers are the same bytes, so which run gives one up does not show.
 class RunHeads {
  public:
   struct Head {
@@ -78,24 +78,51 @@ class RunHeads {
     std::size_t run;
   };
 
-  void Add(Head head) { heads_.push_back(head); }
+  // The head of the next run, runs numbered from 0 in the order added.
+  void Add(std::uint64_t number) {
+    numbers_.push_back(number);
+    ended_.push_back(0);
+  }
+  // Plays every match, once all runs are added.
   void Order();
-  bool Empty() const { return heads_.empty(); }
-  const Head& Top() const { return heads_.front(); }
+  bool Empty() const { return left_ == 0; }
+  Head Top() const { return {.number = numbers_[winner_], .run = winner_}; }
   void ReplaceTop(std::uint64_t number) {
-    heads_.front().number = number;
-    SiftDown();
+    numbers_[winner_] = number;
+    Replay();
   }
   void DropTop() {
-    heads_.front() = heads_.back();
-    heads_.pop_back();
-    SiftDown();
+    numbers_[winner_] = kEnded;
+    ended_[winner_] = 1;
+    --left_;
+    Replay();
   }
 
  private:
-  void SiftDown();
+  // What an ended run's head becomes: a number no run has above it, so that
+  // its flag is looked at only on a tie.
+  static constexpr std::uint64_t kEnded = ~std::uint64_t{0};
 
-  std::vector<Head> heads_;
+  bool Beats(std::size_t a, std::size_t b) const {
+    return numbers_[a] < numbers_[b] ||
+           (numbers_[a] == numbers_[b] && ended_[b] > ended_[a]);
+  }
+  // The winner's way up, from its leaf (node runs + run) to the root (node 1).
+  void Replay() {
+    std::size_t winner = winner_;
+    for (std::size_t node = (losers_.size() + winner) / 2; node > 0; node /= 2) {
+      if (Beats(losers_[node], winner)) {
+        std::swap(losers_[node], winner);
+      }
+    }
+    winner_ = winner;
+  }
+
+  std::vector<std::uint64_t> numbers_;  // each run's head
+  std::vector<std::uint8_t> ended_;  // 1 once a run has ended
+  std::vector<std::size_t> losers_;  // by inner node, from 1; as many as runs
+  std::size_t winner_ = 0;
+  std::size_t left_ = 0;  // runs not ended
 };
 
 // Numbers taken in any order and given back in ascending order, outside

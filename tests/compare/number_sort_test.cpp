@@ -54,7 +54,8 @@ TEST(NumberSort, SortsNumbersOfAnyCountInRunsAndMerges) {
 // The run's sort passes over the bytes every number has alike: numbers that
 // differ in their high bytes only, in their low bytes only, in one middle
 // byte, or not at all, as the join's keys and pairs do, within a run and
-// over many.
+// over many; and the merge gives up the largest numbers, many of them
+// equal, from every run.
 TEST(NumberSort, SortsNumbersThatShareSomeOfTheirBytes) {
   std::mt19937_64 random(11);
   const std::vector<std::pair<const char*, std::uint64_t>> masks = {
@@ -62,14 +63,16 @@ TEST(NumberSort, SortsNumbersThatShareSomeOfTheirBytes) {
       {"low bytes", 0x00000000000FFFFF},
       {"one middle byte", 0x0000FF0000000000},
       {"key and side", 0xFFFFFFFF80FFFFFF},
-      {"none", 0}};
+      {"none", 0},
+      {"the largest numbers, many the same", 0xFFFFFFFFFFFFFFFE}};
   for (const auto& [name, mask] : masks) {
     for (const std::size_t count : {std::size_t{5000}, std::size_t{40000}}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
       const testing::TempDir directory;
       std::vector<std::uint64_t> numbers(count);
       for (std::uint64_t& number : numbers) {
-        number = (random() & mask) | 0x0000001000000001;
+        number = mask == 0xFFFFFFFFFFFFFFFE ? ~(random() % 3)
+                                            : (random() & mask) | 0x0000001000000001;
       }
       std::vector<std::uint64_t> expected = numbers;
       std::sort(expected.begin(), expected.end());
