@@ -225,9 +225,9 @@ class KeySequencesOf {
   // ascending order.
   template <class Use>
   void ForEachSequence(std::uint32_t key, Use&& use) const {
-    std::optional<SequenceNumber> last;
+    std::int64_t last = -1;  // no sequence yet
     for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree; slot = NextSlot(slot)) {
-      if (keys_[slot] == key && sequences_[slot] != last) {
+      if (keys_[slot] == key && std::int64_t{sequences_[slot]} != last) {
         use(std::uint32_t{sequences_[slot]});
         last = sequences_[slot];
       }
