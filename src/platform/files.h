@@ -170,7 +170,8 @@ class TextWriter {
              Links links = Links::Followed, std::size_t blockSize = kTextBlockSize);
   // The same with the name looked up in the run's listing of its directory.
   TextWriter(NameListing& names, const std::string& name, WriteMode mode,
-             FailureLocation openLocation, Links links = Links::Followed);
+             FailureLocation openLocation, Links links = Links::Followed,
+             std::size_t blockSize = kTextBlockSize);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
   TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {},

@@ -57,8 +57,8 @@ TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation 
 }
 
 TextWriter::TextWriter(NameListing& names, const std::string& name, WriteMode mode,
-                       FailureLocation openLocation, Links links) {
-  Open(names, name, mode, openLocation, links, kTextBlockSize);
+                       FailureLocation openLocation, Links links, std::size_t blockSize) {
+  Open(names, name, mode, openLocation, links, blockSize);
 }
 
 void TextWriter::Open(NameListing& names, const std::string& name, WriteMode mode,
