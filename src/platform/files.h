@@ -199,6 +199,11 @@ class TextWriter {
   }
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
+  // Flushes, then has the system start putting the file on its disk without
+  // waiting for it, so that the steps before Sync go on while the disk
+  // works and Sync waits for less. What the disk makes of it is Sync's to
+  // tell.
+  void StartWriteBack();
   // Flushes, then has the system put the file on its disk: a write that a
   // network file system lost fails here rather than go unnoticed. A device
   // that cannot be synced counts as synced.

@@ -146,6 +146,12 @@ void TextWriter::Flush() {
   }
 }
 
+void TextWriter::StartWriteBack() {
+  Flush();
+  // A device or a pipe has nothing to write back: the answer is not looked at.
+  [[maybe_unused]] const int started = sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void TextWriter::Sync(FailureLocation location) {
   Flush();
   if (fsync(fd_.Get()) != 0 && errno != EINVAL && errno != EROFS) {
