@@ -435,8 +435,7 @@ bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
                             const std::function<void()>& beforeNewest, Splitting splitting) {
   const platform::ProcessorsApart processors;
   splitting.processors = &processors;
-  SecondConversion second(run.names, run.options, run.lists.previous.source, processors,
-                          splitting);
+  SecondConversion second(run.names, run.options, run.lists.previous.source, processors, splitting);
   if (beforeNewest) {
     beforeNewest();
   }
