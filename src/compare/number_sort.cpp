@@ -156,8 +156,8 @@ void NumberSort::Merge(FailureLocation readLocation) {
   std::vector<std::uint64_t>().swap(scratch_);
   merged_ = std::make_unique<platform::ByteReader>(runsName_, location_, platform::Links::Refused);
   const std::uint64_t runCount = (count_ + kRunNumbers - 1) / kRunNumbers;
-  const std::size_t buffer =
-      std::max(kLeastBuffer, kMergeNumbers / static_cast<std::size_t>(std::max<std::uint64_t>(runCount, 1)));
+  const std::size_t buffer = std::max(
+      kLeastBuffer, kMergeNumbers / static_cast<std::size_t>(std::max<std::uint64_t>(runCount, 1)));
   streams_.reserve(runCount);
   for (std::uint64_t first = 0; first < count_; first += kRunNumbers) {
     streams_.emplace_back(*merged_, first, std::min(count_, first + kRunNumbers), buffer,
@@ -235,7 +235,8 @@ std::uint64_t NumberPartitions::CountOf(std::size_t partition) const {
 
 std::span<const std::uint64_t> NumberPartitions::ReadAt(std::size_t run, std::uint64_t at,
                                                         std::uint64_t most) {
-  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(most, numbers_.size()));
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(most, numbers_.size()));
   const std::uint64_t offset = (run * kRunNumbers + at) * kNumberBytes;
   if (reader_->ReadAt(offset, reinterpret_cast<char*>(numbers_.data()), wanted * kNumberBytes,
                       location_) < wanted * kNumberBytes) {

@@ -104,8 +104,7 @@ class RunHeads {
   static constexpr std::uint64_t kEnded = ~std::uint64_t{0};
 
   bool Beats(std::size_t a, std::size_t b) const {
-    return numbers_[a] < numbers_[b] ||
-           (numbers_[a] == numbers_[b] && ended_[b] > ended_[a]);
+    return numbers_[a] < numbers_[b] || (numbers_[a] == numbers_[b] && ended_[b] > ended_[a]);
   }
   // The winner's way up, from its leaf (node runs + run) to the root (node 1).
   void Replay() {
@@ -119,8 +118,8 @@ class RunHeads {
   }
 
   std::vector<std::uint64_t> numbers_;  // each run's head
-  std::vector<std::uint8_t> ended_;  // 1 once a run has ended
-  std::vector<std::size_t> losers_;  // by inner node, from 1; as many as runs
+  std::vector<std::uint8_t> ended_;     // 1 once a run has ended
+  std::vector<std::size_t> losers_;     // by inner node, from 1; as many as runs
   std::size_t winner_ = 0;
   std::size_t left_ = 0;  // runs not ended
 };

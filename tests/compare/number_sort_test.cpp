@@ -71,8 +71,8 @@ TEST(NumberSort, SortsNumbersThatShareSomeOfTheirBytes) {
       const testing::TempDir directory;
       std::vector<std::uint64_t> numbers(count);
       for (std::uint64_t& number : numbers) {
-        number = mask == 0xFFFFFFFFFFFFFFFE ? ~(random() % 3)
-                                            : (random() & mask) | 0x0000001000000001;
+        number =
+            mask == 0xFFFFFFFFFFFFFFFE ? ~(random() % 3) : (random() & mask) | 0x0000001000000001;
       }
       std::vector<std::uint64_t> expected = numbers;
       std::sort(expected.begin(), expected.end());
@@ -87,8 +87,8 @@ TEST(NumberSort, SortsNumbersThatShareSomeOfTheirBytes) {
 TEST(NumberPartitions, GiveEachPartitionItsNumbersInTheirOrder) {
   std::mt19937_64 random(13);
   for (const int bits : {1, 4, 10}) {
-    for (const std::size_t count : {std::size_t{0}, std::size_t{700}, kRunNumbers,
-                                    kRunNumbers + 1, std::size_t{100000}}) {
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{700}, kRunNumbers, kRunNumbers + 1, std::size_t{100000}}) {
       for (const bool oneTopValue : {false, true}) {
         SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(count) + " numbers" +
                      (oneTopValue ? ", all in one partition" : ""));
@@ -110,7 +110,8 @@ TEST(NumberPartitions, GiveEachPartitionItsNumbersInTheirOrder) {
         for (std::size_t partition = 0; partition < partitions.Partitions(); ++partition) {
           const std::vector<std::uint64_t>& expected = byPartition[partition];
           std::vector<std::uint64_t> given;
-          partitions.ForEachIn(partition, [&given](std::uint64_t number) { given.push_back(number); });
+          partitions.ForEachIn(partition,
+                               [&given](std::uint64_t number) { given.push_back(number); });
           EXPECT_EQ(given, expected) << "partition " << partition;
           EXPECT_EQ(partitions.CountOf(partition), expected.size());
         }
