@@ -2,11 +2,13 @@
 
 namespace rosta::convert {
 
-void ReadNodelistLine(platform::TextReader& nodelist, std::string& line) {
-  if (nodelist.ReadLineWithin(line, model::kMaxInputLine, loc::kReadNodelistLine) ==
+std::string_view ReadNodelistLine(platform::TextReader& nodelist, std::string& spill) {
+  std::string_view line;
+  if (nodelist.ReadLineViewWithin(line, spill, model::kMaxInputLine, loc::kReadNodelistLine) ==
       platform::LineRead::TooLong) {
     Raise(failure_type::kImpossibleLength, loc::kNodelistLineTooLong);
   }
+  return line;
 }
 
 }  // namespace rosta::convert

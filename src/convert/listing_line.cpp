@@ -48,9 +48,8 @@ ServiceFlags FlagsOf(const ModemSpeed& speed) {
 // cut of a later one. The speed is worked out only for a line that shows it,
 // the flags only for a line that shows their markers. Built from locals and
 // returned whole, so that nothing is made twice.
-ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options,
-                              const ColumnPlan& plan, ScanUnit unit) {
-  FieldScan rest(entry.rest, unit, ServiceFlagEnds());
+ListedFields TakeListedFields(const NodeEntry& entry, FieldScan& rest,
+                              const model::RunOptions& options, const ColumnPlan& plan) {
   const std::string_view location =
       util::CutText(rest.Take(), options.locationWidth, loc::kCutLocation);
   const std::string_view operatorName =
@@ -110,9 +109,9 @@ constexpr std::array<ServiceMarker, 3> kServiceMarkers{{
 // written, so that it can be written in place and nothing fails on the way.
 class ListingLayout {
  public:
-  ListingLayout(const NodeEntry& entry, const model::RunOptions& options, const ColumnPlan& plan,
-                ScanUnit unit)
-      : fields_(TakeListedFields(entry, options, plan, unit)), plan_(plan) {
+  ListingLayout(const NodeEntry& entry, FieldScan& rest, const model::RunOptions& options,
+                const ColumnPlan& plan, ScanUnit unit)
+      : fields_(TakeListedFields(entry, rest, options, plan)), plan_(plan) {
     // Nothing after the internet column's cut can fail, so it may come last.
     if (plan_.showsInternet) {
       fields_.texts.internet =
@@ -226,13 +225,20 @@ ColumnPlan PlanColumns(const model::RunOptions& options) {
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line) {
   const ColumnPlan plan = PlanColumns(options);
-  const ListingLayout layout(entry, options, plan, FastestScanUnit());
+  FieldScan rest(entry.rest, FastestScanUnit(), ServiceFlagEnds());
+  const ListingLayout layout(entry, rest, options, plan, FastestScanUnit());
   line.resize(layout.Length());
   layout.WriteInto(line.data(), FastestScanUnit());
 }
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
-  const ListingLayout layout(entry, conversion.options, conversion.columnPlan, conversion.scanUnit);
+  FieldScan rest(entry.rest, conversion.scanUnit, ServiceFlagEnds());
+  BuildListingLine(entry, rest, conversion);
+}
+
+void BuildListingLine(const NodeEntry& entry, FieldScan& fields, Conversion& conversion) {
+  const ListingLayout layout(entry, fields, conversion.options, conversion.columnPlan,
+                             conversion.scanUnit);
   // While the changed systems are to be paired, the line carries its address.
   std::optional<model::CarriedAddress> address;
   std::string_view carried;
