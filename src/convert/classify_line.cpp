@@ -190,7 +190,8 @@ bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view addre
 // The exclusions always win; the inclusions only let an address past the net
 // filter, so they are looked at only when it is on.
 bool PassesAddressFilters(std::string_view address, const RunOptions& options) {
-  if (MatchesAny(options.excludeList, address)) {
+  // Most runs exclude nothing: no call for an empty list.
+  if (!options.excludeList.empty() && MatchesAny(options.excludeList, address)) {
     return false;
   }
   if (!options.netFilterOn) {
