@@ -75,8 +75,7 @@ struct LinesRead {
 // converted.
 template <class AfterRead, class OnLine>
 void ConvertLinesUpTo(platform::TextReader& nodelist, std::uint64_t end, Conversion& conversion,
-                      LinesRead& read, std::string& spill, AfterRead&& afterRead,
-                      OnLine&& onLine) {
+                      LinesRead& read, std::string& spill, AfterRead&& afterRead, OnLine&& onLine) {
   while (nodelist.Offset() < end && !nodelist.AtEnd(loc::kNodelistEndTest)) {
     ++read.count;
     read.understood = true;

@@ -120,8 +120,7 @@ std::uint64_t CrcOnTop(std::uint16_t crc) {
 
 // What is left of a fold is sixteen bytes whose CRC is that of all the bytes
 // folded; the bytes after them follow.
-[[gnu::target("pclmul,ssse3")]] std::uint16_t FinishFold(__m128i folded,
-                                                         const unsigned char* rest,
+[[gnu::target("pclmul,ssse3")]] std::uint16_t FinishFold(__m128i folded, const unsigned char* rest,
                                                          std::size_t size) {
   std::array<unsigned char, kVector> last{};
   _mm_storeu_si128(reinterpret_cast<__m128i*>(last.data()), Reversed(folded));
@@ -168,8 +167,7 @@ constexpr FoldPowers kOverWideStep = PowersOver(kWideStep);
 [[gnu::target("avx2,pclmul,vpclmulqdq")]] __m256i LoadReversedWide(const unsigned char* bytes) {
   const __m256i reverse = _mm256_broadcastsi128_si256(
       _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)),
-                             reverse);
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)), reverse);
 }
 
 [[gnu::target("avx2,pclmul,vpclmulqdq")]] __m256i WideFoldConstants(FoldPowers powers) {
@@ -178,14 +176,15 @@ constexpr FoldPowers kOverWideStep = PowersOver(kWideStep);
 }
 
 [[gnu::target("avx2,pclmul,vpclmulqdq")]] __m256i FoldWide(__m256i folded, __m256i onto,
-                                                          __m256i constants) {
+                                                           __m256i constants) {
   const __m256i high = _mm256_clmulepi64_epi128(folded, constants, 0x11);
   const __m256i low = _mm256_clmulepi64_epi128(folded, constants, 0x00);
   return _mm256_xor_si256(_mm256_xor_si256(high, low), onto);
 }
 
-[[gnu::target("avx2,pclmul,vpclmulqdq")]] std::uint16_t AddCarrylessWide(
-    std::uint16_t crc, const unsigned char* bytes, std::size_t size) {
+[[gnu::target("avx2,pclmul,vpclmulqdq")]] std::uint16_t AddCarrylessWide(std::uint16_t crc,
+                                                                         const unsigned char* bytes,
+                                                                         std::size_t size) {
   if (size < 2 * kWideStep) {
     return AddCarryless(crc, bytes, size);
   }
@@ -195,12 +194,13 @@ constexpr FoldPowers kOverWideStep = PowersOver(kWideStep);
   for (std::size_t lane = 0; lane < kLanes; ++lane) {
     lanes[lane] = LoadReversedWide(bytes + lane * kWideVector);
   }
-  lanes[0] = _mm256_xor_si256(lanes[0],
-                              _mm256_set_epi64x(0, 0, static_cast<long long>(CrcOnTop(crc)), 0));
+  lanes[0] =
+      _mm256_xor_si256(lanes[0], _mm256_set_epi64x(0, 0, static_cast<long long>(CrcOnTop(crc)), 0));
   std::size_t at = kWideStep;
   for (; at + kWideStep <= size; at += kWideStep) {
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      lanes[lane] = FoldWide(lanes[lane], LoadReversedWide(bytes + at + lane * kWideVector), byStep);
+      lanes[lane] =
+          FoldWide(lanes[lane], LoadReversedWide(bytes + at + lane * kWideVector), byStep);
     }
   }
   __m256i folded = lanes[0];

@@ -242,7 +242,8 @@ TEST(TextReader, AViewedLineIsTheLineReadLineWithinReads) {
   for (int round = 0; round < 200; ++round) {
     std::string bytes;
     for (std::size_t lines = below(40); lines-- > 0;) {
-      bytes += std::string(below(4) == 0 ? below(300) : below(40), static_cast<char>('a' + below(26)));
+      bytes +=
+          std::string(below(4) == 0 ? below(300) : below(40), static_cast<char>('a' + below(26)));
       bytes += below(30) == 0 ? kEnds[3] : kEnds[below(3)];
     }
     const std::size_t blockSize = 1 + below(below(2) == 0 ? 40 : 400);
