@@ -16,8 +16,15 @@ namespace rosta::convert {
 // Reads the next line of the nodelist being converted, where the reader's
 // buffer holds it or else into `spill`; the view holds until the next read.
 // A line longer than the input bound ends the run (type 5 at 1115), the trap
-// naming the nodelist and the line.
-std::string_view ReadNodelistLine(platform::TextReader& nodelist, std::string& spill);
+// naming the nodelist and the line. Inline: it runs for every line.
+inline std::string_view ReadNodelistLine(platform::TextReader& nodelist, std::string& spill) {
+  std::string_view line;
+  if (nodelist.ReadLineViewWithin(line, spill, model::kMaxInputLine, loc::kReadNodelistLine) ==
+      platform::LineRead::TooLong) {
+    Raise(failure_type::kImpossibleLength, loc::kNodelistLineTooLong);
+  }
+  return line;
+}
 
 // A listing line of this many characters beyond its bound ends the run
 // (type 5 at 1545) before it is made. Inline: it runs for every entry.
