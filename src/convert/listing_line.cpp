@@ -96,14 +96,46 @@ std::string_view ListedTexts::*TextOf(model::ColumnField field) {
 // flag is on.
 struct ServiceMarker {
   std::uint8_t flag;
-  std::array<char, 4> text;
+  std::string_view text;
 };
 
 constexpr std::array<ServiceMarker, 3> kServiceMarkers{{
-    {ServiceFlags::kFax, {' ', 'F', 'A', 'X'}},
-    {ServiceFlags::kQwk, {' ', 'Q', 'W', 'K'}},
-    {ServiceFlags::kPlk, {' ', 'P', 'L', 'K'}},
+    {ServiceFlags::kFax, " FAX"},
+    {ServiceFlags::kQwk, " QWK"},
+    {ServiceFlags::kPlk, " PLK"},
 }};
+
+constexpr std::size_t kMarkerCombinations = std::size_t{1} << kServiceMarkers.size();
+constexpr std::size_t kLongestMarkers = 12;
+
+// The markers of every combination of flags, worked out when the program is
+// built, so that a line takes its markers in one piece.
+struct ShownMarkers {
+  std::array<char, kLongestMarkers> text{};
+  std::size_t size = 0;
+
+  std::string_view View() const { return {text.data(), size}; }
+};
+
+constexpr auto kMarkersOfFlags = [] {
+  std::array<ShownMarkers, kMarkerCombinations> combinations{};
+  for (std::size_t bits = 0; bits < kMarkerCombinations; ++bits) {
+    ShownMarkers& shown = combinations[bits];
+    for (const ServiceMarker& marker : kServiceMarkers) {
+      if ((bits & marker.flag) != 0) {
+        std::ranges::copy(marker.text,
+                          shown.text.begin() + static_cast<std::ptrdiff_t>(shown.size));
+        shown.size += marker.text.size();
+      }
+    }
+  }
+  return combinations;
+}();
+static_assert(kMarkersOfFlags.back().size == kLongestMarkers);
+
+std::string_view MarkersOf(ServiceFlags flags) {
+  return kMarkersOfFlags[flags.bits].View();
+}
 
 // Everything the line shows and its length, known before a byte of it is
 // written, so that it can be written in place and nothing fails on the way.
@@ -123,9 +155,7 @@ class ListingLayout {
     for (const PlannedColumn& column : plan_.columns) {
       length_ += Span(column);
     }
-    for (const ServiceMarker& marker : kServiceMarkers) {
-      length_ += (fields_.shownFlags.bits & marker.flag) != 0 ? marker.text.size() : 0;
-    }
+    length_ += MarkersOf(fields_.shownFlags).size();
     CheckListingLineLength(length_);
   }
 
@@ -168,10 +198,9 @@ class ListingLayout {
       CopyListed(out, Text(column), column.quotes == Quotes::kBlank, unit);
       out += Span(column);
     }
-    for (const ServiceMarker& marker : kServiceMarkers) {
-      if ((fields_.shownFlags.bits & marker.flag) != 0) {
-        out = std::copy(marker.text.begin(), marker.text.end(), out);
-      }
+    // Most lines show none: no copy for them.
+    if (const std::string_view markers = MarkersOf(fields_.shownFlags); !markers.empty()) {
+      std::copy(markers.begin(), markers.end(), out);
     }
   }
 
