@@ -101,7 +101,14 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // True when no byte is left or the next byte is the end-of-file mark 1A.
-  bool AtEnd(FailureLocation location);
+  // Inline: it runs before every line.
+  bool AtEnd(FailureLocation location) {
+    if (begin_ == end_ && !Fill(location)) {
+      return true;
+    }
+    markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
+    return markSeen_;
+  }
   // Reads the next line without its line end; false at the end of the file.
   bool ReadLine(std::string& line, FailureLocation location);
   // Where the next line begins, in bytes from the start of the file.
@@ -139,6 +146,8 @@ class TextReader {
   void Close(FailureLocation location);
 
  private:
+  static constexpr char kEndOfFileMark = '\x1A';
+
   bool Fill(FailureLocation location);
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);

@@ -23,8 +23,6 @@ namespace rosta::platform {
 
 namespace {
 
-constexpr char kEndOfFileMark = '\x1A';
-
 // Runs a step of a file whose failure does not know the file yet (a read
 // from an archive member), naming it.
 template <typename Operation>
@@ -199,14 +197,6 @@ std::size_t TextReader::FindFrom(std::size_t from, char byte) const {
 std::size_t TextReader::NextLineEnd() const {
   const char* const data = buffer_.data();
   return static_cast<std::size_t>(FindLineEnd(data + begin_, data + nextMark_) - data);
-}
-
-bool TextReader::AtEnd(FailureLocation location) {
-  if (begin_ == end_ && !Fill(location)) {
-    return true;
-  }
-  markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
-  return markSeen_;
 }
 
 bool TextReader::ReadLine(std::string& line, FailureLocation location) {
