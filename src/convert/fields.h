@@ -63,7 +63,9 @@ class FieldScan {
     const std::size_t taken = from_ - base_;  // the window's bytes before Rest()
     std::uint64_t chosen = taken < kScanSpan ? chosenBits_ >> taken << taken : 0;
     for (;;) {
-      for (std::uint64_t ends = chosen & FieldLastBytes(); ends != 0; ends &= ends - 1) {
+      // Most windows hold no chosen byte: their fields' ends are not worked out.
+      for (std::uint64_t ends = chosen != 0 ? chosen & FieldLastBytes() : 0; ends != 0;
+           ends &= ends - 1) {
         visit(base_ + static_cast<unsigned>(std::countr_zero(ends)) - from_);
       }
       if (base_ + kScanSpan >= end_) {
