@@ -145,8 +145,13 @@ class EntryAddress {
  public:
   // zone ":" net "/" node, as ComposeAddress makes it.
   void PlaceNet(std::string_view zone, std::string_view net, std::string_view node);
-  // A node of the net: its number as the line has it, "_" a blank.
-  void PlaceNode(std::string_view number, ScanUnit unit);
+  // A node of the net: its number as the line has it, "_" a blank. Inline:
+  // most entries are nodes.
+  void PlaceNode(std::string_view number, ScanUnit unit) {
+    CopyListed(RoomFor(netLength_ + number.size()) + netLength_, number, false, unit);
+    nodeLength_ = number.size();
+    length_ = netLength_ + nodeLength_;
+  }
   // A point under the node: "." and its number, unless the number is "0".
   void PlacePoint(std::string_view number, ScanUnit unit);
 
@@ -154,7 +159,13 @@ class EntryAddress {
   std::string_view Node() const { return {room_.data() + netLength_, nodeLength_}; }
 
  private:
-  char* RoomFor(std::size_t length);
+  char* RoomFor(std::size_t length) {
+    if (room_.size() < length) {
+      Grow(length);
+    }
+    return room_.data();
+  }
+  void Grow(std::size_t length);
 
   std::string room_;  // the address is its first length_ characters
   std::size_t netLength_ = 0;
