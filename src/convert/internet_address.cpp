@@ -172,13 +172,17 @@ InternetAddress FindInternetAddress(std::string_view flags, std::string_view sys
                       : InternetAddress{host, found.firstPort[found.firstService]};
 }
 
+// No width is wider than the room, so a host cut where it stands is what
+// the room would have held of it.
 InternetText::InternetText(const InternetAddress& address, int width, FailureLocation location) {
-  Append(address.host);
-  if (!address.port.empty()) {
-    Append(std::string_view(&kValueMark, 1));
-    Append(address.port);
+  if (address.port.empty()) {
+    text_ = util::CutText(address.host, width, location);
+    return;
   }
-  size_ = util::CutText(View(), width, location).size();
+  Append(address.host);
+  Append(std::string_view(&kValueMark, 1));
+  Append(address.port);
+  text_ = util::CutText({bytes_.data(), size_}, width, location);
 }
 
 void InternetText::Append(std::string_view piece) {
