@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -254,8 +255,12 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
 // for the reader to wake and take it.
 class UnpackingAhead {
  public:
-  UnpackingAhead(struct archive* reader, std::size_t blockSize)
-      : reader_(reader), block_(blockSize), thread_([this] { Unpack(); }) {}
+  // The first block is `firstBlockSize` bytes, the rest `blockSize`.
+  UnpackingAhead(struct archive* reader, std::size_t blockSize, std::size_t firstBlockSize)
+      : reader_(reader),
+        block_(blockSize),
+        firstBlockSize_(firstBlockSize),
+        thread_([this] { Unpack(); }) {}
   ~UnpackingAhead() {
     {
       const std::scoped_lock lock(mutex_);
@@ -299,8 +304,8 @@ class UnpackingAhead {
   // waiting for it; otherwise it waits in the thread's own until taken.
   void Unpack() {
     PlaceRunHelper();
-    for (;;) {
-      const la_ssize_t size = Archive().readData(reader_, block_.data(), block_.size());
+    for (std::size_t blockSize = firstBlockSize_;; blockSize = block_.size()) {
+      const la_ssize_t size = Archive().readData(reader_, block_.data(), blockSize);
       std::unique_lock lock(mutex_);
       if (size > 0 && waiting_ != nullptr) {
         std::memcpy(waiting_, block_.data(), static_cast<std::size_t>(size));
@@ -324,6 +329,7 @@ class UnpackingAhead {
 
   struct archive* reader_;
   std::vector<char> block_;
+  std::size_t firstBlockSize_;
   std::mutex mutex_;
   std::condition_variable made_;         // a block is ready or delivered
   std::condition_variable taken_;        // the block was taken, or the reader let go
@@ -346,16 +352,29 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
   opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
   FindMember(memberName, openLocation);
   if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
-    UnpackAhead(blockSize);
+    UnpackAhead(blockSize, blockSize);
   }
 }
 
 // Without a thread to be had, the reads unpack the member themselves.
-void ArchiveMember::UnpackAhead(std::size_t blockSize) {
+void ArchiveMember::UnpackAhead(std::size_t blockSize, std::size_t firstBlockSize) {
   try {
-    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize);
+    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize, firstBlockSize);
   } catch (const std::system_error&) {
     ahead_.reset();
+  }
+}
+
+bool ArchiveMember::CanContinueFromStart(std::size_t blockSize) const {
+  return opened_ && !ahead_ && keeping_ && given_.size() < blockSize;
+}
+
+void ArchiveMember::ContinueFromStart(Unpacking unpacking, std::size_t blockSize) {
+  givenAgain_ = std::move(given_);
+  given_ = std::string();
+  keeping_ = false;
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
+    UnpackAhead(blockSize, blockSize - givenAgain_.size());
   }
 }
 
@@ -394,16 +413,61 @@ void ArchiveMember::FindMember(const std::string& memberName, FailureLocation op
 
 ArchiveMember::~ArchiveMember() = default;
 
+HeldMember::HeldMember(std::unique_ptr<ArchiveMember> member) : member_(std::move(member)) {}
+
+HeldMember::~HeldMember() = default;
+
+std::unique_ptr<ArchiveMember> HeldMember::Take(std::size_t blockSize) {
+  std::unique_ptr<ArchiveMember> member;
+  {
+    const std::scoped_lock lock(mutex_);
+    member = std::move(member_);
+  }
+  if (!member || !member->CanContinueFromStart(blockSize)) {
+    return nullptr;
+  }
+  return member;
+}
+
 std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation location) {
   if (unpacked_) {
     return Counted(unpacked_->Read(into, size, location), location);
   }
+  if (givenAgain_.empty()) {
+    const std::size_t n = ReadArchive(into, size, location);
+    KeepGiven(into, n);
+    return n;
+  }
+  // The bytes of the look, then the rest of the block; a failure there
+  // drops the whole block, as a read of the member opened afresh would.
+  const std::size_t again = givenAgain_.size();
+  std::memcpy(into, givenAgain_.data(), again);
+  givenAgain_ = std::string();
+  return again + ReadArchive(into + again, size - again, location);
+}
+
+std::size_t ArchiveMember::ReadArchive(char* into, std::size_t size, FailureLocation location) {
   const la_ssize_t n =
       ahead_ ? ahead_->Read(into) : Archive().readData(opened_->Reader(), into, size);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }
   return Counted(static_cast<std::size_t>(n), location);
+}
+
+// A look reads a few kilobytes; a reader of the whole member, blocks of
+// far more, which are not kept.
+void ArchiveMember::KeepGiven(const char* bytes, std::size_t size) {
+  constexpr std::size_t kMostKept = std::size_t{64} * 1024;
+  if (!keeping_) {
+    return;
+  }
+  if (given_.size() + size > kMostKept) {
+    keeping_ = false;
+    given_ = std::string();
+    return;
+  }
+  given_.append(bytes, size);
 }
 
 // The size a header states may lie; the bytes unpacked are what count.
