@@ -249,17 +249,26 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
 // block is what one libarchive read of the reader's size gives (a block is
 // short only at the member's end, and a failure within it drops it), so the
 // reader gets the same bytes, end and failure in the same blocks either
-// way. The inflate is the slower of the two, so the reader mostly waits for
-// the next block: it leaves its buffer for the thread to copy the block
-// into, and the thread goes on to the next block at once rather than wait
-// for the reader to wake and take it.
+// way. The thread unpacks into a block of its own and hands it over whole,
+// the two blocks changing places, so that no block is copied: the reader
+// leaves its block for the thread when it waits (the inflate is the slower
+// of the two, so it mostly does), and the thread goes on to the next block
+// at once rather than wait for the reader to wake and take it.
+ByteBlock BlockOf(std::size_t size) {
+  ByteBlock block;
+  block.Reserve(size);
+  return block;
+}
+
 class UnpackingAhead {
  public:
-  // The first block is `firstBlockSize` bytes, the rest `blockSize`.
-  UnpackingAhead(struct archive* reader, std::size_t blockSize, std::size_t firstBlockSize)
+  // Blocks of `blockSize` bytes; the first one's unpacked bytes begin
+  // `firstOffset` bytes in, after what the reader has of it already.
+  UnpackingAhead(struct archive* reader, std::size_t blockSize, std::size_t firstOffset)
       : reader_(reader),
-        block_(blockSize),
-        firstBlockSize_(firstBlockSize),
+        blockSize_(blockSize),
+        firstOffset_(firstOffset),
+        block_(BlockOf(blockSize)),
         thread_([this] { Unpack(); }) {}
   ~UnpackingAhead() {
     {
@@ -272,13 +281,14 @@ class UnpackingAhead {
   UnpackingAhead(const UnpackingAhead&) = delete;
   UnpackingAhead& operator=(const UnpackingAhead&) = delete;
 
-  // The next block, as libarchive's read of the block size gives it: its
-  // size, 0 after the end, negative for a damaged member; the end and a
-  // failure are given again to every later read.
-  la_ssize_t Read(char* into) {
+  // The next block, in place of `into` (a block of the same size), as
+  // libarchive's read of the block size gives it: its size, 0 after the
+  // end, negative for a damaged member; the end and a failure are given
+  // again to every later read.
+  la_ssize_t Read(ByteBlock& into) {
     std::unique_lock lock(mutex_);
     if (!ready_ && !delivered_) {
-      waiting_ = into;
+      waiting_ = &into;
     }
     made_.wait(lock, [this] { return delivered_ || ready_; });
     if (delivered_) {
@@ -291,7 +301,7 @@ class UnpackingAhead {
     if (size <= 0) {
       return size;
     }
-    std::memcpy(into, block_.data(), static_cast<std::size_t>(size));
+    std::swap(into, block_);
     ready_ = false;
     lock.unlock();
     taken_.notify_one();
@@ -300,15 +310,16 @@ class UnpackingAhead {
 
  private:
   // The thread: a block at a time, until the member ends or fails or the
-  // reader is let go. A block goes straight into the buffer of a reader
-  // waiting for it; otherwise it waits in the thread's own until taken.
+  // reader is let go. A block goes straight to a reader waiting for it;
+  // otherwise it waits in the thread's hands until taken.
   void Unpack() {
     PlaceRunHelper();
-    for (std::size_t blockSize = firstBlockSize_;; blockSize = block_.size()) {
-      const la_ssize_t size = Archive().readData(reader_, block_.data(), blockSize);
+    for (std::size_t offset = firstOffset_;; offset = 0) {
+      const la_ssize_t size =
+          Archive().readData(reader_, block_.data() + offset, blockSize_ - offset);
       std::unique_lock lock(mutex_);
       if (size > 0 && waiting_ != nullptr) {
-        std::memcpy(waiting_, block_.data(), static_cast<std::size_t>(size));
+        std::swap(*waiting_, block_);
         waiting_ = nullptr;
         delivered_ = size;
         made_.notify_one();
@@ -328,13 +339,14 @@ class UnpackingAhead {
   }
 
   struct archive* reader_;
-  std::vector<char> block_;
-  std::size_t firstBlockSize_;
+  std::size_t blockSize_;
+  std::size_t firstOffset_;
+  ByteBlock block_;  // the thread's, until handed over
   std::mutex mutex_;
   std::condition_variable made_;         // a block is ready or delivered
   std::condition_variable taken_;        // the block was taken, or the reader let go
-  char* waiting_ = nullptr;              // the buffer of a reader waiting for a block
-  std::optional<la_ssize_t> delivered_;  // a block copied there, not yet seen
+  ByteBlock* waiting_ = nullptr;         // the block of a reader waiting for one
+  std::optional<la_ssize_t> delivered_;  // a block handed over there, not yet seen
   la_ssize_t size_ = 0;                  // of the block waiting in block_
   bool ready_ = false;
   bool stopping_ = false;
@@ -352,14 +364,14 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
   opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
   FindMember(memberName, openLocation);
   if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
-    UnpackAhead(blockSize, blockSize);
+    UnpackAhead(blockSize, 0);
   }
 }
 
 // Without a thread to be had, the reads unpack the member themselves.
-void ArchiveMember::UnpackAhead(std::size_t blockSize, std::size_t firstBlockSize) {
+void ArchiveMember::UnpackAhead(std::size_t blockSize, std::size_t firstOffset) {
   try {
-    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize, firstBlockSize);
+    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize, firstOffset);
   } catch (const std::system_error&) {
     ahead_.reset();
   }
@@ -374,7 +386,7 @@ void ArchiveMember::ContinueFromStart(Unpacking unpacking, std::size_t blockSize
   given_ = std::string();
   keeping_ = false;
   if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
-    UnpackAhead(blockSize, blockSize - givenAgain_.size());
+    UnpackAhead(blockSize, givenAgain_.size());
   }
 }
 
@@ -429,26 +441,28 @@ std::unique_ptr<ArchiveMember> HeldMember::Take(std::size_t blockSize) {
   return member;
 }
 
-std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation location) {
+std::size_t ArchiveMember::Read(ByteBlock& block, FailureLocation location) {
   if (unpacked_) {
-    return Counted(unpacked_->Read(into, size, location), location);
+    return Counted(unpacked_->Read(block.data(), block.size(), location), location);
   }
-  if (givenAgain_.empty()) {
-    const std::size_t n = ReadArchive(into, size, location);
-    KeepGiven(into, n);
+  // The bytes of a look go first, then the rest of the block; a failure
+  // there drops the whole block, as a read of the member opened afresh would.
+  const std::size_t again = givenAgain_.size();
+  const std::size_t n = ReadArchive(block, again, location);
+  if (again == 0) {
+    KeepGiven(block.data(), n);
     return n;
   }
-  // The bytes of the look, then the rest of the block; a failure there
-  // drops the whole block, as a read of the member opened afresh would.
-  const std::size_t again = givenAgain_.size();
-  std::memcpy(into, givenAgain_.data(), again);
+  std::memcpy(block.data(), givenAgain_.data(), again);
   givenAgain_ = std::string();
-  return again + ReadArchive(into + again, size - again, location);
+  return again + n;
 }
 
-std::size_t ArchiveMember::ReadArchive(char* into, std::size_t size, FailureLocation location) {
+std::size_t ArchiveMember::ReadArchive(ByteBlock& block, std::size_t offset,
+                                       FailureLocation location) {
   const la_ssize_t n =
-      ahead_ ? ahead_->Read(into) : Archive().readData(opened_->Reader(), into, size);
+      ahead_ ? ahead_->Read(block)
+             : Archive().readData(opened_->Reader(), block.data() + offset, block.size() - offset);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }

@@ -47,8 +47,10 @@ class ArchiveMember {
   ArchiveMember(const ArchiveMember&) = delete;
   ArchiveMember& operator=(const ArchiveMember&) = delete;
 
-  // Up to `size` bytes of the member; 0 at its end.
-  std::size_t Read(char* into, std::size_t size, FailureLocation location);
+  // The next bytes of the member, up to the block's size, in place of the
+  // block's: a member unpacked ahead hands over a block of its own, of the
+  // size it was opened for, and takes this one for the next. 0 at its end.
+  std::size_t Read(ByteBlock& block, FailureLocation location);
 
   // Whether the member can go on for a reader of its whole text in blocks
   // of `blockSize` (ContinueFromStart): it is one libarchive reads, and
@@ -64,13 +66,14 @@ class ArchiveMember {
  private:
   // Counts the bytes read, refusing a member larger than any nodelist.
   std::size_t Counted(std::size_t bytes, FailureLocation location);
-  // Reads from libarchive, unpacked ahead or in the read.
-  std::size_t ReadArchive(char* into, std::size_t size, FailureLocation location);
+  // Reads from libarchive into the block from `offset` on, unpacked ahead
+  // or in the read.
+  std::size_t ReadArchive(ByteBlock& block, std::size_t offset, FailureLocation location);
   // Keeps what a look at the first bytes read, for ContinueFromStart.
   void KeepGiven(const char* bytes, std::size_t size);
   // Reads the headers up to the member's and checks the size it states.
   void FindMember(const std::string& memberName, FailureLocation openLocation);
-  void UnpackAhead(std::size_t blockSize, std::size_t firstBlockSize);
+  void UnpackAhead(std::size_t blockSize, std::size_t firstOffset);
 
   std::unique_ptr<OpenedArchive> opened_;  // null for a member a program unpacks
   std::unique_ptr<UnpackingAhead> ahead_;  // set while a thread unpacks the member

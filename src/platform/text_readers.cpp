@@ -162,8 +162,7 @@ void TextReader::StartAt(std::uint64_t offset, FailureLocation location) {
 
 std::size_t TextReader::ReadSource(FailureLocation location) {
   if (member_) {
-    return OfFile(hostPath_,
-                  [&] { return member_->Read(buffer_.data(), buffer_.size(), location); });
+    return OfFile(hostPath_, [&] { return member_->Read(buffer_, location); });
   }
   return ReadHost(fd_.Get(), buffer_.data(), buffer_.size(), hostPath_, location);
 }

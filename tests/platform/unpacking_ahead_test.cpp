@@ -58,13 +58,14 @@ MemberRead ReadMember(const std::string& archive, const std::string& member, Unp
   MemberRead read;
   read.failure = FailureOf([&] {
     ArchiveMember opened(archive, member, kOpen, unpacking, kBlock);
-    std::string block(kBlock, '\0');
+    ByteBlock block;
+    block.Reserve(kBlock);
     while (read.blocks.size() < blocksRead) {
-      const std::size_t n = opened.Read(block.data(), block.size(), kRead);
+      const std::size_t n = opened.Read(block, kRead);
       if (n == 0) {
         break;
       }
-      read.blocks.push_back(block.substr(0, n));
+      read.blocks.emplace_back(block.data(), n);
     }
   });
   return read;
@@ -81,9 +82,9 @@ MemberRead ReadAfterLook(const std::string& archive, const std::string& member,
   std::unique_ptr<ArchiveMember> looked;
   read.failure = FailureOf([&] {
     looked = std::make_unique<ArchiveMember>(archive, member, kOpen, Unpacking::InReads, lookBlock);
-    std::string block(lookBlock, '\0');
-    for (std::size_t i = 0; i < lookReads && looked->Read(block.data(), block.size(), kRead) > 0;
-         ++i) {
+    ByteBlock block;
+    block.Reserve(lookBlock);
+    for (std::size_t i = 0; i < lookReads && looked->Read(block, kRead) > 0; ++i) {
     }
   });
   if (read.failure) {
@@ -94,13 +95,14 @@ MemberRead ReadAfterLook(const std::string& archive, const std::string& member,
   }
   read.failure = FailureOf([&] {
     looked->ContinueFromStart(unpacking, kBlock);
-    std::string block(kBlock, '\0');
+    ByteBlock block;
+    block.Reserve(kBlock);
     while (read.blocks.size() < blocksRead) {
-      const std::size_t n = looked->Read(block.data(), block.size(), kRead);
+      const std::size_t n = looked->Read(block, kRead);
       if (n == 0) {
         break;
       }
-      read.blocks.push_back(block.substr(0, n));
+      read.blocks.emplace_back(block.data(), n);
     }
   });
   return read;
