@@ -132,9 +132,10 @@ bool OpenArchive(struct archive* reader, int fd) {
   return Archive().openFd(reader, fd, kArchiveBlockSize) == ARCHIVE_OK;
 }
 
-// The kind of an archive that only a program reads, by its first bytes.
-std::optional<UnpackedKind> ProgramReadKind(const std::string& hostName, FailureLocation location) {
-  const UniqueFd fd(OpenHost(hostName, O_RDONLY, location));
+// The kind of an archive that only a program reads, by the first bytes of
+// the file open on `fd`.
+std::optional<UnpackedKind> ProgramReadKind(const UniqueFd& fd, const std::string& hostName,
+                                            FailureLocation location) {
   std::array<char, kMarkBytes> mark{};
   const ssize_t n = pread(fd.Get(), mark.data(), mark.size(), 0);
   if (n < 0) {
@@ -148,8 +149,8 @@ std::optional<UnpackedKind> ProgramReadKind(const std::string& hostName, Failure
 // An archive file and libarchive's reader of it, both let go together.
 class OpenedArchive {
  public:
-  OpenedArchive(const std::string& hostName, FailureLocation location)
-      : fd_(OpenHost(hostName, O_RDONLY, location)),
+  OpenedArchive(UniqueFd fd, FailureLocation location)
+      : fd_(std::move(fd)),
         tooManyEntries_(!ZipEntriesWithin(fd_.Get(), kMaxArchiveEntries)),
         reader_(NewArchiveReader(location)) {}
   ~OpenedArchive() { Archive().readFree(reader_); }
@@ -207,8 +208,8 @@ ListedMember ListedOf(archive_entry* entry, const char* name) {
   return {name, IsRegularEntry(entry), false, size};
 }
 
-ArchiveListing ListLibarchive(const std::string& hostName, FailureLocation location) {
-  OpenedArchive opened(hostName, location);
+ArchiveListing ListLibarchive(UniqueFd fd, FailureLocation location) {
+  OpenedArchive opened(std::move(fd), location);
   if (opened.TooManyEntries()) {
     return {ArchiveState::TooManyEntries};
   }
@@ -236,12 +237,16 @@ ArchiveListing ListLibarchive(const std::string& hostName, FailureLocation locat
 
 }  // namespace
 
+// The file is opened once for its kind and libarchive's reading; a program
+// that reads it opens it by its name.
 ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocation location) {
   const std::string hostName = ResolveHostPath(archiveName);
-  if (const auto kind = ProgramReadKind(hostName, location)) {
+  UniqueFd fd(OpenHost(hostName, O_RDONLY, location));
+  if (const auto kind = ProgramReadKind(fd, hostName, location)) {
+    fd = UniqueFd();
     return UnpackedListing(*kind, hostName);
   }
-  return ListLibarchive(hostName, location);
+  return ListLibarchive(std::move(fd), location);
 }
 
 // A member unpacked a block ahead of its reader by a thread of its own,
@@ -357,11 +362,13 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
                              FailureLocation openLocation, Unpacking unpacking,
                              std::size_t blockSize) {
   const std::string hostName = ResolveHostPath(archiveName);
-  if (const auto kind = ProgramReadKind(hostName, openLocation)) {
+  UniqueFd fd(OpenHost(hostName, O_RDONLY, openLocation));
+  if (const auto kind = ProgramReadKind(fd, hostName, openLocation)) {
+    fd = UniqueFd();
     unpacked_ = std::make_unique<UnpackedMember>(*kind, hostName, memberName, openLocation);
     return;
   }
-  opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
+  opened_ = std::make_unique<OpenedArchive>(std::move(fd), openLocation);
   FindMember(memberName, openLocation);
   if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
     UnpackAhead(blockSize, 0);
