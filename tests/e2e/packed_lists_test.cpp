@@ -300,7 +300,7 @@ TEST(PackedSeries, ADamagedArchiveEndsTheRunAndWritesNothingButTheLog) {
 TEST(PackedSeries, AZipMemberOfAWrongCrcEndsTheRunWhereverItIsFound) {
   const Weeks weeks = MakeWeeks();
   std::string large = weeks.day129;
-  while (large.size() < 1024 * 1024) {
+  while (large.size() < std::size_t{1024} * 1024) {
     large.insert(large.size() - 1, weeks.day129.substr(0, weeks.day129.size() - 1));
   }
   const struct {
