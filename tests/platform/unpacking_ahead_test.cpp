@@ -51,6 +51,20 @@ struct MemberRead {
   }
 };
 
+// Reads an opened member block by block until its end, or until `read`
+// holds `blocksRead` blocks.
+void ReadBlocks(ArchiveMember& opened, std::size_t blocksRead, MemberRead& read) {
+  ByteBlock block;
+  block.Reserve(kBlock);
+  while (read.blocks.size() < blocksRead) {
+    const std::size_t n = opened.Read(block, kRead);
+    if (n == 0) {
+      return;
+    }
+    read.blocks.emplace_back(block.data(), n);
+  }
+}
+
 // Reads the member block by block until its end or a failure; `blocksRead`
 // stops early, letting go of the member mid-way.
 MemberRead ReadMember(const std::string& archive, const std::string& member, Unpacking unpacking,
@@ -58,15 +72,7 @@ MemberRead ReadMember(const std::string& archive, const std::string& member, Unp
   MemberRead read;
   read.failure = FailureOf([&] {
     ArchiveMember opened(archive, member, kOpen, unpacking, kBlock);
-    ByteBlock block;
-    block.Reserve(kBlock);
-    while (read.blocks.size() < blocksRead) {
-      const std::size_t n = opened.Read(block, kRead);
-      if (n == 0) {
-        break;
-      }
-      read.blocks.emplace_back(block.data(), n);
-    }
+    ReadBlocks(opened, blocksRead, read);
   });
   return read;
 }
@@ -95,16 +101,20 @@ MemberRead ReadAfterLook(const std::string& archive, const std::string& member,
   }
   read.failure = FailureOf([&] {
     looked->ContinueFromStart(unpacking, kBlock);
-    ByteBlock block;
-    block.Reserve(kBlock);
-    while (read.blocks.size() < blocksRead) {
-      const std::size_t n = looked->Read(block, kRead);
-      if (n == 0) {
-        break;
-      }
-      read.blocks.emplace_back(block.data(), n);
-    }
+    ReadBlocks(*looked, blocksRead, read);
   });
+  return read;
+}
+
+// Every line a text reader reads from the source.
+std::vector<std::string> LinesOf(const TextSource& source) {
+  TextReader reader(source, kOpen);
+  std::vector<std::string> read;
+  std::string line;
+  while (reader.ReadLine(line, kRead)) {
+    read.push_back(line);
+  }
+  reader.Close(kRead);
   return read;
 }
 
@@ -182,9 +192,31 @@ TEST(UnpackingAhead, GivesTheBlocksAndTheEndOfTheReadsOwnUnpacking) {
   }
 }
 
+// The member of DAMAGED.ZIP gone on after looks of several lengths fails
+// (or not) as the member opened afresh does, after the same blocks, with the
+// same failure; a look that meets the damage fails there, as the member
+// opened afresh does in a later block.
+void ExpectGoneOnAfterALookAlike(const MemberRead& afresh) {
+  for (const std::size_t lookReads : {0, 1, 2, 7}) {
+    SCOPED_TRACE("a look of " + std::to_string(lookReads) + " reads");
+    const MemberRead afterLook =
+        ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", lookReads, 8192, Unpacking::Ahead);
+    if (afterLook.blocks.empty() && afterLook.failure && !afresh.blocks.empty()) {
+      ASSERT_TRUE(afresh.failure.has_value());
+      EXPECT_EQ(afterLook.failure->type, afresh.failure->type);
+      EXPECT_EQ(afterLook.failure->location, afresh.failure->location);
+      continue;
+    }
+    EXPECT_EQ(afterLook, afresh);
+    EXPECT_EQ(ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", lookReads, 8192, Unpacking::InReads),
+              afresh);
+  }
+}
+
 // Damage anywhere in the archive: a byte of its packed data changed, the
 // archive cut short, the CRC its directory states changed. Both ways fail
-// (or not) alike, after the same blocks.
+// (or not) alike, after the same blocks, and so does the member gone on
+// after a look at its first bytes.
 TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
   TempDir dir;
   std::mt19937 random(26);
@@ -216,16 +248,21 @@ TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
     WriteFileBytes("DAMAGED.ZIP", bytes);
     const MemberRead inReads = ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::InReads);
     EXPECT_EQ(ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::Ahead), inReads);
+    ExpectGoneOnAfterALookAlike(inReads);
   }
   WriteFileBytes("DAMAGED.ZIP", badCrc);
-  const MemberRead failed = ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::Ahead);
-  ASSERT_TRUE(failed.failure.has_value());
-  EXPECT_EQ(failed.failure->type, failure_type::kDamagedArchive);
-  EXPECT_EQ(failed.failure->location, kRead);
+  for (const MemberRead& failed :
+       {ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::Ahead),
+        ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", 1, 8192, Unpacking::Ahead)}) {
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->type, failure_type::kDamagedArchive);
+    EXPECT_EQ(failed.failure->location, kRead);
+  }
 }
 
 // A member let go of mid-way, or before a block is read, ends its thread:
-// the reader never waits for the rest to be unpacked.
+// the reader never waits for the rest to be unpacked. So does a member gone
+// on after a look at its first bytes.
 TEST(UnpackingAhead, AMemberLetGoOfMidWayEndsItsThread) {
   TempDir dir;
   std::mt19937 random(25);
@@ -233,10 +270,13 @@ TEST(UnpackingAhead, AMemberLetGoOfMidWayEndsItsThread) {
   Zip("-9", "NODELIST.Z75", "NODELIST.075");
   const MemberRead whole = ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::InReads);
   for (const std::size_t blocks : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
-    const MemberRead part = ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::Ahead, blocks);
-    EXPECT_FALSE(part.failure.has_value());
-    ASSERT_EQ(part.blocks.size(), blocks);
-    EXPECT_TRUE(std::equal(part.blocks.begin(), part.blocks.end(), whole.blocks.begin()));
+    for (const MemberRead& part :
+         {ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::Ahead, blocks),
+          ReadAfterLook("NODELIST.Z75", "NODELIST.075", 1, 8192, Unpacking::Ahead, blocks)}) {
+      EXPECT_FALSE(part.failure.has_value());
+      ASSERT_EQ(part.blocks.size(), blocks);
+      EXPECT_TRUE(std::equal(part.blocks.begin(), part.blocks.end(), whole.blocks.begin()));
+    }
   }
 }
 
@@ -248,15 +288,7 @@ TEST(UnpackingAhead, TheTextReaderReadsTheSameLines) {
   WriteFileBytes("NODELIST.075", RandomMember(random, 700000) + "\x1A after the mark");
   Zip("-9", "NODELIST.Z75", "NODELIST.075");
   const auto lines = [](Unpacking unpacking) {
-    TextReader reader(TextSource{"NODELIST.Z75", "NODELIST.075", Links::Followed, unpacking},
-                      kOpen);
-    std::vector<std::string> read;
-    std::string line;
-    while (reader.ReadLine(line, kRead)) {
-      read.push_back(line);
-    }
-    reader.Close(kRead);
-    return read;
+    return LinesOf(TextSource{"NODELIST.Z75", "NODELIST.075", Links::Followed, unpacking});
   };
   EXPECT_EQ(lines(Unpacking::Ahead), lines(Unpacking::InReads));
 }
@@ -302,79 +334,6 @@ TEST(HeldMember, GoesOnWithTheBlocksOfTheMemberOpenedAfresh) {
   }
 }
 
-// Damage anywhere in the archive (its packed bytes overwritten, the archive
-// cut short, the CRC stated changed), a look of any length before: the
-// member gone on fails (or not) as the member opened afresh does, after the
-// same blocks, with the same failure; a look that meets the damage fails
-// there, as it did.
-TEST(HeldMember, FailsWhereTheMemberOpenedAfreshFails) {
-  TempDir dir;
-  std::mt19937 random(29);
-  WriteFileBytes("NODELIST.075", RandomMember(random, 600000));
-  Zip("-9", "GOOD.ZIP", "NODELIST.075");
-  const std::string good = ReadFileBytes("GOOD.ZIP");
-  const std::size_t directory = good.find("PK\x01\x02");
-  ASSERT_NE(directory, std::string::npos);
-  std::vector<std::pair<std::string, std::string>> damaged;
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (std::size_t at = 40; at < directory; at += directory / 17) {
-    std::string bytes = good;
-    for (std::size_t b = at; b < std::min(at + 32, directory); ++b) {
-      bytes[b] = static_cast<char>(byte(random));
-    }
-    damaged.emplace_back("packed bytes overwritten at " + std::to_string(at), bytes);
-  }
-  for (const std::size_t cut : {std::size_t{100}, directory / 4, directory - 10, directory + 20}) {
-    damaged.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
-  }
-  std::string badCrc = good;
-  badCrc[directory + 16] = static_cast<char>(badCrc[directory + 16] ^ 1);
-  badCrc[14] = static_cast<char>(badCrc[14] ^ 1);
-  damaged.emplace_back("the CRC stated changed", badCrc);
-  for (const auto& [what, bytes] : damaged) {
-    WriteFileBytes("DAMAGED.ZIP", bytes);
-    const MemberRead afresh = ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::InReads);
-    for (const std::size_t lookReads : {0, 1, 2, 7}) {
-      SCOPED_TRACE(what + ", a look of " + std::to_string(lookReads) + " reads");
-      MemberRead afterLook =
-          ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", lookReads, 8192, Unpacking::Ahead);
-      if (afterLook.blocks.empty() && afterLook.failure && !afresh.blocks.empty()) {
-        // The look met the damage, which the member opened afresh meets
-        // later, in a block past the look's.
-        ASSERT_TRUE(afresh.failure.has_value());
-        EXPECT_EQ(afterLook.failure->type, afresh.failure->type);
-        EXPECT_EQ(afterLook.failure->location, afresh.failure->location);
-        continue;
-      }
-      EXPECT_EQ(afterLook, afresh);
-      EXPECT_EQ(ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", lookReads, 8192, Unpacking::InReads),
-                afresh);
-    }
-  }
-  WriteFileBytes("DAMAGED.ZIP", badCrc);
-  const MemberRead failed = ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", 1, 8192, Unpacking::Ahead);
-  ASSERT_TRUE(failed.failure.has_value());
-  EXPECT_EQ(failed.failure->type, failure_type::kDamagedArchive);
-  EXPECT_EQ(failed.failure->location, kRead);
-}
-
-// A member gone on and let go of mid-way ends its thread, as one opened
-// afresh does.
-TEST(HeldMember, AMemberGoneOnAndLetGoOfMidWayEndsItsThread) {
-  TempDir dir;
-  std::mt19937 random(30);
-  WriteFileBytes("NODELIST.075", RandomMember(random, 400000));
-  Zip("-9", "NODELIST.Z75", "NODELIST.075");
-  const MemberRead whole = ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::InReads);
-  for (const std::size_t blocks : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
-    const MemberRead part =
-        ReadAfterLook("NODELIST.Z75", "NODELIST.075", 1, 8192, Unpacking::Ahead, blocks);
-    EXPECT_FALSE(part.failure.has_value());
-    ASSERT_EQ(part.blocks.size(), blocks);
-    EXPECT_TRUE(std::equal(part.blocks.begin(), part.blocks.end(), whole.blocks.begin()));
-  }
-}
-
 // The text reader's way: a look at the first lines holds the member, the
 // next reader of the source goes on from it and reads the lines of a reader
 // of the member opened afresh; the member is taken once, so a second reader
@@ -385,18 +344,8 @@ TEST(HeldMember, TheNextTextReaderOfTheSourceReadsTheSameLines) {
   std::mt19937 random(31);
   WriteFileBytes("NODELIST.075", RandomMember(random, 700000) + "\x1A after the mark");
   Zip("-9", "NODELIST.Z75", "NODELIST.075");
-  const auto lines = [](const TextSource& source) {
-    TextReader reader(source, kOpen);
-    std::vector<std::string> read;
-    std::string line;
-    while (reader.ReadLine(line, kRead)) {
-      read.push_back(line);
-    }
-    reader.Close(kRead);
-    return read;
-  };
   const TextSource afresh{"NODELIST.Z75", "NODELIST.075", Links::Followed, Unpacking::Ahead};
-  const std::vector<std::string> expected = lines(afresh);
+  const std::vector<std::string> expected = LinesOf(afresh);
   for (const std::size_t lookLines : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
     SCOPED_TRACE(std::to_string(lookLines) + " lines looked at");
     TextReader look(TextSource{"NODELIST.Z75", "NODELIST.075"}, kOpen, 8192);
@@ -409,8 +358,8 @@ TEST(HeldMember, TheNextTextReaderOfTheSourceReadsTheSameLines) {
     held.held = look.HoldMember();
     ASSERT_NE(held.held, nullptr);
     look.Close(kRead);
-    EXPECT_EQ(lines(held), expected);
-    EXPECT_EQ(lines(held), expected);  // taken already: opened afresh
+    EXPECT_EQ(LinesOf(held), expected);
+    EXPECT_EQ(LinesOf(held), expected);  // taken already: opened afresh
   }
   TextReader farRead(TextSource{"NODELIST.Z75", "NODELIST.075"}, kOpen);
   std::string line;
