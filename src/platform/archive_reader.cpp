@@ -31,6 +31,14 @@ namespace {
 // libarchive reads the file through its descriptor in blocks of this size.
 constexpr std::size_t kArchiveBlockSize = std::size_t{64} * 1024;
 
+// A member is unpacked ahead where its thread has a processor of its own
+// beside the run's two conversions. On two processors the three threads
+// taking turns were no faster than the reads unpacking the member (2.26 and
+// 2.30 against 2.22 and 2.28 times diff, two runs of 101 paired rounds),
+// and the block unpacked ahead and the thread's stack raised the peak
+// memory by about 250 KiB.
+constexpr int kThreadsBesideUnpacking = 2;
+
 // libarchive is loaded when the run first reads an archive: a run on plain
 // lists never loads it nor the chain of libraries it brings (XML, Unicode,
 // compression, cryptography), which would double the program's start-up
@@ -370,7 +378,7 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
   }
   opened_ = std::make_unique<OpenedArchive>(std::move(fd), openLocation);
   FindMember(memberName, openLocation);
-  if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper(kThreadsBesideUnpacking)) {
     UnpackAhead(blockSize, 0);
   }
 }
@@ -392,7 +400,7 @@ void ArchiveMember::ContinueFromStart(Unpacking unpacking, std::size_t blockSize
   givenAgain_ = std::move(given_);
   given_ = std::string();
   keeping_ = false;
-  if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper(kThreadsBesideUnpacking)) {
     UnpackAhead(blockSize, givenAgain_.size());
   }
 }

@@ -62,9 +62,10 @@ class NameListing;
 
 // How a member of an archive that libarchive reads is unpacked: by the
 // reads that take it, or a block ahead of them on a thread of its own where
-// the run has a processor for one, so that a list read whole is unpacked
-// beside its conversion rather than before each block of it. Both give the
-// same bytes, in the same blocks, and fail at the same block.
+// the run has a processor for it beside the two conversions, so that a list
+// read whole is unpacked beside its conversion rather than before each block
+// of it. Both give the same bytes, in the same blocks, and fail at the same
+// block.
 enum class Unpacking { InReads, Ahead };
 
 // Where a text is read: a file, or the member of that name inside an archive
