@@ -16,7 +16,8 @@ bool ReadChangedPair(platform::TextReader& changedSystems, std::string& before,
          changedSystems.ReadLine(after, loc::kReadChangedForReport);
 }
 
-void LetGoResultFiles(platform::TextReader& goneSystems, bool listsChanged) {
+void LetGoWhileReportIsKept(model::RunContext& run, platform::TextReader& goneSystems,
+                            bool listsChanged) {
   model::PassOver(loc::kCloseSecondAfterReport,
                   [&] { goneSystems.Close(loc::kCloseSecondAfterReport); });
   model::PassOver(loc::kDeleteSecondAfterReport,
@@ -27,6 +28,8 @@ void LetGoResultFiles(platform::TextReader& goneSystems, bool listsChanged) {
     model::PassOver(loc::kDeleteChangedAfterReport,
                     [] { platform::DeleteFile(kChangedWorkFile, loc::kDeleteChangedAfterReport); });
   }
+  model::BlockTable().swap(run.blockA);
+  model::BlockTable().swap(run.blockB);
 }
 
 void KeepReport(platform::GuardedTextWriter& report) {

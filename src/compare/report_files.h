@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "model/run_context.h"
 #include "model/run_options.h"
 #include "platform/files.h"
 #include "platform/guarded_writer.h"
@@ -18,13 +19,18 @@ platform::WriteMode ReportMode(const model::RunOptions& options);
 // line, then the newest's. False when no whole pair is left.
 bool ReadChangedPair(platform::TextReader& changedSystems, std::string& before, std::string& after);
 
-// Once everything copied is on disk, so that a full disk fails the run while
-// they still exist: closes TEMP02.WRK and deletes the result files, each step
-// passed over when it fails.
-void LetGoResultFiles(platform::TextReader& goneSystems, bool listsChanged);
+// Once the whole report is written and its disk is at work on it
+// (StartWriteBack), what the run no longer needs goes while the disk works:
+// TEMP02.WRK is closed and the result files are deleted, each step passed
+// over when it fails, and the comparison's tables are freed (a small run's
+// thousand lines are as many blocks of memory to give back). A full disk has
+// failed the run before, while the result files still existed.
+void LetGoWhileReportIsKept(model::RunContext& run, platform::TextReader& goneSystems,
+                            bool listsChanged);
 
-// The report put on its disk, closed (passed over when that fails: its lines
-// are on the disk first) and in its place.
+// The report put on its disk (the run's one wait for the disk), closed
+// (passed over when that fails: its lines are on the disk first) and in its
+// place.
 void KeepReport(platform::GuardedTextWriter& report);
 
 }  // namespace rosta::compare

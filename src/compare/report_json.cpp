@@ -213,8 +213,8 @@ void WriteJsonReport(model::RunContext& run) {
   if (listsChanged) {
     WriteChangedSystems(options, report);
   }
-  report.Flush();
-  LetGoResultFiles(goneSystems, listsChanged);
+  report.StartWriteBack();
+  LetGoWhileReportIsKept(run, goneSystems, listsChanged);
   KeepReport(report);
 }
 

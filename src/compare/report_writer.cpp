@@ -175,14 +175,13 @@ void WriteReport(model::RunContext& run) {
   if (listsChanged) {
     CopyChangedSystems(run, lines);
   }
-  report.Flush();
-  LetGoResultFiles(goneSystems, listsChanged);
-
   // A message ends with its last row.
   if (!run.options.postReport) {
     lines.Write(kBlankLine, loc::kWriteReportClosingBlank);
     lines.Write(messages.Text(text::MsgEndOfFile), loc::kWriteReportEndOfFile);
   }
+  report.StartWriteBack();
+  LetGoWhileReportIsKept(run, goneSystems, listsChanged);
   KeepReport(report);
 }
 

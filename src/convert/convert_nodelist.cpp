@@ -168,7 +168,7 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
   run.state.lineCounter = 0;
   const std::vector<std::uint64_t> cuts = CutsOf(splitting, source);
   platform::TextReader nodelist(source, loc::kOpenNodelist, BlockBytes(cuts));
-  ListingOutput output(FilesOfList(fileNumber), run.options, BlockBytes(cuts));
+  ListingOutput output(run.names, FilesOfList(fileNumber), run.options, BlockBytes(cuts));
   LaterParts later(run.options, fileNumber, source.file, cuts, splitting.processors);
   std::string line;
   ProgressRow row(run.messages, run.console);
@@ -219,9 +219,10 @@ void ConvertAfterTitle(model::RunContext& run, int fileNumber, const platform::T
 // stands, for the main thread to show and to take over.
 class SecondConversion {
  public:
-  SecondConversion(const model::RunOptions& options, const platform::TextSource& source,
-                   const platform::ProcessorsApart& processors, const Splitting& splitting)
-      : thread_([this, &options, &source, &processors, splitting] {
+  SecondConversion(platform::NameListing& names, const model::RunOptions& options,
+                   const platform::TextSource& source, const platform::ProcessorsApart& processors,
+                   const Splitting& splitting)
+      : names_(names), thread_([this, &options, &source, &processors, splitting] {
           processors.PlaceHelper();
           Run(options, source, splitting);
         }) {}
@@ -282,7 +283,7 @@ class SecondConversion {
                const Splitting& splitting) {
     const std::vector<std::uint64_t> cuts = CutsOf(splitting, source);
     platform::TextReader nodelist(source, loc::kOpenNodelist, BlockBytes(cuts));
-    ListingOutput output(FilesOfList(2), options, BlockBytes(cuts));
+    ListingOutput output(names_, FilesOfList(2), options, BlockBytes(cuts));
     LaterParts later(options, 2, source.file, cuts, splitting.processors);
     ConvertedCrc crc(options);
     try {
@@ -352,6 +353,7 @@ class SecondConversion {
     }
   }
 
+  platform::NameListing& names_;
   std::atomic<bool> stop_ = false;
   std::atomic<std::int32_t> progress_ = 0;
   std::mutex mutex_;
@@ -433,7 +435,7 @@ bool ConvertBesideEachOther(model::RunContext& run, const ListConverted& convert
                             const std::function<void()>& beforeNewest, Splitting splitting) {
   const platform::ProcessorsApart processors;
   splitting.processors = &processors;
-  SecondConversion second(run.options, run.lists.previous.source, processors, splitting);
+  SecondConversion second(run.names, run.options, run.lists.previous.source, processors, splitting);
   if (beforeNewest) {
     beforeNewest();
   }

@@ -19,14 +19,14 @@ ListingFiles FilesOfList(int fileNumber) {
           loc::kCloseSecondRecords,   loc::kCreateSecondDetails};
 }
 
-ListingOutput::ListingOutput(ListingFiles names, const model::RunOptions& options,
-                             std::size_t blockSize)
+ListingOutput::ListingOutput(platform::NameListing& listing, ListingFiles names,
+                             const model::RunOptions& options, std::size_t blockSize)
     : files(std::move(names)),
-      workFile(files.workFile, platform::WriteMode::CreateNew, files.createWorkFile,
+      workFile(listing, files.workFile, platform::WriteMode::CreateNew, files.createWorkFile,
                platform::Links::Followed, blockSize),
-      records(files.records, files.createRecords, files.writeRecord, blockSize) {
+      records(listing, files.records, files.createRecords, files.writeRecord, blockSize) {
   if (model::CarriesDetails(options)) {
-    details.emplace(files.details, platform::WriteMode::CreateNew, files.createDetails,
+    details.emplace(listing, files.details, platform::WriteMode::CreateNew, files.createDetails,
                     platform::Links::Followed, blockSize);
   }
 }

@@ -42,8 +42,10 @@ struct ListingDescriptors {
 // The files one conversion writes: the listing, the records of its lines and,
 // while the report asks for them, their details.
 struct ListingOutput {
-  ListingOutput(ListingFiles names, const model::RunOptions& options,
-                std::size_t blockSize = platform::kTextBlockSize);
+  // Their names looked up in the run's listing of the working directory,
+  // which the run's other work files are looked up in too.
+  ListingOutput(platform::NameListing& listing, ListingFiles names,
+                const model::RunOptions& options, std::size_t blockSize = platform::kTextBlockSize);
   // Into files of no name, failing where the files of `failingAs` would; a
   // smaller block, for one of many written at once.
   ListingOutput(const ListingDescriptors& descriptors, ListingFiles failingAs,

@@ -50,6 +50,11 @@ LineRecordWriter::LineRecordWriter(const std::string& name, FailureLocation open
     : file_(name, platform::WriteMode::CreateNew, openLocation, platform::Links::Followed,
             blockSize) {}
 
+LineRecordWriter::LineRecordWriter(platform::NameListing& names, const std::string& name,
+                                   FailureLocation openLocation, std::size_t blockSize)
+    : file_(names, name, platform::WriteMode::CreateNew, openLocation, platform::Links::Followed,
+            blockSize) {}
+
 LineRecordWriter::LineRecordWriter(int fd, FailureLocation openLocation, std::size_t blockSize)
     : file_(fd, openLocation, {}, blockSize) {}
 

@@ -57,6 +57,9 @@ class LineRecordWriter {
  public:
   LineRecordWriter(const std::string& name, FailureLocation openLocation,
                    std::size_t blockSize = platform::kTextBlockSize);
+  // The same with the name looked up in the run's listing of its directory.
+  LineRecordWriter(platform::NameListing& names, const std::string& name,
+                   FailureLocation openLocation, std::size_t blockSize);
   // Into a file the platform opened, by its descriptor, which it takes over.
   LineRecordWriter(int fd, FailureLocation openLocation, std::size_t blockSize);
 
@@ -79,6 +82,10 @@ class ListingRecorder {
   ListingRecorder(const std::string& name, FailureLocation openLocation,
                   FailureLocation writeLocation, std::size_t blockSize = platform::kTextBlockSize)
       : records_(name, openLocation, blockSize), writeLocation_(writeLocation) {}
+  ListingRecorder(platform::NameListing& names, const std::string& name,
+                  FailureLocation openLocation, FailureLocation writeLocation,
+                  std::size_t blockSize)
+      : records_(names, name, openLocation, blockSize), writeLocation_(writeLocation) {}
   ListingRecorder(int fd, FailureLocation openLocation, FailureLocation writeLocation,
                   std::size_t blockSize)
       : records_(fd, openLocation, blockSize), writeLocation_(writeLocation) {}

@@ -182,7 +182,8 @@ class TextWriter {
              Links links = Links::Followed, std::size_t blockSize = kTextBlockSize);
   // The same with the name looked up in the run's listing of its directory.
   TextWriter(NameListing& names, const std::string& name, WriteMode mode,
-             FailureLocation openLocation, Links links = Links::Followed);
+             FailureLocation openLocation, Links links = Links::Followed,
+             std::size_t blockSize = kTextBlockSize);
   // Takes over a descriptor the platform opened for writing, at that host
   // path (empty for none).
   TextWriter(int fd, FailureLocation openLocation, std::string hostPath = {},
@@ -210,6 +211,11 @@ class TextWriter {
   }
   // Writes what is buffered, failing at the location of the write it holds.
   void Flush();
+  // Flushes, then has the system start putting the file on its disk without
+  // waiting for it, so that the steps before Sync go on while the disk
+  // works and Sync waits for less. What the disk makes of it is Sync's to
+  // tell.
+  void StartWriteBack();
   // Flushes, then has the system put the file on its disk: a write that a
   // network file system lost fails here rather than go unnoticed. A device
   // that cannot be synced counts as synced.

@@ -45,6 +45,7 @@ class GuardedTextWriter {
     text_->WriteLine(line, location);
   }
   void Flush() { text_->Flush(); }
+  void StartWriteBack() { text_->StartWriteBack(); }
   void Sync(FailureLocation location) { text_->Sync(location); }
   void Close(FailureLocation location) { text_->Close(location); }
   // The text is whole: the new file takes the file's name (failing at the

@@ -57,8 +57,8 @@ TextWriter::TextWriter(const std::string& name, WriteMode mode, FailureLocation 
 }
 
 TextWriter::TextWriter(NameListing& names, const std::string& name, WriteMode mode,
-                       FailureLocation openLocation, Links links) {
-  Open(names, name, mode, openLocation, links, kTextBlockSize);
+                       FailureLocation openLocation, Links links, std::size_t blockSize) {
+  Open(names, name, mode, openLocation, links, blockSize);
 }
 
 void TextWriter::Open(NameListing& names, const std::string& name, WriteMode mode,
@@ -144,6 +144,12 @@ void TextWriter::Flush() {
   if (written < size) {
     RaiseHostError(error, hostPath_, location);
   }
+}
+
+void TextWriter::StartWriteBack() {
+  Flush();
+  // A device or a pipe has nothing to write back: the answer is not looked at.
+  [[maybe_unused]] const int started = sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void TextWriter::Sync(FailureLocation location) {

@@ -197,6 +197,34 @@ TEST(WriteReport, AFullDiskFailsAtTheFirstLineLostAndKeepsTheResultFiles) {
   EXPECT_EQ(ReadCrLfLines(kSecondWorkFile), Lines{"gone"});
 }
 
+// The result files go only once the whole report is written, its closing
+// lines too, so that a disk that fills under those still finds them there.
+TEST(WriteReport, AFullDiskUnderTheClosingLinesKeepsTheResultFiles) {
+  std::string whole;
+  {
+    CompareRun test;
+    Report(test, {"new"}, {"gone"});
+    whole = testing::ReadFileBytes(kReport);
+  }
+  const std::string closing = testing::CrLfLines({" ", "<End of file>"});
+  ASSERT_TRUE(whole.ends_with(closing));
+  CompareRun test;
+  SetNames(test.run);
+  WriteLines(kFirstWorkFile, {"new"});
+  WriteLines(kSecondWorkFile, {"gone"});
+  try {
+    const testing::FileSizeLimit fullDisk(whole.size() - closing.size() + 1);
+    WriteReport(test.run);
+    ADD_FAILURE() << "the report was taken as written";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.type, failure_type::kDiskFull);
+    EXPECT_EQ(failure.location, loc::kWriteReportClosingBlank);
+  }
+  EXPECT_EQ(ReadCrLfLines(kFirstWorkFile), Lines{"new"});
+  EXPECT_EQ(ReadCrLfLines(kSecondWorkFile), Lines{"gone"});
+  EXPECT_FALSE(testing::FileExists(kReport));
+}
+
 // The disk fills after eleven bytes of a file, in the report's header.
 TEST(WriteReport, AFailedReportLeavesTheReportAsItWas) {
   const std::string older = testing::CrLfLines({"older"});

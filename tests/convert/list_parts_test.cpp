@@ -11,6 +11,7 @@
 
 #include "conversion_fixture.h"
 #include "convert/list_cuts.h"
+#include "platform/dos_names.h"
 #include "platform/processors.h"
 #include "support/temp_dir.h"
 
@@ -182,7 +183,8 @@ TEST(LaterParts, JoinsEachPartFromTheZoneThePartBeforeLeft) {
     const model::RunOptions options = AddressOnlyOptions();
     const ListingFiles files = FilesOfList(1);
     {
-      ListingOutput first(files, options);
+      platform::NameListing names;
+      ListingOutput first(names, files, options);
       first.workFile.WriteLine("first part", 1);
       first.Close();
     }
