@@ -57,22 +57,28 @@ enum class Links { Followed, Refused };
 enum class LineRead { Line, TooLong, End };
 
 class ArchiveMember;
+class HeldMember;
 class NameListing;
 
 // How a member of an archive that libarchive reads is unpacked: by the
 // reads that take it, or a block ahead of them on a thread of its own where
-// the run has a processor for one, so that a list read whole is unpacked
-// beside its conversion rather than before each block of it. Both give the
-// same bytes, in the same blocks, and fail at the same block.
+// the run has a processor for it beside the two conversions, so that a list
+// read whole is unpacked beside its conversion rather than before each block
+// of it. Both give the same bytes, in the same blocks, and fail at the same
+// block.
 enum class Unpacking { InReads, Ahead };
 
 // Where a text is read: a file, or the member of that name inside an archive
 // file, streamed from it. A work file of the run is never read through a link.
+// A member may come with the member a look at its first lines left open
+// (TextReader::HoldMember), which the first reader of the source goes on
+// from instead of opening the archive again.
 struct TextSource {
   std::string file;
   std::string member = {};  // empty for the file itself
   Links links = Links::Followed;
   Unpacking unpacking = Unpacking::InReads;
+  std::shared_ptr<HeldMember> held = {};
 };
 
 // Something that sees every byte a reader takes from its source from a
@@ -140,6 +146,11 @@ class TextReader {
   // Shows the watcher every byte after what was read, as the reader takes
   // it, up to the end-of-file mark.
   void WatchFromHere(ByteWatcher& watcher);
+  // After a look at the first lines of an archive's member: the member, left
+  // open for the next reader of the source to go on from; nothing for a
+  // file, a member a program unpacks, or one read too far to be held. The
+  // reader is closed then.
+  std::shared_ptr<HeldMember> HoldMember();
   // The line end of the line just read, as far as the buffer still holds it:
   // "\r\n", "\r", "\n", or nothing.
   std::string_view LineEndBehind() const;
@@ -157,6 +168,7 @@ class TextReader {
   std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
   std::size_t FindFrom(std::size_t from, char byte) const;
 
+  void OpenMember(const TextSource& source, FailureLocation openLocation, std::size_t blockSize);
   // The next bytes of the source into the buffer; 0 at its end.
   std::size_t ReadSource(FailureLocation location);
 

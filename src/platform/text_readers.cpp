@@ -119,15 +119,37 @@ TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
     if (source.member.empty()) {
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
-      OfFile(hostPath_, [&] {
-        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation,
-                                                  source.unpacking, blockSize);
-      });
+      OpenMember(source, openLocation, blockSize);
     }
   });
 }
 
+// The member a look left open, gone on from its start; else the member
+// opened afresh.
+void TextReader::OpenMember(const TextSource& source, FailureLocation openLocation,
+                            std::size_t blockSize) {
+  if (source.held) {
+    member_ = source.held->Take(blockSize);
+  }
+  if (member_) {
+    member_->ContinueFromStart(source.unpacking, blockSize);
+    return;
+  }
+  OfFile(hostPath_, [&] {
+    member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation,
+                                              source.unpacking, blockSize);
+  });
+}
+
 TextReader::~TextReader() = default;
+
+std::shared_ptr<HeldMember> TextReader::HoldMember() {
+  if (!member_ || !member_->CanContinueFromStart(kTextBlockSize)) {
+    member_.reset();
+    return nullptr;
+  }
+  return std::make_shared<HeldMember>(std::move(member_));
+}
 
 void TextReader::StartAt(std::uint64_t offset, FailureLocation location) {
   if (lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
@@ -138,8 +160,7 @@ void TextReader::StartAt(std::uint64_t offset, FailureLocation location) {
 
 std::size_t TextReader::ReadSource(FailureLocation location) {
   if (member_) {
-    return OfFile(hostPath_,
-                  [&] { return member_->Read(buffer_.data(), buffer_.size(), location); });
+    return OfFile(hostPath_, [&] { return member_->Read(buffer_, location); });
   }
   return ReadHost(fd_.Get(), buffer_.data(), buffer_.size(), hostPath_, location);
 }
