@@ -107,7 +107,14 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // True when no byte is left or the next byte is the end-of-file mark 1A.
-  bool AtEnd(FailureLocation location);
+  // Inline: it runs before every line.
+  bool AtEnd(FailureLocation location) {
+    if (begin_ == end_ && !Fill(location)) {
+      return true;
+    }
+    markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
+    return markSeen_;
+  }
   // Reads the next line without its line end; false at the end of the file.
   bool ReadLine(std::string& line, FailureLocation location);
   // Where the next line begins, in bytes from the start of the file.
@@ -119,6 +126,11 @@ class TextReader {
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
   LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // The same, read where it stands: `line` views the reader's buffer when it
+  // holds the line and what follows its line end, else `spill`, into which
+  // ReadLineWithin read it. The view holds until the next read.
+  LineRead ReadLineViewWithin(std::string_view& line, std::string& spill, std::size_t maxLength,
+                              FailureLocation location);
   // Up to `count` whole lines that follow, as they stand in the buffer with
   // their line ends, each ending in CR LF and of at most `maxLength` bytes
   // before it; the reader then stands after them, and `taken` says how
@@ -145,10 +157,14 @@ class TextReader {
   void Close(FailureLocation location);
 
  private:
+  static constexpr char kEndOfFileMark = '\x1A';
+
   bool Fill(FailureLocation location);
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd() const;
+  // Passes the line end at begin_, reading on when a CR ends the buffer.
+  void PassLineEnd(FailureLocation location);
   std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
   std::size_t FindFrom(std::size_t from, char byte) const;
 

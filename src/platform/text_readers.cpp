@@ -23,8 +23,6 @@ namespace rosta::platform {
 
 namespace {
 
-constexpr char kEndOfFileMark = '\x1A';
-
 // Runs a step of a file whose failure does not know the file yet (a read
 // from an archive member), naming it.
 template <typename Operation>
@@ -222,14 +220,6 @@ std::size_t TextReader::NextLineEnd() const {
   return static_cast<std::size_t>(FindLineEnd(data + begin_, data + nextMark_) - data);
 }
 
-bool TextReader::AtEnd(FailureLocation location) {
-  if (begin_ == end_ && !Fill(location)) {
-    return true;
-  }
-  markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
-  return markSeen_;
-}
-
 bool TextReader::ReadLine(std::string& line, FailureLocation location) {
   return ReadLineWithin(line, std::string::npos, location) != LineRead::End;
 }
@@ -257,18 +247,42 @@ LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
         }
         continue;
       }
-      const char lineEnd = buffer_[stop];
-      if (lineEnd == kEndOfFileMark) {
-        markSeen_ = true;
-        return LineRead::Line;
-      }
-      ++begin_;
-      if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
-        ++begin_;
-      }
+      PassLineEnd(location);
       return LineRead::Line;
     }
   });
+}
+
+// A line whose line end and the byte after it are in the buffer is viewed
+// where it stands: passing its line end reads nothing, so the view holds.
+// Any other line is read by ReadLineWithin, whose way this is.
+LineRead TextReader::ReadLineViewWithin(std::string_view& line, std::string& spill,
+                                        std::size_t maxLength, FailureLocation location) {
+  if (!AtEnd(location)) {
+    const std::size_t stop = NextLineEnd();
+    if (stop + 1 < end_ && stop - begin_ <= maxLength) {
+      line = {buffer_.data() + begin_, stop - begin_};
+      begin_ = stop;
+      PassLineEnd(location);
+      return LineRead::Line;
+    }
+  }
+  const LineRead read = ReadLineWithin(spill, maxLength, location);
+  line = spill;
+  return read;
+}
+
+// The mark is never passed: reading ends there.
+void TextReader::PassLineEnd(FailureLocation location) {
+  const char lineEnd = buffer_[begin_];
+  if (lineEnd == kEndOfFileMark) {
+    markSeen_ = true;
+    return;
+  }
+  ++begin_;
+  if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
+    ++begin_;
+  }
 }
 
 // A line ends in CR LF when its first line end is a CR and an LF follows
