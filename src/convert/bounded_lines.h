@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "model/line_bounds.h"
 #include "platform/files.h"
@@ -12,10 +13,18 @@
 
 namespace rosta::convert {
 
-// Reads the next line of the nodelist being converted. A line longer than
-// the input bound ends the run (type 5 at 1115), the trap naming the
-// nodelist and the line.
-void ReadNodelistLine(platform::TextReader& nodelist, std::string& line);
+// Reads the next line of the nodelist being converted, where the reader's
+// buffer holds it or else into `spill`; the view holds until the next read.
+// A line longer than the input bound ends the run (type 5 at 1115), the trap
+// naming the nodelist and the line. Inline: it runs for every line.
+inline std::string_view ReadNodelistLine(platform::TextReader& nodelist, std::string& spill) {
+  std::string_view line;
+  if (nodelist.ReadLineViewWithin(line, spill, model::kMaxInputLine, loc::kReadNodelistLine) ==
+      platform::LineRead::TooLong) {
+    Raise(failure_type::kImpossibleLength, loc::kNodelistLineTooLong);
+  }
+  return line;
+}
 
 // A listing line of this many characters beyond its bound ends the run
 // (type 5 at 1545) before it is made. Inline: it runs for every entry.

@@ -12,6 +12,7 @@
 
 #include "convert/fields.h"
 #include "convert/listing_line.h"
+#include "convert/modem_speed.h"
 #include "util/failure_locations.h"
 #include "util/text_ops.h"
 
@@ -165,9 +166,9 @@ struct TakenName {
 // The name field, cut so that the name and its marker fit the name width.
 // Its "_" become blanks as its column is written, so only a marked name is
 // copied, to be followed by its marker.
-TakenName TakeName(const KindRule& rule, std::string_view& rest, Conversion& conversion) {
+TakenName TakeName(const KindRule& rule, FieldScan& fields, Conversion& conversion) {
   const int length = conversion.options.bbsNameWidth - static_cast<int>(rule.marker.size());
-  const std::string_view field = TakeField(rest);
+  const std::string_view field = fields.Take();
   const std::string_view name = util::CutText(field, length, rule.nameCutStep);
   if (rule.marker.empty()) {
     return {name, field};
@@ -189,7 +190,8 @@ bool MatchesAny(const std::vector<std::string>& prefixes, std::string_view addre
 // The exclusions always win; the inclusions only let an address past the net
 // filter, so they are looked at only when it is on.
 bool PassesAddressFilters(std::string_view address, const RunOptions& options) {
-  if (MatchesAny(options.excludeList, address)) {
+  // Most runs exclude nothing: no call for an empty list.
+  if (!options.excludeList.empty() && MatchesAny(options.excludeList, address)) {
     return false;
   }
   if (!options.netFilterOn) {
@@ -198,17 +200,19 @@ bool PassesAddressFilters(std::string_view address, const RunOptions& options) {
   return MatchesAny(options.includeList, address) || address.starts_with(options.netFilter);
 }
 
+// One scan of the line's bytes finds the commas of every field, from the
+// number to the flags the listing line reads.
 void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conversion) {
   if (line.size() < rule.removed) {
     Raise(failure_type::kImpossibleLength, rule.removalStep);
   }
-  std::string_view rest = line.substr(rule.removed);
-  PlaceEntry(rule.role, TakeField(rest), conversion);
+  FieldScan fields(line.substr(rule.removed), conversion.scanUnit, ServiceFlagEnds());
+  PlaceEntry(rule.role, fields.Take(), conversion);
   const bool marked = !rule.marker.empty();
   if (!marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
-  const TakenName name = TakeName(rule, rest, conversion);
+  const TakenName name = TakeName(rule, fields, conversion);
   if (marked && SkippedByKind(rule, conversion.options)) {
     return;
   }
@@ -216,7 +220,8 @@ void ConvertEntry(const KindRule& rule, std::string_view line, Conversion& conve
   if (!PassesAddressFilters(address, conversion.options)) {
     return;
   }
-  BuildListingLine(NodeEntry{address, name.listed, rest, name.field, line}, conversion);
+  BuildListingLine(NodeEntry{address, name.listed, fields.Rest(), name.field, line}, fields,
+                   conversion);
 }
 
 }  // namespace

@@ -298,11 +298,11 @@ class SecondConversion {
   void ConvertFromFirstZone(platform::TextReader& nodelist, ListingOutput& output,
                             LaterParts& later, ConvertedCrc& crc,
                             const model::RunOptions& options) {
-    std::string line;
+    std::string spill;
     while (!nodelist.AtEnd(loc::kNodelistEndTest)) {
       ++read.count;
       read.understood = true;
-      ReadNodelistLine(nodelist, line);
+      const std::string_view line = ReadNodelistLine(nodelist, spill);
       crc.LineRead(read.count, line, nodelist);
       const LineStart start = StartOf(line);
       if (start == LineStart::kOtherEntry) {
@@ -310,7 +310,7 @@ class SecondConversion {
         return;
       }
       if (start == LineStart::kZone) {
-        ConvertFrom(line, nodelist, output, later.FirstEnd(), crc, options);
+        ConvertFrom(line, spill, nodelist, output, later.FirstEnd(), crc, options);
         const std::uint64_t reached = nodelist.Offset();
         crc.ReadRest(nodelist);  // what the later parts convert
         later.Follow(reached, read, position,
@@ -328,14 +328,16 @@ class SecondConversion {
     nodelist.Close(loc::kCloseConversionFiles);
   }
 
-  void ConvertFrom(std::string& line, platform::TextReader& nodelist, ListingOutput& output,
-                   std::uint64_t end, ConvertedCrc& crc, const model::RunOptions& options) {
+  // The zone line may be a view into `spill`, which the lines after it reuse.
+  void ConvertFrom(std::string_view zoneLine, std::string& spill, platform::TextReader& nodelist,
+                   ListingOutput& output, std::uint64_t end, ConvertedCrc& crc,
+                   const model::RunOptions& options) {
     Conversion conversion(options, position, output.workFile);
     output.Serve(conversion);
-    ClassifyLine(line, conversion);
+    ClassifyLine(zoneLine, conversion);
     positionSet = true;
     ConvertLinesUpTo(
-        nodelist, end, conversion, read, line,
+        nodelist, end, conversion, read, spill,
         [&](const LinesRead& now, std::string_view text) {
           crc.LineRead(now.count, text, nodelist);
         },

@@ -57,11 +57,8 @@ void ComposeAddress(std::string& address, std::string_view zone, std::string_vie
   }
 }
 
-char* EntryAddress::RoomFor(std::size_t length) {
-  if (room_.size() < length) {
-    room_.resize(2 * length);
-  }
-  return room_.data();
+void EntryAddress::Grow(std::size_t length) {
+  room_.resize(2 * length);
 }
 
 void EntryAddress::PlaceNet(std::string_view zone, std::string_view net, std::string_view node) {
@@ -69,12 +66,6 @@ void EntryAddress::PlaceNet(std::string_view zone, std::string_view net, std::st
   length_ = room_.size();
   nodeLength_ = node.size();
   netLength_ = length_ - nodeLength_;
-}
-
-void EntryAddress::PlaceNode(std::string_view number, ScanUnit unit) {
-  CopyListed(RoomFor(netLength_ + number.size()) + netLength_, number, false, unit);
-  nodeLength_ = number.size();
-  length_ = netLength_ + nodeLength_;
 }
 
 void EntryAddress::PlacePoint(std::string_view number, ScanUnit unit) {

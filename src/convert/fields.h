@@ -63,7 +63,9 @@ class FieldScan {
     const std::size_t taken = from_ - base_;  // the window's bytes before Rest()
     std::uint64_t chosen = taken < kScanSpan ? chosenBits_ >> taken << taken : 0;
     for (;;) {
-      for (std::uint64_t ends = chosen & FieldLastBytes(); ends != 0; ends &= ends - 1) {
+      // Most windows hold no chosen byte: their fields' ends are not worked out.
+      for (std::uint64_t ends = chosen != 0 ? chosen & FieldLastBytes() : 0; ends != 0;
+           ends &= ends - 1) {
         visit(base_ + static_cast<unsigned>(std::countr_zero(ends)) - from_);
       }
       if (base_ + kScanSpan >= end_) {
@@ -143,8 +145,13 @@ class EntryAddress {
  public:
   // zone ":" net "/" node, as ComposeAddress makes it.
   void PlaceNet(std::string_view zone, std::string_view net, std::string_view node);
-  // A node of the net: its number as the line has it, "_" a blank.
-  void PlaceNode(std::string_view number, ScanUnit unit);
+  // A node of the net: its number as the line has it, "_" a blank. Inline:
+  // most entries are nodes.
+  void PlaceNode(std::string_view number, ScanUnit unit) {
+    CopyListed(RoomFor(netLength_ + number.size()) + netLength_, number, false, unit);
+    nodeLength_ = number.size();
+    length_ = netLength_ + nodeLength_;
+  }
   // A point under the node: "." and its number, unless the number is "0".
   void PlacePoint(std::string_view number, ScanUnit unit);
 
@@ -152,7 +159,13 @@ class EntryAddress {
   std::string_view Node() const { return {room_.data() + netLength_, nodeLength_}; }
 
  private:
-  char* RoomFor(std::size_t length);
+  char* RoomFor(std::size_t length) {
+    if (room_.size() < length) {
+      Grow(length);
+    }
+    return room_.data();
+  }
+  void Grow(std::size_t length);
 
   std::string room_;  // the address is its first length_ characters
   std::size_t netLength_ = 0;

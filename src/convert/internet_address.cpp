@@ -43,19 +43,22 @@ std::size_t ServiceRank(std::string_view name) {
 // A service's value is a port alone (IBN:24555), or a host with a port or
 // without one (IBN:bbs.example.org:24555).
 InternetAddress SplitServiceValue(std::string_view value) {
-  if (util::IsDigitsOnly(value)) {
+  // Most values are hosts, which no digit begins: those need no call.
+  if (!value.empty() && util::IsDecimalDigit(value.front()) && util::IsDigitsOnly(value)) {
     return {{}, value};
   }
   const Flag hostAndPort = SplitFlag(value);
   return {hostAndPort.name, hostAndPort.value};
 }
 
-// What an entry's flags say: the first INA host, and of each service its
-// first flag that names a host and its first flag that gives a port.
+// What an entry's flags say: the first INA host, the first flag that names
+// a host of the first service in order to have one, and of each service its
+// first flag that gives a port.
 struct InternetFlags {
   std::string_view host;  // of INA
   std::size_t firstService = kNoService;
-  std::array<InternetAddress, kNoService> firstWithHost{};
+  std::size_t namedService = kNoService;
+  InternetAddress named;
   std::array<std::string_view, kNoService> firstPort{};
 };
 
@@ -75,8 +78,9 @@ void TakeFlag(const Flag& flag, InternetFlags& found) {
   } else if (const std::size_t rank = ServiceRank(flag.name); rank < kNoService) {
     found.firstService = std::min(found.firstService, rank);
     const InternetAddress value = SplitServiceValue(flag.value);
-    if (found.firstWithHost[rank].host.empty()) {
-      found.firstWithHost[rank] = value;
+    if (!value.host.empty() && rank < found.namedService) {
+      found.namedService = rank;
+      found.named = value;
     }
     if (found.firstPort[rank].empty()) {
       found.firstPort[rank] = value.port;
@@ -153,10 +157,9 @@ InternetAddress FindInternetAddress(std::string_view flags, std::string_view sys
   }
   // The host of the first service that names one, and its port, else the
   // port of the first of that service's flags to give one.
-  for (std::size_t rank = found.firstService; rank < kNoService; ++rank) {
-    if (const InternetAddress& named = found.firstWithHost[rank]; !named.host.empty()) {
-      return {named.host, named.port.empty() ? found.firstPort[rank] : named.port};
-    }
+  if (found.namedService < kNoService) {
+    const InternetAddress& named = found.named;
+    return {named.host, named.port.empty() ? found.firstPort[found.namedService] : named.port};
   }
   // No service names a host: the first service's port on the INA host, else
   // on the system name when that is a host name.
@@ -169,13 +172,17 @@ InternetAddress FindInternetAddress(std::string_view flags, std::string_view sys
                       : InternetAddress{host, found.firstPort[found.firstService]};
 }
 
+// No width is wider than the room, so a host cut where it stands is what
+// the room would have held of it.
 InternetText::InternetText(const InternetAddress& address, int width, FailureLocation location) {
-  Append(address.host);
-  if (!address.port.empty()) {
-    Append(std::string_view(&kValueMark, 1));
-    Append(address.port);
+  if (address.port.empty()) {
+    text_ = util::CutText(address.host, width, location);
+    return;
   }
-  size_ = util::CutText(View(), width, location).size();
+  Append(address.host);
+  Append(std::string_view(&kValueMark, 1));
+  Append(address.port);
+  text_ = util::CutText({bytes_.data(), size_}, width, location);
 }
 
 void InternetText::Append(std::string_view piece) {

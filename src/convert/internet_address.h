@@ -33,7 +33,8 @@ InternetAddress FindInternetAddress(std::string_view flags, std::string_view sys
                                     ScanUnit unit = FastestScanUnit());
 
 // The column's text: the host, then ":" and the port when there is one,
-// cut to the column's width.
+// cut to the column's width. A host alone is the column's text where it
+// stands; only a host and its port are composed in room of their own.
 class InternetText {
  public:
   // More than the widest column the width setting allows.
@@ -42,8 +43,11 @@ class InternetText {
   InternetText() = default;
   // A negative width is impossible and fails with type 5 at `location`.
   InternetText(const InternetAddress& address, int width, FailureLocation location);
+  // The text views the address's host or the room, so it is not copied.
+  InternetText(const InternetText&) = delete;
+  InternetText& operator=(const InternetText&) = delete;
 
-  std::string_view View() const { return {bytes_.data(), size_}; }
+  std::string_view View() const { return text_; }
 
  private:
   void Append(std::string_view piece);
@@ -52,6 +56,7 @@ class InternetText {
   // column of internet addresses is made for every entry.
   std::array<char, kRoom> bytes_;
   std::size_t size_ = 0;
+  std::string_view text_;
 };
 
 }  // namespace rosta::convert

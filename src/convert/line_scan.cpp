@@ -113,12 +113,20 @@ ScanMarks ScanSse2(const char* bytes, std::size_t size, ChosenBytes chosen) {
   return {Bits(_mm256_movemask_epi8(commas), at), Bits(_mm256_movemask_epi8(picked), at)};
 }
 
-// A span of 32 to 64 bytes takes two vectors, overlapping below 64.
+// A span of 32 to 64 bytes takes two vectors, overlapping below 64; one of
+// 16 to 32 bytes, as the end of many lines is, two of SSE2's vectors the
+// same way.
 [[gnu::target("avx2")]] ScanMarks ScanAvx2(const char* bytes, std::size_t size,
                                            ChosenBytes chosen) {
   constexpr std::size_t kVector = sizeof(__m256i);
+  constexpr std::size_t kHalfVector = sizeof(__m128i);
   if (size < kVector) {
-    return ScanSse2(bytes, size, chosen);
+    if (size < kHalfVector) {
+      return ScanSse2(bytes, size, chosen);
+    }
+    ScanMarks marks = MarksOfSse2Vector(bytes, 0, chosen);
+    AddMarks(marks, MarksOfSse2Vector(bytes, size - kHalfVector, chosen));
+    return marks;
   }
   const std::size_t span = std::min(size, kScanSpan);
   ScanMarks marks = MarksOfAvx2Vector(bytes, 0, chosen);

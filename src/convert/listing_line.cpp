@@ -48,9 +48,8 @@ ServiceFlags FlagsOf(const ModemSpeed& speed) {
 // cut of a later one. The speed is worked out only for a line that shows it,
 // the flags only for a line that shows their markers. Built from locals and
 // returned whole, so that nothing is made twice.
-ListedFields TakeListedFields(const NodeEntry& entry, const model::RunOptions& options,
-                              const ColumnPlan& plan, ScanUnit unit) {
-  FieldScan rest(entry.rest, unit, ServiceFlagEnds());
+ListedFields TakeListedFields(const NodeEntry& entry, FieldScan& rest,
+                              const model::RunOptions& options, const ColumnPlan& plan) {
   const std::string_view location =
       util::CutText(rest.Take(), options.locationWidth, loc::kCutLocation);
   const std::string_view operatorName =
@@ -97,22 +96,54 @@ std::string_view ListedTexts::*TextOf(model::ColumnField field) {
 // flag is on.
 struct ServiceMarker {
   std::uint8_t flag;
-  std::array<char, 4> text;
+  std::string_view text;
 };
 
 constexpr std::array<ServiceMarker, 3> kServiceMarkers{{
-    {ServiceFlags::kFax, {' ', 'F', 'A', 'X'}},
-    {ServiceFlags::kQwk, {' ', 'Q', 'W', 'K'}},
-    {ServiceFlags::kPlk, {' ', 'P', 'L', 'K'}},
+    {ServiceFlags::kFax, " FAX"},
+    {ServiceFlags::kQwk, " QWK"},
+    {ServiceFlags::kPlk, " PLK"},
 }};
+
+constexpr std::size_t kMarkerCombinations = std::size_t{1} << kServiceMarkers.size();
+constexpr std::size_t kLongestMarkers = 12;
+
+// The markers of every combination of flags, worked out when the program is
+// built, so that a line takes its markers in one piece.
+struct ShownMarkers {
+  std::array<char, kLongestMarkers> text{};
+  std::size_t size = 0;
+
+  std::string_view View() const { return {text.data(), size}; }
+};
+
+constexpr auto kMarkersOfFlags = [] {
+  std::array<ShownMarkers, kMarkerCombinations> combinations{};
+  for (std::size_t bits = 0; bits < kMarkerCombinations; ++bits) {
+    ShownMarkers& shown = combinations[bits];
+    for (const ServiceMarker& marker : kServiceMarkers) {
+      if ((bits & marker.flag) != 0) {
+        std::ranges::copy(marker.text,
+                          shown.text.begin() + static_cast<std::ptrdiff_t>(shown.size));
+        shown.size += marker.text.size();
+      }
+    }
+  }
+  return combinations;
+}();
+static_assert(kMarkersOfFlags.back().size == kLongestMarkers);
+
+std::string_view MarkersOf(ServiceFlags flags) {
+  return kMarkersOfFlags[flags.bits].View();
+}
 
 // Everything the line shows and its length, known before a byte of it is
 // written, so that it can be written in place and nothing fails on the way.
 class ListingLayout {
  public:
-  ListingLayout(const NodeEntry& entry, const model::RunOptions& options, const ColumnPlan& plan,
-                ScanUnit unit)
-      : fields_(TakeListedFields(entry, options, plan, unit)), plan_(plan) {
+  ListingLayout(const NodeEntry& entry, FieldScan& rest, const model::RunOptions& options,
+                const ColumnPlan& plan, ScanUnit unit)
+      : fields_(TakeListedFields(entry, rest, options, plan)), plan_(plan) {
     // Nothing after the internet column's cut can fail, so it may come last.
     if (plan_.showsInternet) {
       fields_.texts.internet =
@@ -124,9 +155,7 @@ class ListingLayout {
     for (const PlannedColumn& column : plan_.columns) {
       length_ += Span(column);
     }
-    for (const ServiceMarker& marker : kServiceMarkers) {
-      length_ += (fields_.shownFlags.bits & marker.flag) != 0 ? marker.text.size() : 0;
-    }
+    length_ += MarkersOf(fields_.shownFlags).size();
     CheckListingLineLength(length_);
   }
 
@@ -169,10 +198,9 @@ class ListingLayout {
       CopyListed(out, Text(column), column.quotes == Quotes::kBlank, unit);
       out += Span(column);
     }
-    for (const ServiceMarker& marker : kServiceMarkers) {
-      if ((fields_.shownFlags.bits & marker.flag) != 0) {
-        out = std::copy(marker.text.begin(), marker.text.end(), out);
-      }
+    // Most lines show none: no copy for them.
+    if (const std::string_view markers = MarkersOf(fields_.shownFlags); !markers.empty()) {
+      std::copy(markers.begin(), markers.end(), out);
     }
   }
 
@@ -226,13 +254,20 @@ ColumnPlan PlanColumns(const model::RunOptions& options) {
 void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options,
                         std::string& line) {
   const ColumnPlan plan = PlanColumns(options);
-  const ListingLayout layout(entry, options, plan, FastestScanUnit());
+  FieldScan rest(entry.rest, FastestScanUnit(), ServiceFlagEnds());
+  const ListingLayout layout(entry, rest, options, plan, FastestScanUnit());
   line.resize(layout.Length());
   layout.WriteInto(line.data(), FastestScanUnit());
 }
 
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion) {
-  const ListingLayout layout(entry, conversion.options, conversion.columnPlan, conversion.scanUnit);
+  FieldScan rest(entry.rest, conversion.scanUnit, ServiceFlagEnds());
+  BuildListingLine(entry, rest, conversion);
+}
+
+void BuildListingLine(const NodeEntry& entry, FieldScan& fields, Conversion& conversion) {
+  const ListingLayout layout(entry, fields, conversion.options, conversion.columnPlan,
+                             conversion.scanUnit);
   // While the changed systems are to be paired, the line carries its address.
   std::optional<model::CarriedAddress> address;
   std::string_view carried;

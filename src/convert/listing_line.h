@@ -67,5 +67,9 @@ void ComposeListingLine(const NodeEntry& entry, const model::RunOptions& options
 // where its address lies when the plan says so, and its details beside it
 // while the conversion writes them (model/listing_details.h).
 void BuildListingLine(const NodeEntry& entry, Conversion& conversion);
+// The same, the entry's rest taken on from `fields`, the scan of its line
+// that took the fields before it (made with ServiceFlagEnds(), its Rest()
+// the entry's rest), so that no byte is scanned twice.
+void BuildListingLine(const NodeEntry& entry, FieldScan& fields, Conversion& conversion);
 
 }  // namespace rosta::convert

@@ -72,15 +72,16 @@ struct LinesRead {
 };
 
 // Reads and converts the lines of a nodelist up to the byte `end` (a line
-// start) or its end; afterRead(read, line) after each line is read,
-// onLine(read) after it is converted.
+// start) or its end, each where the reader holds it or else in `spill`;
+// afterRead(read, line) after each line is read, onLine(read) after it is
+// converted.
 template <class AfterRead, class OnLine>
 void ConvertLinesUpTo(platform::TextReader& nodelist, std::uint64_t end, Conversion& conversion,
-                      LinesRead& read, std::string& line, AfterRead&& afterRead, OnLine&& onLine) {
+                      LinesRead& read, std::string& spill, AfterRead&& afterRead, OnLine&& onLine) {
   while (nodelist.Offset() < end && !nodelist.AtEnd(loc::kNodelistEndTest)) {
     ++read.count;
     read.understood = true;
-    ReadNodelistLine(nodelist, line);
+    const std::string_view line = ReadNodelistLine(nodelist, spill);
     afterRead(read, line);
     // A lone CR never reaches here: the reader takes it for a line end.
     read.understood = !line.empty() && ClassifyLine(line, conversion);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -29,6 +30,14 @@ namespace {
 
 // libarchive reads the file through its descriptor in blocks of this size.
 constexpr std::size_t kArchiveBlockSize = std::size_t{64} * 1024;
+
+// A member is unpacked ahead where its thread has a processor of its own
+// beside the run's two conversions. On two processors the three threads
+// taking turns were no faster than the reads unpacking the member (2.26 and
+// 2.30 against 2.22 and 2.28 times diff, two runs of 101 paired rounds),
+// and the block unpacked ahead and the thread's stack raised the peak
+// memory by about 250 KiB.
+constexpr int kThreadsBesideUnpacking = 2;
 
 // libarchive is loaded when the run first reads an archive: a run on plain
 // lists never loads it nor the chain of libraries it brings (XML, Unicode,
@@ -131,9 +140,10 @@ bool OpenArchive(struct archive* reader, int fd) {
   return Archive().openFd(reader, fd, kArchiveBlockSize) == ARCHIVE_OK;
 }
 
-// The kind of an archive that only a program reads, by its first bytes.
-std::optional<UnpackedKind> ProgramReadKind(const std::string& hostName, FailureLocation location) {
-  const UniqueFd fd(OpenHost(hostName, O_RDONLY, location));
+// The kind of an archive that only a program reads, by the first bytes of
+// the file open on `fd`.
+std::optional<UnpackedKind> ProgramReadKind(const UniqueFd& fd, const std::string& hostName,
+                                            FailureLocation location) {
   std::array<char, kMarkBytes> mark{};
   const ssize_t n = pread(fd.Get(), mark.data(), mark.size(), 0);
   if (n < 0) {
@@ -147,8 +157,8 @@ std::optional<UnpackedKind> ProgramReadKind(const std::string& hostName, Failure
 // An archive file and libarchive's reader of it, both let go together.
 class OpenedArchive {
  public:
-  OpenedArchive(const std::string& hostName, FailureLocation location)
-      : fd_(OpenHost(hostName, O_RDONLY, location)),
+  OpenedArchive(UniqueFd fd, FailureLocation location)
+      : fd_(std::move(fd)),
         tooManyEntries_(!ZipEntriesWithin(fd_.Get(), kMaxArchiveEntries)),
         reader_(NewArchiveReader(location)) {}
   ~OpenedArchive() { Archive().readFree(reader_); }
@@ -206,8 +216,8 @@ ListedMember ListedOf(archive_entry* entry, const char* name) {
   return {name, IsRegularEntry(entry), false, size};
 }
 
-ArchiveListing ListLibarchive(const std::string& hostName, FailureLocation location) {
-  OpenedArchive opened(hostName, location);
+ArchiveListing ListLibarchive(UniqueFd fd, FailureLocation location) {
+  OpenedArchive opened(std::move(fd), location);
   if (opened.TooManyEntries()) {
     return {ArchiveState::TooManyEntries};
   }
@@ -235,12 +245,16 @@ ArchiveListing ListLibarchive(const std::string& hostName, FailureLocation locat
 
 }  // namespace
 
+// The file is opened once for its kind and libarchive's reading; a program
+// that reads it opens it by its name.
 ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocation location) {
   const std::string hostName = ResolveHostPath(archiveName);
-  if (const auto kind = ProgramReadKind(hostName, location)) {
+  UniqueFd fd(OpenHost(hostName, O_RDONLY, location));
+  if (const auto kind = ProgramReadKind(fd, hostName, location)) {
+    fd = UniqueFd();
     return UnpackedListing(*kind, hostName);
   }
-  return ListLibarchive(hostName, location);
+  return ListLibarchive(std::move(fd), location);
 }
 
 // A member unpacked a block ahead of its reader by a thread of its own,
@@ -248,14 +262,27 @@ ArchiveListing ListArchiveMembers(const std::string& archiveName, FailureLocatio
 // block is what one libarchive read of the reader's size gives (a block is
 // short only at the member's end, and a failure within it drops it), so the
 // reader gets the same bytes, end and failure in the same blocks either
-// way. The inflate is the slower of the two, so the reader mostly waits for
-// the next block: it leaves its buffer for the thread to copy the block
-// into, and the thread goes on to the next block at once rather than wait
-// for the reader to wake and take it.
+// way. The thread unpacks into a block of its own and hands it over whole,
+// the two blocks changing places, so that no block is copied: the reader
+// leaves its block for the thread when it waits (the inflate is the slower
+// of the two, so it mostly does), and the thread goes on to the next block
+// at once rather than wait for the reader to wake and take it.
+ByteBlock BlockOf(std::size_t size) {
+  ByteBlock block;
+  block.Reserve(size);
+  return block;
+}
+
 class UnpackingAhead {
  public:
-  UnpackingAhead(struct archive* reader, std::size_t blockSize)
-      : reader_(reader), block_(blockSize), thread_([this] { Unpack(); }) {}
+  // Blocks of `blockSize` bytes; the first one's unpacked bytes begin
+  // `firstOffset` bytes in, after what the reader has of it already.
+  UnpackingAhead(struct archive* reader, std::size_t blockSize, std::size_t firstOffset)
+      : reader_(reader),
+        blockSize_(blockSize),
+        firstOffset_(firstOffset),
+        block_(BlockOf(blockSize)),
+        thread_([this] { Unpack(); }) {}
   ~UnpackingAhead() {
     {
       const std::scoped_lock lock(mutex_);
@@ -267,13 +294,14 @@ class UnpackingAhead {
   UnpackingAhead(const UnpackingAhead&) = delete;
   UnpackingAhead& operator=(const UnpackingAhead&) = delete;
 
-  // The next block, as libarchive's read of the block size gives it: its
-  // size, 0 after the end, negative for a damaged member; the end and a
-  // failure are given again to every later read.
-  la_ssize_t Read(char* into) {
+  // The next block, in place of `into` (a block of the same size), as
+  // libarchive's read of the block size gives it: its size, 0 after the
+  // end, negative for a damaged member; the end and a failure are given
+  // again to every later read.
+  la_ssize_t Read(ByteBlock& into) {
     std::unique_lock lock(mutex_);
     if (!ready_ && !delivered_) {
-      waiting_ = into;
+      waiting_ = &into;
     }
     made_.wait(lock, [this] { return delivered_ || ready_; });
     if (delivered_) {
@@ -286,7 +314,7 @@ class UnpackingAhead {
     if (size <= 0) {
       return size;
     }
-    std::memcpy(into, block_.data(), static_cast<std::size_t>(size));
+    std::swap(into, block_);
     ready_ = false;
     lock.unlock();
     taken_.notify_one();
@@ -295,15 +323,16 @@ class UnpackingAhead {
 
  private:
   // The thread: a block at a time, until the member ends or fails or the
-  // reader is let go. A block goes straight into the buffer of a reader
-  // waiting for it; otherwise it waits in the thread's own until taken.
+  // reader is let go. A block goes straight to a reader waiting for it;
+  // otherwise it waits in the thread's hands until taken.
   void Unpack() {
     PlaceRunHelper();
-    for (;;) {
-      const la_ssize_t size = Archive().readData(reader_, block_.data(), block_.size());
+    for (std::size_t offset = firstOffset_;; offset = 0) {
+      const la_ssize_t size =
+          Archive().readData(reader_, block_.data() + offset, blockSize_ - offset);
       std::unique_lock lock(mutex_);
       if (size > 0 && waiting_ != nullptr) {
-        std::memcpy(waiting_, block_.data(), static_cast<std::size_t>(size));
+        std::swap(*waiting_, block_);
         waiting_ = nullptr;
         delivered_ = size;
         made_.notify_one();
@@ -323,12 +352,14 @@ class UnpackingAhead {
   }
 
   struct archive* reader_;
-  std::vector<char> block_;
+  std::size_t blockSize_;
+  std::size_t firstOffset_;
+  ByteBlock block_;  // the thread's, until handed over
   std::mutex mutex_;
   std::condition_variable made_;         // a block is ready or delivered
   std::condition_variable taken_;        // the block was taken, or the reader let go
-  char* waiting_ = nullptr;              // the buffer of a reader waiting for a block
-  std::optional<la_ssize_t> delivered_;  // a block copied there, not yet seen
+  ByteBlock* waiting_ = nullptr;         // the block of a reader waiting for one
+  std::optional<la_ssize_t> delivered_;  // a block handed over there, not yet seen
   la_ssize_t size_ = 0;                  // of the block waiting in block_
   bool ready_ = false;
   bool stopping_ = false;
@@ -339,23 +370,38 @@ ArchiveMember::ArchiveMember(const std::string& archiveName, const std::string& 
                              FailureLocation openLocation, Unpacking unpacking,
                              std::size_t blockSize) {
   const std::string hostName = ResolveHostPath(archiveName);
-  if (const auto kind = ProgramReadKind(hostName, openLocation)) {
+  UniqueFd fd(OpenHost(hostName, O_RDONLY, openLocation));
+  if (const auto kind = ProgramReadKind(fd, hostName, openLocation)) {
+    fd = UniqueFd();
     unpacked_ = std::make_unique<UnpackedMember>(*kind, hostName, memberName, openLocation);
     return;
   }
-  opened_ = std::make_unique<OpenedArchive>(hostName, openLocation);
+  opened_ = std::make_unique<OpenedArchive>(std::move(fd), openLocation);
   FindMember(memberName, openLocation);
-  if (unpacking == Unpacking::Ahead && ProcessorForAHelper()) {
-    UnpackAhead(blockSize);
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper(kThreadsBesideUnpacking)) {
+    UnpackAhead(blockSize, 0);
   }
 }
 
 // Without a thread to be had, the reads unpack the member themselves.
-void ArchiveMember::UnpackAhead(std::size_t blockSize) {
+void ArchiveMember::UnpackAhead(std::size_t blockSize, std::size_t firstOffset) {
   try {
-    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize);
+    ahead_ = std::make_unique<UnpackingAhead>(opened_->Reader(), blockSize, firstOffset);
   } catch (const std::system_error&) {
     ahead_.reset();
+  }
+}
+
+bool ArchiveMember::CanContinueFromStart(std::size_t blockSize) const {
+  return opened_ && !ahead_ && keeping_ && given_.size() < blockSize;
+}
+
+void ArchiveMember::ContinueFromStart(Unpacking unpacking, std::size_t blockSize) {
+  givenAgain_ = std::move(given_);
+  given_ = std::string();
+  keeping_ = false;
+  if (unpacking == Unpacking::Ahead && ProcessorForAHelper(kThreadsBesideUnpacking)) {
+    UnpackAhead(blockSize, givenAgain_.size());
   }
 }
 
@@ -394,16 +440,63 @@ void ArchiveMember::FindMember(const std::string& memberName, FailureLocation op
 
 ArchiveMember::~ArchiveMember() = default;
 
-std::size_t ArchiveMember::Read(char* into, std::size_t size, FailureLocation location) {
-  if (unpacked_) {
-    return Counted(unpacked_->Read(into, size, location), location);
+HeldMember::HeldMember(std::unique_ptr<ArchiveMember> member) : member_(std::move(member)) {}
+
+HeldMember::~HeldMember() = default;
+
+std::unique_ptr<ArchiveMember> HeldMember::Take(std::size_t blockSize) {
+  std::unique_ptr<ArchiveMember> member;
+  {
+    const std::scoped_lock lock(mutex_);
+    member = std::move(member_);
   }
+  if (!member || !member->CanContinueFromStart(blockSize)) {
+    return nullptr;
+  }
+  return member;
+}
+
+std::size_t ArchiveMember::Read(ByteBlock& block, FailureLocation location) {
+  if (unpacked_) {
+    return Counted(unpacked_->Read(block.data(), block.size(), location), location);
+  }
+  // The bytes of a look go first, then the rest of the block; a failure
+  // there drops the whole block, as a read of the member opened afresh would.
+  const std::size_t again = givenAgain_.size();
+  const std::size_t n = ReadArchive(block, again, location);
+  if (again == 0) {
+    KeepGiven(block.data(), n);
+    return n;
+  }
+  std::memcpy(block.data(), givenAgain_.data(), again);
+  givenAgain_ = std::string();
+  return again + n;
+}
+
+std::size_t ArchiveMember::ReadArchive(ByteBlock& block, std::size_t offset,
+                                       FailureLocation location) {
   const la_ssize_t n =
-      ahead_ ? ahead_->Read(into) : Archive().readData(opened_->Reader(), into, size);
+      ahead_ ? ahead_->Read(block)
+             : Archive().readData(opened_->Reader(), block.data() + offset, block.size() - offset);
   if (n < 0) {
     Raise(failure_type::kDamagedArchive, location);
   }
   return Counted(static_cast<std::size_t>(n), location);
+}
+
+// A look reads a few kilobytes; a reader of the whole member, blocks of
+// far more, which are not kept.
+void ArchiveMember::KeepGiven(const char* bytes, std::size_t size) {
+  constexpr std::size_t kMostKept = std::size_t{64} * 1024;
+  if (!keeping_) {
+    return;
+  }
+  if (given_.size() + size > kMostKept) {
+    keeping_ = false;
+    given_ = std::string();
+    return;
+  }
+  given_.append(bytes, size);
 }
 
 // The size a header states may lie; the bytes unpacked are what count.

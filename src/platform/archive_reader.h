@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -46,20 +47,66 @@ class ArchiveMember {
   ArchiveMember(const ArchiveMember&) = delete;
   ArchiveMember& operator=(const ArchiveMember&) = delete;
 
-  // Up to `size` bytes of the member; 0 at its end.
-  std::size_t Read(char* into, std::size_t size, FailureLocation location);
+  // The next bytes of the member, up to the block's size, in place of the
+  // block's: a member unpacked ahead hands over a block of its own, of the
+  // size it was opened for, and takes this one for the next. 0 at its end.
+  std::size_t Read(ByteBlock& block, FailureLocation location);
+
+  // Whether the member can go on for a reader of its whole text in blocks
+  // of `blockSize` (ContinueFromStart): it is one libarchive reads, and
+  // every byte it gave so far, within one such block, is still at hand.
+  bool CanContinueFromStart(std::size_t blockSize) const;
+  // Goes on for a reader that reads the member from its start: its first
+  // read gives again the bytes already read, and the rest of its block from
+  // where the archive stands, so that it gets the blocks, end and failure of
+  // the member opened afresh without the archive being opened and those
+  // bytes unpacked again.
+  void ContinueFromStart(Unpacking unpacking, std::size_t blockSize);
 
  private:
   // Counts the bytes read, refusing a member larger than any nodelist.
   std::size_t Counted(std::size_t bytes, FailureLocation location);
+  // Reads from libarchive into the block from `offset` on, unpacked ahead
+  // or in the read.
+  std::size_t ReadArchive(ByteBlock& block, std::size_t offset, FailureLocation location);
+  // Keeps what a look at the first bytes read, for ContinueFromStart.
+  void KeepGiven(const char* bytes, std::size_t size);
   // Reads the headers up to the member's and checks the size it states.
   void FindMember(const std::string& memberName, FailureLocation openLocation);
-  void UnpackAhead(std::size_t blockSize);
+  void UnpackAhead(std::size_t blockSize, std::size_t firstOffset);
 
   std::unique_ptr<OpenedArchive> opened_;  // null for a member a program unpacks
   std::unique_ptr<UnpackingAhead> ahead_;  // set while a thread unpacks the member
   std::unique_ptr<UnpackedMember> unpacked_;
   std::uint64_t bytesRead_ = 0;
+  // Every byte given so far, while they are few (kept for
+  // ContinueFromStart); `keeping_` ends once more were read.
+  std::string given_;
+  bool keeping_ = true;
+  // Given again before the next read's bytes, once continued from the start.
+  std::string givenAgain_;
+};
+
+// A member opened for a look at its first lines (a series' catalogue
+// reading the first line of each packed list), held for the reader that
+// reads it whole next, the list's conversion: that reader goes on from where
+// the look stopped (ArchiveMember::ContinueFromStart). Taken once, by
+// whichever thread opens the source first; any other reader of the source
+// opens the member afresh.
+class HeldMember {
+ public:
+  explicit HeldMember(std::unique_ptr<ArchiveMember> member);
+  ~HeldMember();
+  HeldMember(const HeldMember&) = delete;
+  HeldMember& operator=(const HeldMember&) = delete;
+
+  // The member, when it is still held and can go on in blocks of
+  // `blockSize`; nothing otherwise (it is then let go).
+  std::unique_ptr<ArchiveMember> Take(std::size_t blockSize);
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<ArchiveMember> member_;
 };
 
 }  // namespace rosta::platform

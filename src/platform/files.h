@@ -57,22 +57,28 @@ enum class Links { Followed, Refused };
 enum class LineRead { Line, TooLong, End };
 
 class ArchiveMember;
+class HeldMember;
 class NameListing;
 
 // How a member of an archive that libarchive reads is unpacked: by the
 // reads that take it, or a block ahead of them on a thread of its own where
-// the run has a processor for one, so that a list read whole is unpacked
-// beside its conversion rather than before each block of it. Both give the
-// same bytes, in the same blocks, and fail at the same block.
+// the run has a processor for it beside the two conversions, so that a list
+// read whole is unpacked beside its conversion rather than before each block
+// of it. Both give the same bytes, in the same blocks, and fail at the same
+// block.
 enum class Unpacking { InReads, Ahead };
 
 // Where a text is read: a file, or the member of that name inside an archive
 // file, streamed from it. A work file of the run is never read through a link.
+// A member may come with the member a look at its first lines left open
+// (TextReader::HoldMember), which the first reader of the source goes on
+// from instead of opening the archive again.
 struct TextSource {
   std::string file;
   std::string member = {};  // empty for the file itself
   Links links = Links::Followed;
   Unpacking unpacking = Unpacking::InReads;
+  std::shared_ptr<HeldMember> held = {};
 };
 
 // Something that sees every byte a reader takes from its source from a
@@ -101,7 +107,14 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // True when no byte is left or the next byte is the end-of-file mark 1A.
-  bool AtEnd(FailureLocation location);
+  // Inline: it runs before every line.
+  bool AtEnd(FailureLocation location) {
+    if (begin_ == end_ && !Fill(location)) {
+      return true;
+    }
+    markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
+    return markSeen_;
+  }
   // Reads the next line without its line end; false at the end of the file.
   bool ReadLine(std::string& line, FailureLocation location);
   // Where the next line begins, in bytes from the start of the file.
@@ -113,6 +126,11 @@ class TextReader {
   // `line` holds its first maxLength bytes and the reader stands inside it,
   // so the reader never holds more than its block and that much of a line.
   LineRead ReadLineWithin(std::string& line, std::size_t maxLength, FailureLocation location);
+  // The same, read where it stands: `line` views the reader's buffer when it
+  // holds the line and what follows its line end, else `spill`, into which
+  // ReadLineWithin read it. The view holds until the next read.
+  LineRead ReadLineViewWithin(std::string_view& line, std::string& spill, std::size_t maxLength,
+                              FailureLocation location);
   // Up to `count` whole lines that follow, as they stand in the buffer with
   // their line ends, each ending in CR LF and of at most `maxLength` bytes
   // before it; the reader then stands after them, and `taken` says how
@@ -128,19 +146,29 @@ class TextReader {
   // Shows the watcher every byte after what was read, as the reader takes
   // it, up to the end-of-file mark.
   void WatchFromHere(ByteWatcher& watcher);
+  // After a look at the first lines of an archive's member: the member, left
+  // open for the next reader of the source to go on from; nothing for a
+  // file, a member a program unpacks, or one read too far to be held. The
+  // reader is closed then.
+  std::shared_ptr<HeldMember> HoldMember();
   // The line end of the line just read, as far as the buffer still holds it:
   // "\r\n", "\r", "\n", or nothing.
   std::string_view LineEndBehind() const;
   void Close(FailureLocation location);
 
  private:
+  static constexpr char kEndOfFileMark = '\x1A';
+
   bool Fill(FailureLocation location);
   // Shows the watcher the buffer's bytes from `from` up to the mark.
   void ShowWatcher(std::size_t from);
   std::size_t NextLineEnd() const;
+  // Passes the line end at begin_, reading on when a CR ends the buffer.
+  void PassLineEnd(FailureLocation location);
   std::size_t FindFromBegin(char byte) const { return FindFrom(begin_, byte); }
   std::size_t FindFrom(std::size_t from, char byte) const;
 
+  void OpenMember(const TextSource& source, FailureLocation openLocation, std::size_t blockSize);
   // The next bytes of the source into the buffer; 0 at its end.
   std::size_t ReadSource(FailureLocation location);
 

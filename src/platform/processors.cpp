@@ -121,16 +121,18 @@ void ProcessorsApart::PlaceHelper() const {
   }
 }
 
-bool ProcessorForAHelper() {
+// While a ProcessorsApart keeps the calling thread on one processor, the
+// run's processors are those it had before.
+bool ProcessorForAHelper(int runThreads) {
+  cpu_set_t allowed;
   {
     const std::scoped_lock lock(InForce().mutex);
     if (InForce().split) {
-      return true;
+      return CPU_COUNT(&InForce().allowed) > runThreads;
     }
   }
-  cpu_set_t allowed;
   return pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) == 0 &&
-         CPU_COUNT(&allowed) >= 2;
+         CPU_COUNT(&allowed) > runThreads;
 }
 
 void PlaceRunHelper() {

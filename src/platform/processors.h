@@ -46,9 +46,9 @@ class ProcessorsApart {
   cpu_set_t others_{};
 };
 
-// Whether a helper thread started by the calling thread would have a
-// processor of its own: the run may use more than one.
-bool ProcessorForAHelper();
+// Whether a helper thread would have a processor of its own beside
+// `runThreads` threads of the run: the run may use more processors than that.
+bool ProcessorForAHelper(int runThreads);
 
 // Called by a helper thread at its start: while a ProcessorsApart keeps its
 // starting thread on one processor, the helper goes to the run's others, or

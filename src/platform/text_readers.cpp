@@ -23,8 +23,6 @@ namespace rosta::platform {
 
 namespace {
 
-constexpr char kEndOfFileMark = '\x1A';
-
 // Runs a step of a file whose failure does not know the file yet (a read
 // from an archive member), naming it.
 template <typename Operation>
@@ -121,15 +119,37 @@ TextReader::TextReader(const TextSource& source, FailureLocation openLocation,
     if (source.member.empty()) {
       fd_ = OpenForReading(source.file, openLocation, source.links);
     } else {
-      OfFile(hostPath_, [&] {
-        member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation,
-                                                  source.unpacking, blockSize);
-      });
+      OpenMember(source, openLocation, blockSize);
     }
   });
 }
 
+// The member a look left open, gone on from its start; else the member
+// opened afresh.
+void TextReader::OpenMember(const TextSource& source, FailureLocation openLocation,
+                            std::size_t blockSize) {
+  if (source.held) {
+    member_ = source.held->Take(blockSize);
+  }
+  if (member_) {
+    member_->ContinueFromStart(source.unpacking, blockSize);
+    return;
+  }
+  OfFile(hostPath_, [&] {
+    member_ = std::make_unique<ArchiveMember>(source.file, source.member, openLocation,
+                                              source.unpacking, blockSize);
+  });
+}
+
 TextReader::~TextReader() = default;
+
+std::shared_ptr<HeldMember> TextReader::HoldMember() {
+  if (!member_ || !member_->CanContinueFromStart(kTextBlockSize)) {
+    member_.reset();
+    return nullptr;
+  }
+  return std::make_shared<HeldMember>(std::move(member_));
+}
 
 void TextReader::StartAt(std::uint64_t offset, FailureLocation location) {
   if (lseek(fd_.Get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
@@ -140,8 +160,7 @@ void TextReader::StartAt(std::uint64_t offset, FailureLocation location) {
 
 std::size_t TextReader::ReadSource(FailureLocation location) {
   if (member_) {
-    return OfFile(hostPath_,
-                  [&] { return member_->Read(buffer_.data(), buffer_.size(), location); });
+    return OfFile(hostPath_, [&] { return member_->Read(buffer_, location); });
   }
   return ReadHost(fd_.Get(), buffer_.data(), buffer_.size(), hostPath_, location);
 }
@@ -201,14 +220,6 @@ std::size_t TextReader::NextLineEnd() const {
   return static_cast<std::size_t>(FindLineEnd(data + begin_, data + nextMark_) - data);
 }
 
-bool TextReader::AtEnd(FailureLocation location) {
-  if (begin_ == end_ && !Fill(location)) {
-    return true;
-  }
-  markSeen_ = markSeen_ || buffer_[begin_] == kEndOfFileMark;
-  return markSeen_;
-}
-
 bool TextReader::ReadLine(std::string& line, FailureLocation location) {
   return ReadLineWithin(line, std::string::npos, location) != LineRead::End;
 }
@@ -236,18 +247,42 @@ LineRead TextReader::ReadLineWithin(std::string& line, std::size_t maxLength,
         }
         continue;
       }
-      const char lineEnd = buffer_[stop];
-      if (lineEnd == kEndOfFileMark) {
-        markSeen_ = true;
-        return LineRead::Line;
-      }
-      ++begin_;
-      if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
-        ++begin_;
-      }
+      PassLineEnd(location);
       return LineRead::Line;
     }
   });
+}
+
+// A line whose line end and the byte after it are in the buffer is viewed
+// where it stands: passing its line end reads nothing, so the view holds.
+// Any other line is read by ReadLineWithin, whose way this is.
+LineRead TextReader::ReadLineViewWithin(std::string_view& line, std::string& spill,
+                                        std::size_t maxLength, FailureLocation location) {
+  if (!AtEnd(location)) {
+    const std::size_t stop = NextLineEnd();
+    if (stop + 1 < end_ && stop - begin_ <= maxLength) {
+      line = {buffer_.data() + begin_, stop - begin_};
+      begin_ = stop;
+      PassLineEnd(location);
+      return LineRead::Line;
+    }
+  }
+  const LineRead read = ReadLineWithin(spill, maxLength, location);
+  line = spill;
+  return read;
+}
+
+// The mark is never passed: reading ends there.
+void TextReader::PassLineEnd(FailureLocation location) {
+  const char lineEnd = buffer_[begin_];
+  if (lineEnd == kEndOfFileMark) {
+    markSeen_ = true;
+    return;
+  }
+  ++begin_;
+  if (lineEnd == '\r' && (begin_ < end_ || Fill(location)) && buffer_[begin_] == '\n') {
+    ++begin_;
+  }
 }
 
 // A line ends in CR LF when its first line end is a CR and an LF follows

@@ -35,7 +35,8 @@ model::ChosenList ListOf(const model::RunContext& run, const series::SeriesFile&
     std::string name = DirectoryOf(file.file) + file.member;
     list.shown = name + run.messages.Text(text::MsgFromArchive) + file.file + ')';
     list.name = std::move(name);
-    list.source = {file.file, file.member, platform::Links::Followed, platform::Unpacking::Ahead};
+    list.source = {file.file, file.member, platform::Links::Followed, platform::Unpacking::Ahead,
+                   file.held};
   }
   if (file.day) {
     list.day = file.day->value;
@@ -64,7 +65,9 @@ model::ChosenLists ChosenListsOf(const model::RunContext& run,
     const std::string& from = step == 0 ? lists.base.source.file : made.back().name;
     std::string shown = name;
     shown.append(" (").append(from).append(" + ").append(diff.file).append(")");
-    lists.chain.push_back({{diff.file, diff.member}, name});
+    lists.chain.push_back({{diff.file, diff.member, platform::Links::Followed,
+                            platform::Unpacking::InReads, diff.held},
+                           name});
     const series::DayNumber madeDay = choice.chain[step].made;
     made.push_back(
         {std::move(name), series::MadeListSource(step, lists.heldStep), std::move(shown),

@@ -76,8 +76,10 @@ std::optional<SeriesFile> PackedFile(SeriesFile file, std::string_view stem) {
 
 // The first lines a file stands for, read once, in blocks of a few
 // kilobytes: a list is read whole only by its conversion. A plain list that
-// cannot be read is left without them: opening it later reports why.
-void ReadFirstLines(SeriesFile& file) {
+// cannot be read is left without them: opening it later reports why. A
+// member is held open afterwards when asked, so that its reader goes on
+// from there.
+void ReadFirstLines(SeriesFile& file, bool holdMember) {
   constexpr std::size_t kFirstLinesBlock = std::size_t{8} * 1024;
   const platform::TextSource source{file.file, file.member};
   const bool isDiff = file.named.kind == SeriesKind::Diff;
@@ -91,6 +93,9 @@ void ReadFirstLines(SeriesFile& file) {
       if (isDiff) {
         file.firstLineMade = util::FirstLineMade(reader, line, model::kMaxInputLine, location);
       }
+    }
+    if (holdMember) {
+      file.held = reader.HoldMember();
     }
     reader.Close(location);
   } catch (const Failure& failure) {
@@ -149,25 +154,37 @@ std::string DirectoryOf(const std::string& base) {
   return base.substr(0, base.size() - platform::LastComponent(base).size());
 }
 
+// A held member keeps its archive's reader and buffers (a few hundred
+// kilobytes) until the run reads it, so members are held only in a stem of
+// few packed files, as a series kept week by week has; the members of a
+// stem of more are opened afresh by their readers.
+constexpr std::size_t kMostHeldPerStem = 2;
+
 void AddStem(SeriesCatalogue& catalogue, const std::string& base, std::string_view seriesStem,
              std::string_view diffStem) {
   const std::string directory = DirectoryOf(base);
   const std::string_view stem = platform::LastComponent(base);
-  ForEachNamedFile(base, seriesStem, diffStem,
-                   [&](const std::string& name, const NamedKind& named) {
-                     std::optional<SeriesFile> file = SeriesFile{named, directory + name};
-                     if (named.packed) {
-                       file = PackedFile(std::move(*file), stem);
-                     }
-                     if (!file) {
-                       return;
-                     }
-                     if (file->problem == FileProblem::None) {
-                       ReadFirstLines(*file);
-                     }
-                     file->day = DayOf(*file, stem);
-                     catalogue.files.push_back(std::move(*file));
-                   });
+  std::vector<SeriesFile> named;
+  ForEachNamedFile(base, seriesStem, diffStem, [&](const std::string& name, const NamedKind& kind) {
+    named.push_back(SeriesFile{kind, directory + name});
+  });
+  const bool holdMembers = std::count_if(named.begin(), named.end(), [](const SeriesFile& file) {
+                             return file.named.packed;
+                           }) <= static_cast<std::ptrdiff_t>(kMostHeldPerStem);
+  for (SeriesFile& each : named) {
+    std::optional<SeriesFile> file = std::move(each);
+    if (file->named.packed) {
+      file = PackedFile(std::move(*file), stem);
+    }
+    if (!file) {
+      continue;
+    }
+    if (file->problem == FileProblem::None) {
+      ReadFirstLines(*file, holdMembers);
+    }
+    file->day = DayOf(*file, stem);
+    catalogue.files.push_back(std::move(*file));
+  }
 }
 
 // The stems listed: the series' and, when another, its difference files'.

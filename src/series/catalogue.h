@@ -5,11 +5,13 @@
 // not. The choice of the lists compared is made over this catalogue alone.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "series/days.h"
 #include "series/names.h"
 
@@ -52,6 +54,9 @@ struct SeriesFile {
   // For Damaged: the system's reason when the system refused the read (in
   // code page 850); empty when the file itself is at fault.
   std::string reason = {};
+  // For a packed file, the member its first lines were read from, left open
+  // for the reader that reads it next (platform/files.h, TextSource).
+  std::shared_ptr<platform::HeldMember> held = {};
 };
 
 // In the order the files are listed, every plain list before the packed

@@ -76,14 +76,35 @@ constexpr std::uint64_t PowerModulo(int power) {
 // the highest: the bytes are loaded reversed, so that bit i of the register
 // is the term of x^i. A register A = H x^64 + L that stands `distance` bits
 // before the next one is folded onto it as H (x^(distance+64) mod P) +
-// L (x^distance mod P): the same CRC, in at most 80 bits.
-struct FoldBy {
-  __m128i constants;  // x^(distance+64) mod P in the high half, x^distance mod P in the low one
+// L (x^distance mod P): the same CRC, in at most 80 bits. The two powers of
+// a distance are worked out when the program is built.
+struct FoldPowers {
+  std::uint64_t high;  // x^(distance+64) mod P
+  std::uint64_t low;   // x^distance mod P
 };
 
-[[gnu::target("pclmul,ssse3")]] __m128i LoadReversed(const unsigned char* bytes) {
+constexpr FoldPowers PowersOver(std::size_t bytes) {
+  const int distance = static_cast<int>(8 * bytes);
+  return {PowerModulo(distance + 64), PowerModulo(distance)};
+}
+
+constexpr std::size_t kVector = 16;
+constexpr std::size_t kLanes = 4;
+constexpr std::size_t kStep = kVector * kLanes;
+constexpr FoldPowers kOverVector = PowersOver(kVector);
+constexpr FoldPowers kOverStep = PowersOver(kStep);
+
+[[gnu::target("pclmul,ssse3")]] __m128i Reversed(__m128i bytes) {
   const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), reverse);
+  return _mm_shuffle_epi8(bytes, reverse);
+}
+
+[[gnu::target("pclmul,ssse3")]] __m128i LoadReversed(const unsigned char* bytes) {
+  return Reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+[[gnu::target("pclmul,ssse3")]] __m128i FoldConstants(FoldPowers powers) {
+  return _mm_set_epi64x(static_cast<long long>(powers.high), static_cast<long long>(powers.low));
 }
 
 [[gnu::target("pclmul,ssse3")]] __m128i Fold(__m128i folded, __m128i onto, __m128i constants) {
@@ -92,33 +113,35 @@ struct FoldBy {
   return _mm_xor_si128(_mm_xor_si128(high, low), onto);
 }
 
-// x^(distance+64) mod P in the high half, x^distance mod P in the low one.
-[[gnu::target("pclmul,ssse3")]] __m128i FoldConstants(int distance) {
-  return _mm_set_epi64x(static_cast<long long>(PowerModulo(distance + 64)),
-                        static_cast<long long>(PowerModulo(distance)));
+// The CRC before the fold goes into the top of its first sixteen bytes.
+std::uint64_t CrcOnTop(std::uint16_t crc) {
+  return static_cast<std::uint64_t>(crc) << 48;
 }
 
-constexpr std::size_t kVector = 16;
-constexpr std::size_t kLanes = 4;
-constexpr std::size_t kStep = kVector * kLanes;
+// What is left of a fold is sixteen bytes whose CRC is that of all the bytes
+// folded; the bytes after them follow.
+[[gnu::target("pclmul,ssse3")]] std::uint16_t FinishFold(__m128i folded, const unsigned char* rest,
+                                                         std::size_t size) {
+  std::array<unsigned char, kVector> last{};
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(last.data()), Reversed(folded));
+  return AddSliced(AddSliced(0, last.data(), last.size()), rest, size);
+}
 
 // Four registers fold sixty-four bytes a step, each onto the bytes four
-// vectors further on; then onto each other, one vector apart; what is left
-// of the last register is sixteen bytes whose CRC is that of all before.
+// vectors further on; then onto each other, one vector apart.
 [[gnu::target("pclmul,ssse3")]] std::uint16_t AddCarryless(std::uint16_t crc,
                                                            const unsigned char* bytes,
                                                            std::size_t size) {
   if (size < 2 * kStep) {
     return AddSliced(crc, bytes, size);
   }
-  const __m128i byStep = FoldConstants(8 * kStep);
-  const __m128i byVector = FoldConstants(8 * kVector);
+  const __m128i byStep = FoldConstants(kOverStep);
+  const __m128i byVector = FoldConstants(kOverVector);
   __m128i lanes[kLanes];  // NOLINT(*-avoid-c-arrays): std::array drops the vector's attributes
   for (std::size_t lane = 0; lane < kLanes; ++lane) {
     lanes[lane] = LoadReversed(bytes + lane * kVector);
   }
-  const auto crcOnTop = static_cast<std::uint64_t>(crc) << 48;
-  lanes[0] = _mm_xor_si128(lanes[0], _mm_set_epi64x(static_cast<long long>(crcOnTop), 0));
+  lanes[0] = _mm_xor_si128(lanes[0], _mm_set_epi64x(static_cast<long long>(CrcOnTop(crc)), 0));
   std::size_t at = kStep;
   for (; at + kStep <= size; at += kStep) {
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
@@ -129,26 +152,91 @@ constexpr std::size_t kStep = kVector * kLanes;
   for (std::size_t lane = 1; lane < kLanes; ++lane) {
     folded = Fold(folded, lanes[lane], byVector);
   }
-  std::array<unsigned char, kVector> last{};
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(last.data()), _mm_shuffle_epi8(folded, reverse));
-  return AddSliced(AddSliced(0, last.data(), last.size()), bytes + at, size - at);
+  return FinishFold(folded, bytes + at, size - at);
 }
 
+// The same fold two vectors wide: a register of 32 bytes holds two vectors
+// side by side, each reversed in its half and folded as the narrow fold
+// folds it, so four registers take 128 bytes a step. At the end the two
+// halves of what is left are folded onto each other, one vector apart.
+constexpr std::size_t kWideVector = 32;
+constexpr std::size_t kWideStep = kWideVector * kLanes;
+constexpr FoldPowers kOverWideVector = PowersOver(kWideVector);
+constexpr FoldPowers kOverWideStep = PowersOver(kWideStep);
+
+[[gnu::target("avx2,pclmul,vpclmulqdq")]] __m256i LoadReversedWide(const unsigned char* bytes) {
+  const __m256i reverse = _mm256_broadcastsi128_si256(
+      _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  return _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes)), reverse);
+}
+
+[[gnu::target("avx2,pclmul,vpclmulqdq")]] __m256i WideFoldConstants(FoldPowers powers) {
+  return _mm256_broadcastsi128_si256(
+      _mm_set_epi64x(static_cast<long long>(powers.high), static_cast<long long>(powers.low)));
+}
+
+[[gnu::target("avx2,pclmul,vpclmulqdq")]] __m256i FoldWide(__m256i folded, __m256i onto,
+                                                           __m256i constants) {
+  const __m256i high = _mm256_clmulepi64_epi128(folded, constants, 0x11);
+  const __m256i low = _mm256_clmulepi64_epi128(folded, constants, 0x00);
+  return _mm256_xor_si256(_mm256_xor_si256(high, low), onto);
+}
+
+[[gnu::target("avx2,pclmul,vpclmulqdq")]] std::uint16_t AddCarrylessWide(std::uint16_t crc,
+                                                                         const unsigned char* bytes,
+                                                                         std::size_t size) {
+  if (size < 2 * kWideStep) {
+    return AddCarryless(crc, bytes, size);
+  }
+  const __m256i byStep = WideFoldConstants(kOverWideStep);
+  const __m256i byVector = WideFoldConstants(kOverWideVector);
+  __m256i lanes[kLanes];  // NOLINT(*-avoid-c-arrays): std::array drops the vector's attributes
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    lanes[lane] = LoadReversedWide(bytes + lane * kWideVector);
+  }
+  lanes[0] =
+      _mm256_xor_si256(lanes[0], _mm256_set_epi64x(0, 0, static_cast<long long>(CrcOnTop(crc)), 0));
+  std::size_t at = kWideStep;
+  for (; at + kWideStep <= size; at += kWideStep) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+      lanes[lane] =
+          FoldWide(lanes[lane], LoadReversedWide(bytes + at + lane * kWideVector), byStep);
+    }
+  }
+  __m256i folded = lanes[0];
+  for (std::size_t lane = 1; lane < kLanes; ++lane) {
+    folded = FoldWide(folded, lanes[lane], byVector);
+  }
+  const __m128i halves = Fold(_mm256_castsi256_si128(folded), _mm256_extracti128_si256(folded, 1),
+                              FoldConstants(kOverVector));
+  return FinishFold(halves, bytes + at, size - at);
+}
+
+// AVX2 needs the processor and the system (which saves the wider registers)
+// both, as __builtin_cpu_supports tells.
 std::span<const CrcUnit> DetectUnits() {
+  static constexpr std::array kWithWideCarryless{CrcUnit::kByteTable, CrcUnit::kSlicing,
+                                                 CrcUnit::kCarryless, CrcUnit::kWideCarryless};
   static constexpr std::array kWithCarryless{CrcUnit::kByteTable, CrcUnit::kSlicing,
                                              CrcUnit::kCarryless};
   static constexpr std::array kWithoutCarryless{CrcUnit::kByteTable, CrcUnit::kSlicing};
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3")) {
-    return kWithCarryless;
+  if (!__builtin_cpu_supports("pclmul") || !__builtin_cpu_supports("ssse3")) {
+    return kWithoutCarryless;
   }
-  return kWithoutCarryless;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq")) {
+    return kWithWideCarryless;
+  }
+  return kWithCarryless;
 }
 
 #else
 
 std::uint16_t AddCarryless(std::uint16_t crc, const unsigned char* bytes, std::size_t size) {
+  return AddSliced(crc, bytes, size);
+}
+
+std::uint16_t AddCarrylessWide(std::uint16_t crc, const unsigned char* bytes, std::size_t size) {
   return AddSliced(crc, bytes, size);
 }
 
@@ -170,6 +258,8 @@ std::uint16_t AddToCrc(std::uint16_t crc, std::string_view bytes, CrcUnit unit) 
       return AddSliced(crc, data, bytes.size());
     case CrcUnit::kCarryless:
       return AddCarryless(crc, data, bytes.size());
+    case CrcUnit::kWideCarryless:
+      return AddCarrylessWide(crc, data, bytes.size());
   }
   return crc;
 }

@@ -1,7 +1,8 @@
 // The CRC-16 of the nodelists (polynomial 1021 hex, start value 0, no final
 // XOR, the most significant bit first), at the speed memory gives the bytes:
 // folded sixty-four bytes a step with carry-less multiplication where the
-// processor has it (chosen when the program runs), eight bytes a step
+// processor has it, 128 where it multiplies AVX2's wide registers so
+// (chosen when the program runs), eight bytes a step
 // through slicing tables otherwise, and byte by byte only for what is left.
 // Every unit gives the same CRC.
 #pragma once
@@ -14,7 +15,7 @@
 
 namespace rosta::util {
 
-enum class CrcUnit : std::uint8_t { kByteTable, kSlicing, kCarryless };
+enum class CrcUnit : std::uint8_t { kByteTable, kSlicing, kCarryless, kWideCarryless };
 
 // The CRC of `bytes` following bytes whose CRC was `crc`.
 std::uint16_t AddToCrc(std::uint16_t crc, std::string_view bytes, CrcUnit unit);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "conversion_fixture.h"
 
@@ -103,6 +107,111 @@ TEST(FindInternetAddress, ReadsFlagsWhereverTheyFallInTheScan) {
         EXPECT_EQ(address.port, c.port)
             << c.what << ", unit " << static_cast<int>(unit) << ", padding " << padding;
       }
+    }
+  }
+}
+
+// The rules of FindInternetAddress written plainly: the flags split at
+// their commas, each flag at its first colon, every service's first flag
+// with a host and first flag with a port kept, then looked at in order.
+InternetAddress PlainInternetAddress(std::string_view flags, std::string_view systemName) {
+  constexpr std::array<std::string_view, 5> kServices = {"IBN", "ITN", "IFC", "IVM", "IP"};
+  std::string_view inaHost;
+  std::size_t first = kServices.size();
+  std::array<InternetAddress, kServices.size()> withHost{};
+  std::array<std::string_view, kServices.size()> port{};
+  for (std::size_t at = 0; at <= flags.size();) {
+    const std::size_t end = std::min(flags.find(',', at), flags.size());
+    const std::string_view flag = flags.substr(at, end - at);
+    at = end + 1;
+    const std::size_t colon = flag.find(':');
+    const std::string_view name = flag.substr(0, colon);
+    const std::string_view value =
+        colon == std::string_view::npos ? std::string_view{} : flag.substr(colon + 1);
+    if (name == "INA") {
+      inaHost = inaHost.empty() ? value : inaHost;
+      continue;
+    }
+    const std::size_t rank =
+        static_cast<std::size_t>(std::ranges::find(kServices, name) - kServices.begin());
+    if (rank == kServices.size()) {
+      continue;
+    }
+    first = std::min(first, rank);
+    InternetAddress given;
+    if (!value.empty() && std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; })) {
+      given.port = value;
+    } else {
+      const std::size_t portColon = value.find(':');
+      given.host = value.substr(0, portColon);
+      given.port =
+          portColon == std::string_view::npos ? std::string_view{} : value.substr(portColon + 1);
+    }
+    if (withHost[rank].host.empty() && !given.host.empty()) {
+      withHost[rank] = given;
+    }
+    port[rank] = port[rank].empty() ? given.port : port[rank];
+  }
+  if (first == kServices.size()) {
+    return {inaHost, {}};
+  }
+  for (std::size_t rank = first; rank < kServices.size(); ++rank) {
+    if (!withHost[rank].host.empty()) {
+      return {withHost[rank].host, withHost[rank].port.empty() ? port[rank] : withHost[rank].port};
+    }
+  }
+  const bool nameIsHost =
+      systemName.find('.') != std::string_view::npos && std::ranges::all_of(systemName, [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+               c == '-' || c == '.';
+      });
+  const std::string_view host = inaHost.empty() && nameIsHost ? systemName : inaHost;
+  return host.empty() ? InternetAddress{} : InternetAddress{host, port[first]};
+}
+
+// Random flags, services given in every order with and without hosts and
+// ports, as long as several scans: the same address as the plain rules give,
+// with every unit.
+TEST(FindInternetAddress, GivesWhatThePlainRulesGiveOnRandomFlags) {
+  static constexpr std::array<std::string_view, 22> kFlags = {"INA",
+                                                              "INA:",
+                                                              "INA:ina.example.org",
+                                                              "INA:other.example.org",
+                                                              "IBN",
+                                                              "IBN:24555",
+                                                              "IBN:",
+                                                              "IBN:bink.example.org",
+                                                              "IBN:b2.example.org:2442",
+                                                              "ITN",
+                                                              "ITN:60177",
+                                                              "ITN:tel.example.org:",
+                                                              "IFC:ifc.example.org",
+                                                              "IVM:3141",
+                                                              "IP",
+                                                              "IP:10.0.0.1",
+                                                              "IP:4:5",
+                                                              "I",
+                                                              "",
+                                                              "XA",
+                                                              "CM,V34",
+                                                              "IBNX:x.example.org"};
+  static constexpr std::array<std::string_view, 3> kNames = {"Some_BBS", "sys.example.org",
+                                                             "bad_host.org"};
+  std::mt19937 random(31);
+  for (int round = 0; round < 3000; ++round) {
+    std::string flags = "300";
+    for (std::size_t count = random() % 12; count-- > 0;) {
+      flags += ',';
+      flags += kFlags[random() % kFlags.size()];
+    }
+    const std::string_view name = kNames[random() % kNames.size()];
+    const InternetAddress want = PlainInternetAddress(flags, name);
+    for (const ScanUnit unit : UsableScanUnits()) {
+      const InternetAddress got = FindInternetAddress(flags, name, unit);
+      ASSERT_EQ(got.host, want.host)
+          << flags << " / " << name << ", unit " << static_cast<int>(unit);
+      ASSERT_EQ(got.port, want.port)
+          << flags << " / " << name << ", unit " << static_cast<int>(unit);
     }
   }
 }

@@ -292,5 +292,47 @@ TEST(PackedSeries, ADamagedArchiveEndsTheRunAndWritesNothingButTheLog) {
   EXPECT_FALSE(AnyWorkFileLeft());
 }
 
+// A ZIP member whose bytes do not have the CRC-32 its archive states (in its
+// directory and its local header): found by the look at the first lines of
+// a small list, whose file cannot be read then; found at the end of a list
+// too large for that look, by its conversion, which ends the run as a
+// damaged archive. Nothing is written but the log.
+TEST(PackedSeries, AZipMemberOfAWrongCrcEndsTheRunWhereverItIsFound) {
+  const Weeks weeks = MakeWeeks();
+  std::string large = weeks.day129;
+  while (large.size() < std::size_t{1024} * 1024) {
+    large.insert(large.size() - 1, weeks.day129.substr(0, weeks.day129.size() - 1));
+  }
+  const struct {
+    const char* what;
+    std::string list;
+    const char* row;
+  } cases[] = {
+      {"a small list", weeks.day129.substr(0, 4000) + '\x1A',
+       "Nodelist or nodediff that cannot be read (damaged or cut short): NODELIST.Z29\n"},
+      {"a large list", large, "NODELIST.Z29: damaged archive\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes("ROSTA.CFG", "");
+    WriteFileBytes("NODELIST.122", weeks.day122);
+    WriteFileBytes("NODELIST.129", c.list);
+    Pack(kZip, "NODELIST.129");
+    std::string zip = ReadFileBytes("NODELIST.Z29");
+    const std::size_t directory = zip.find("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    zip[directory + 16] = static_cast<char>(zip[directory + 16] ^ 1);
+    zip[14] = static_cast<char>(zip[14] ^ 1);
+    WriteFileBytes("NODELIST.Z29", zip);
+    const ProgramResult result = RunRedirected(kEnglishProgram, {"NODELIST", "REPORT.TXT"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find(c.row), std::string::npos) << result.output;
+    EXPECT_FALSE(FileExists("REPORT.TXT"));
+    EXPECT_FALSE(AnyWorkFileLeft());
+    EXPECT_TRUE(FileExists("ERROR.WRK"));
+  }
+}
+
 }  // namespace
 }  // namespace rosta::testing

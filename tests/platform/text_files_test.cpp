@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,64 @@ TEST(TextReader, ALineBeyondTheBoundIsTooLongAndHeldOnlyUpToIt) {
     }
     if (c.reads.empty() || c.reads.back().result != LineRead::TooLong) {
       EXPECT_EQ(reader.ReadLineWithin(line, c.bound, 2), LineRead::End);
+    }
+  }
+}
+
+// The lines of a text split plainly: at CR LF, CR or LF, up to the mark.
+std::vector<std::string> PlainLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  bytes = bytes.substr(0, bytes.find('\x1A'));
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+    lines.emplace_back(bytes.substr(0, end));
+    const bool crLf = bytes.substr(end).starts_with("\r\n");
+    bytes.remove_prefix(std::min(bytes.size(), end + (crLf ? 2 : 1)));
+  }
+  return lines;
+}
+
+// Random lines of every length, with every kind of end, the mark now and
+// then, read in blocks of every size: the view of a line where the buffer
+// holds it reads what ReadLineWithin reads, fails where it fails and leaves
+// the reader where it leaves it; without a bound, both read the plain lines.
+TEST(TextReader, AViewedLineIsTheLineReadLineWithinReads) {
+  std::mt19937 random(27);
+  const auto below = [&random](std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+  };
+  constexpr std::array<std::string_view, 4> kEnds{"\r\n", "\n", "\r", "\x1A"};
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    for (std::size_t lines = below(40); lines-- > 0;) {
+      bytes +=
+          std::string(below(4) == 0 ? below(300) : below(40), static_cast<char>('a' + below(26)));
+      bytes += below(30) == 0 ? kEnds[3] : kEnds[below(3)];
+    }
+    const std::size_t blockSize = 1 + below(below(2) == 0 ? 40 : 400);
+    const std::size_t bound = below(2) == 0 ? std::string::npos : below(200);
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", block " << blockSize);
+    const TempDir dir;
+    WriteFileBytes("IN.TXT", bytes);
+    TextReader copying(TextSource{"IN.TXT"}, 1, blockSize);
+    TextReader viewing(TextSource{"IN.TXT"}, 1, blockSize);
+    std::string copied;
+    std::string spill;
+    std::vector<std::string> lines;
+    for (LineRead read = LineRead::Line; read != LineRead::End;) {
+      std::string_view viewed;
+      read = copying.ReadLineWithin(copied, bound, 2);
+      ASSERT_EQ(viewing.ReadLineViewWithin(viewed, spill, bound, 2), read);
+      ASSERT_EQ(viewed, copied);
+      if (read != LineRead::End) {
+        lines.emplace_back(viewed);  // the view holds until the next read
+      }
+      ASSERT_EQ(viewing.Offset(), copying.Offset());
+      ASSERT_EQ(viewing.LineEndBehind(), copying.LineEndBehind());
+      ASSERT_EQ(viewing.AtEnd(2), copying.AtEnd(2));
+    }
+    if (bound == std::string::npos) {
+      EXPECT_EQ(lines, PlainLines(bytes));
     }
   }
 }

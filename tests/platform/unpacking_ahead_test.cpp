@@ -1,6 +1,8 @@
 // A member unpacked ahead on a thread of its own against the same member
-// unpacked by the reads that take it: the same blocks, the same end, and the
-// same failure at the same block, over random members and damage anywhere.
+// unpacked by the reads that take it, and a member that a look at its first
+// bytes left open, gone on from its start, against the member opened
+// afresh: the same blocks, the same end, and the same failure at the same
+// block, over random members and damage anywhere.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -48,6 +51,20 @@ struct MemberRead {
   }
 };
 
+// Reads an opened member block by block until its end, or until `read`
+// holds `blocksRead` blocks.
+void ReadBlocks(ArchiveMember& opened, std::size_t blocksRead, MemberRead& read) {
+  ByteBlock block;
+  block.Reserve(kBlock);
+  while (read.blocks.size() < blocksRead) {
+    const std::size_t n = opened.Read(block, kRead);
+    if (n == 0) {
+      return;
+    }
+    read.blocks.emplace_back(block.data(), n);
+  }
+}
+
 // Reads the member block by block until its end or a failure; `blocksRead`
 // stops early, letting go of the member mid-way.
 MemberRead ReadMember(const std::string& archive, const std::string& member, Unpacking unpacking,
@@ -55,15 +72,49 @@ MemberRead ReadMember(const std::string& archive, const std::string& member, Unp
   MemberRead read;
   read.failure = FailureOf([&] {
     ArchiveMember opened(archive, member, kOpen, unpacking, kBlock);
-    std::string block(kBlock, '\0');
-    while (read.blocks.size() < blocksRead) {
-      const std::size_t n = opened.Read(block.data(), block.size(), kRead);
-      if (n == 0) {
-        break;
-      }
-      read.blocks.push_back(block.substr(0, n));
+    ReadBlocks(opened, blocksRead, read);
+  });
+  return read;
+}
+
+// The same after a look at the member's first bytes: `lookReads` reads of
+// `lookBlock` bytes, then the member gone on from its start, unpacked as
+// asked. A look that fails is the reading's failure; a member that cannot go
+// on (read too far by the look) is read afresh, as its reader would.
+MemberRead ReadAfterLook(const std::string& archive, const std::string& member,
+                         std::size_t lookReads, std::size_t lookBlock, Unpacking unpacking,
+                         std::size_t blocksRead = SIZE_MAX) {
+  MemberRead read;
+  std::unique_ptr<ArchiveMember> looked;
+  read.failure = FailureOf([&] {
+    looked = std::make_unique<ArchiveMember>(archive, member, kOpen, Unpacking::InReads, lookBlock);
+    ByteBlock block;
+    block.Reserve(lookBlock);
+    for (std::size_t i = 0; i < lookReads && looked->Read(block, kRead) > 0; ++i) {
     }
   });
+  if (read.failure) {
+    return read;
+  }
+  if (!looked->CanContinueFromStart(kBlock)) {
+    return ReadMember(archive, member, unpacking, blocksRead);
+  }
+  read.failure = FailureOf([&] {
+    looked->ContinueFromStart(unpacking, kBlock);
+    ReadBlocks(*looked, blocksRead, read);
+  });
+  return read;
+}
+
+// Every line a text reader reads from the source.
+std::vector<std::string> LinesOf(const TextSource& source) {
+  TextReader reader(source, kOpen);
+  std::vector<std::string> read;
+  std::string line;
+  while (reader.ReadLine(line, kRead)) {
+    read.push_back(line);
+  }
+  reader.Close(kRead);
   return read;
 }
 
@@ -141,9 +192,31 @@ TEST(UnpackingAhead, GivesTheBlocksAndTheEndOfTheReadsOwnUnpacking) {
   }
 }
 
+// The member of DAMAGED.ZIP gone on after looks of several lengths fails
+// (or not) as the member opened afresh does, after the same blocks, with the
+// same failure; a look that meets the damage fails there, as the member
+// opened afresh does in a later block.
+void ExpectGoneOnAfterALookAlike(const MemberRead& afresh) {
+  for (const std::size_t lookReads : {0, 1, 2, 7}) {
+    SCOPED_TRACE("a look of " + std::to_string(lookReads) + " reads");
+    const MemberRead afterLook =
+        ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", lookReads, 8192, Unpacking::Ahead);
+    if (afterLook.blocks.empty() && afterLook.failure && !afresh.blocks.empty()) {
+      ASSERT_TRUE(afresh.failure.has_value());
+      EXPECT_EQ(afterLook.failure->type, afresh.failure->type);
+      EXPECT_EQ(afterLook.failure->location, afresh.failure->location);
+      continue;
+    }
+    EXPECT_EQ(afterLook, afresh);
+    EXPECT_EQ(ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", lookReads, 8192, Unpacking::InReads),
+              afresh);
+  }
+}
+
 // Damage anywhere in the archive: a byte of its packed data changed, the
 // archive cut short, the CRC its directory states changed. Both ways fail
-// (or not) alike, after the same blocks.
+// (or not) alike, after the same blocks, and so does the member gone on
+// after a look at its first bytes.
 TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
   TempDir dir;
   std::mt19937 random(26);
@@ -175,16 +248,21 @@ TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
     WriteFileBytes("DAMAGED.ZIP", bytes);
     const MemberRead inReads = ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::InReads);
     EXPECT_EQ(ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::Ahead), inReads);
+    ExpectGoneOnAfterALookAlike(inReads);
   }
   WriteFileBytes("DAMAGED.ZIP", badCrc);
-  const MemberRead failed = ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::Ahead);
-  ASSERT_TRUE(failed.failure.has_value());
-  EXPECT_EQ(failed.failure->type, failure_type::kDamagedArchive);
-  EXPECT_EQ(failed.failure->location, kRead);
+  for (const MemberRead& failed :
+       {ReadMember("DAMAGED.ZIP", "NODELIST.075", Unpacking::Ahead),
+        ReadAfterLook("DAMAGED.ZIP", "NODELIST.075", 1, 8192, Unpacking::Ahead)}) {
+    ASSERT_TRUE(failed.failure.has_value());
+    EXPECT_EQ(failed.failure->type, failure_type::kDamagedArchive);
+    EXPECT_EQ(failed.failure->location, kRead);
+  }
 }
 
 // A member let go of mid-way, or before a block is read, ends its thread:
-// the reader never waits for the rest to be unpacked.
+// the reader never waits for the rest to be unpacked. So does a member gone
+// on after a look at its first bytes.
 TEST(UnpackingAhead, AMemberLetGoOfMidWayEndsItsThread) {
   TempDir dir;
   std::mt19937 random(25);
@@ -192,10 +270,13 @@ TEST(UnpackingAhead, AMemberLetGoOfMidWayEndsItsThread) {
   Zip("-9", "NODELIST.Z75", "NODELIST.075");
   const MemberRead whole = ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::InReads);
   for (const std::size_t blocks : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
-    const MemberRead part = ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::Ahead, blocks);
-    EXPECT_FALSE(part.failure.has_value());
-    ASSERT_EQ(part.blocks.size(), blocks);
-    EXPECT_TRUE(std::equal(part.blocks.begin(), part.blocks.end(), whole.blocks.begin()));
+    for (const MemberRead& part :
+         {ReadMember("NODELIST.Z75", "NODELIST.075", Unpacking::Ahead, blocks),
+          ReadAfterLook("NODELIST.Z75", "NODELIST.075", 1, 8192, Unpacking::Ahead, blocks)}) {
+      EXPECT_FALSE(part.failure.has_value());
+      ASSERT_EQ(part.blocks.size(), blocks);
+      EXPECT_TRUE(std::equal(part.blocks.begin(), part.blocks.end(), whole.blocks.begin()));
+    }
   }
 }
 
@@ -207,17 +288,85 @@ TEST(UnpackingAhead, TheTextReaderReadsTheSameLines) {
   WriteFileBytes("NODELIST.075", RandomMember(random, 700000) + "\x1A after the mark");
   Zip("-9", "NODELIST.Z75", "NODELIST.075");
   const auto lines = [](Unpacking unpacking) {
-    TextReader reader(TextSource{"NODELIST.Z75", "NODELIST.075", Links::Followed, unpacking},
-                      kOpen);
-    std::vector<std::string> read;
-    std::string line;
-    while (reader.ReadLine(line, kRead)) {
-      read.push_back(line);
-    }
-    reader.Close(kRead);
-    return read;
+    return LinesOf(TextSource{"NODELIST.Z75", "NODELIST.075", Links::Followed, unpacking});
   };
   EXPECT_EQ(lines(Unpacking::Ahead), lines(Unpacking::InReads));
+}
+
+// Looks of every length a catalogue makes and more (none, a few bytes, a
+// few kilobytes, up to and past what is kept), then the member gone on in
+// its reads or unpacked ahead, on every processor and on one: the blocks of
+// the member opened afresh, over members of sizes around the block's
+// multiples, packed by each packer libarchive reads.
+TEST(HeldMember, GoesOnWithTheBlocksOfTheMemberOpenedAfresh) {
+  TempDir dir;
+  std::mt19937 random(28);
+  const std::size_t sizes[] = {0, 1, 3000, kBlock - 1, kBlock, kBlock + 1, 5 * kBlock, 300000};
+  const testing::Packer stored{'Z', "zip", "zip -q -0", "zip"};
+  const struct {
+    std::size_t reads;
+    std::size_t block;
+  } looks[] = {{0, 8192}, {1, 1}, {1, 8192}, {2, 8192}, {3, 5000}, {1, kBlock - 1}, {9, 8192}};
+  for (const testing::Packer& packer : {testing::kZip, stored, testing::k7Zip, testing::kLzh}) {
+    if (!testing::PackerAvailable(packer)) {
+      continue;
+    }
+    for (const std::size_t size : sizes) {
+      WriteFileBytes("NODELIST.075", RandomMember(random, size));
+      std::filesystem::remove("NODELIST.P75");
+      testing::PackInto(packer, "NODELIST.P75", "NODELIST.075");
+      const MemberRead afresh = ReadMember("NODELIST.P75", "NODELIST.075", Unpacking::InReads);
+      EXPECT_FALSE(afresh.failure.has_value());
+      for (const auto& look : looks) {
+        SCOPED_TRACE(std::to_string(size) + " bytes, " + packer.packCommand + ", a look of " +
+                     std::to_string(look.reads) + " reads of " + std::to_string(look.block));
+        for (const Unpacking unpacking : {Unpacking::InReads, Unpacking::Ahead}) {
+          EXPECT_EQ(
+              ReadAfterLook("NODELIST.P75", "NODELIST.075", look.reads, look.block, unpacking),
+              afresh);
+        }
+        const OnOneProcessor one;
+        EXPECT_EQ(
+            ReadAfterLook("NODELIST.P75", "NODELIST.075", look.reads, look.block, Unpacking::Ahead),
+            afresh);
+      }
+    }
+  }
+}
+
+// The text reader's way: a look at the first lines holds the member, the
+// next reader of the source goes on from it and reads the lines of a reader
+// of the member opened afresh; the member is taken once, so a second reader
+// of the source opens it afresh, and reads the same lines. A plain file and a
+// member read too far are not held.
+TEST(HeldMember, TheNextTextReaderOfTheSourceReadsTheSameLines) {
+  TempDir dir;
+  std::mt19937 random(31);
+  WriteFileBytes("NODELIST.075", RandomMember(random, 700000) + "\x1A after the mark");
+  Zip("-9", "NODELIST.Z75", "NODELIST.075");
+  const TextSource afresh{"NODELIST.Z75", "NODELIST.075", Links::Followed, Unpacking::Ahead};
+  const std::vector<std::string> expected = LinesOf(afresh);
+  for (const std::size_t lookLines : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
+    SCOPED_TRACE(std::to_string(lookLines) + " lines looked at");
+    TextReader look(TextSource{"NODELIST.Z75", "NODELIST.075"}, kOpen, 8192);
+    std::string line;
+    for (std::size_t i = 0; i < lookLines; ++i) {
+      ASSERT_TRUE(look.ReadLine(line, kRead));
+      EXPECT_EQ(line, expected[i]);
+    }
+    TextSource held = afresh;
+    held.held = look.HoldMember();
+    ASSERT_NE(held.held, nullptr);
+    look.Close(kRead);
+    EXPECT_EQ(LinesOf(held), expected);
+    EXPECT_EQ(LinesOf(held), expected);  // taken already: opened afresh
+  }
+  TextReader farRead(TextSource{"NODELIST.Z75", "NODELIST.075"}, kOpen);
+  std::string line;
+  ASSERT_TRUE(farRead.ReadLine(line, kRead));
+  EXPECT_EQ(farRead.HoldMember(), nullptr);
+  TextReader plain(TextSource{"NODELIST.075"}, kOpen, 8192);
+  EXPECT_EQ(plain.HoldMember(), nullptr);
 }
 
 }  // namespace

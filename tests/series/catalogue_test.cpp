@@ -85,5 +85,47 @@ TEST(CatalogueSeries, AnOwnStemDiffTakesItsDayFromTheListItMakesOnly) {
   }
 }
 
+// The member of a packed list is held from the look at its first line for
+// its reader, which reads the list as a reader of the archive opened afresh
+// does; in a stem of more packed files than a series kept week by week has,
+// none is held, and each reader opens its archive afresh.
+TEST(CatalogueSeries, HoldsTheMembersOfAFewPackedListsForTheirReaders) {
+  const auto linesOf = [](const platform::TextSource& source) {
+    platform::TextReader reader(source, 1);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line, 2)) {
+      lines.push_back(line);
+    }
+    reader.Close(2);
+    return lines;
+  };
+  for (const int packedLists : {1, 2, 3}) {
+    SCOPED_TRACE(std::to_string(packedLists) + " packed lists");
+    TempDir dir;
+    std::vector<std::string> list = {kDay163};
+    for (int i = 0; i < 3000; ++i) {
+      list.push_back(",1" + std::to_string(i) + ",A_System,Some_Place,A_Sysop,1-1,300");
+    }
+    WriteFileBytes("tqwnet.163", CrLfLines(list));
+    for (int i = 0; i < packedLists; ++i) {
+      ASSERT_EQ(std::system(("zip -q tqwnet.z" + std::to_string(70 + i) + " tqwnet.163").c_str()),
+                0);
+    }
+    std::filesystem::remove("tqwnet.163");
+    const SeriesCatalogue catalogue = CatalogueSeries("TQWNET", "");
+    ASSERT_EQ(catalogue.files.size(), static_cast<std::size_t>(packedLists));
+    for (const SeriesFile& file : catalogue.files) {
+      EXPECT_EQ(file.firstLine, kDay163);
+      EXPECT_EQ(file.held != nullptr, packedLists <= 2);
+      const platform::TextSource afresh{file.file, file.member};
+      platform::TextSource held = afresh;
+      held.held = file.held;
+      EXPECT_EQ(linesOf(held), list);
+      EXPECT_EQ(linesOf(afresh), list);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rosta::series

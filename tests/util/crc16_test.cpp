@@ -56,6 +56,20 @@ TEST(Crc16Units, GiveTheBitwiseCrcOfEveryLengthToThreeHundredCutAnywhere) {
   }
 }
 
+// The folds take 64 or 128 bytes a step and need two steps to start: every
+// length around those steps, following a CRC of its own.
+TEST(Crc16Units, GiveTheBitwiseCrcOfEveryLengthOverSeveralFoldingSteps) {
+  const std::string bytes = MixedBytes(1100);
+  const std::uint16_t head = BitByBit("head");
+  for (const CrcUnit unit : UsableCrcUnits()) {
+    for (std::size_t size = 0; size <= bytes.size(); ++size) {
+      const std::string_view whole = std::string_view(bytes).substr(0, size);
+      ASSERT_EQ(AddToCrc(head, whole, unit), BitByBit("head" + std::string(whole)))
+          << "unit " << static_cast<int>(unit) << ", " << size << " bytes";
+    }
+  }
+}
+
 TEST(Crc16Units, GiveTheSameCrcOfBlocksOfAMegabyteInPiecesOfAnySize) {
   const std::string bytes = MixedBytes(std::size_t{1} << 20);
   const std::uint16_t expected = BitByBit(bytes);
