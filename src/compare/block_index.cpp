@@ -5,19 +5,6 @@
 
 namespace rosta::compare {
 
-namespace {
-
-// A power of two at least twice the lines of a block.
-constexpr int kTableBits = 13;
-constexpr std::size_t kTableSize = std::size_t{1} << kTableBits;
-static_assert(kTableSize >= std::size_t{2} * model::BlockCapacity);
-
-std::size_t FirstProbe(std::uint64_t hash) {
-  return static_cast<std::size_t>(hash >> (64 - kTableBits));
-}
-
-}  // namespace
-
 BlockIndex::BlockIndex() : hashTable_(kTableSize, kNoGroup) {
   groups_.reserve(model::BlockCapacity);
   entryGroup_.reserve(model::BlockCapacity + 1);
@@ -26,33 +13,16 @@ BlockIndex::BlockIndex() : hashTable_(kTableSize, kNoGroup) {
 }
 
 void BlockIndex::Build(const model::BlockTable& table, std::span<const int> entries) {
-  BuildWith(table, entries, [&table](int entry) { return HashLine(table[entry]); });
-}
-
-void BlockIndex::Build(const model::BlockTable& table, std::span<const int> entries,
-                       std::span<const std::uint64_t> hashes) {
-  BuildWith(table, entries, [hashes](int entry) { return hashes[entry]; });
-}
-
-template <class HashOf>
-void BlockIndex::BuildWith(const model::BlockTable& table, std::span<const int> entries,
-                           HashOf&& hashOf) {
-  ClearTable();
-  table_ = &table;
-  entryGroup_.resize(table.size());
+  Begin(entries);
   for (const int entry : entries) {
-    const std::string_view text = table[entry];
-    const std::uint64_t hash = hashOf(entry);
-    const int slot = FindSlot(text, hash);
-    if (hashTable_[slot] == kNoGroup) {
-      hashTable_[slot] = static_cast<int>(groups_.size());
-      groups_.push_back(
-          {.hash = hash, .firstEntry = entry, .begin = 0, .end = 0, .tableSlot = slot});
-    }
-    ++groups_[hashTable_[slot]].end;  // counts the group's entries until LayOutGroups
-    entryGroup_[entry] = hashTable_[slot];
+    Add(entry, table[entry], HashLine(table[entry]));
   }
   LayOutGroups(entries);
+}
+
+void BlockIndex::Begin(std::span<const int> entries) {
+  ClearTable();
+  entryGroup_.resize(entries.empty() ? 0 : static_cast<std::size_t>(entries.back()) + 1);
 }
 
 void BlockIndex::ClearTable() {
@@ -60,18 +30,6 @@ void BlockIndex::ClearTable() {
     hashTable_[group.tableSlot] = kNoGroup;
   }
   groups_.clear();
-}
-
-// The slot that points at the group of a text, or the free slot where it
-// would go.
-int BlockIndex::FindSlot(std::string_view text, std::uint64_t hash) const {
-  for (std::size_t slot = FirstProbe(hash);; slot = (slot + 1) & (kTableSize - 1)) {
-    const int group = hashTable_[slot];
-    if (group == kNoGroup ||
-        (groups_[group].hash == hash && (*table_)[groups_[group].firstEntry] == text)) {
-      return static_cast<int>(slot);
-    }
-  }
 }
 
 // Turns the counts of entries into runs of slots, then places every entry
@@ -92,12 +50,16 @@ void BlockIndex::LayOutGroups(std::span<const int> entries) {
   std::iota(nextUnmatched_.begin(), nextUnmatched_.end(), 0);
 }
 
-int BlockIndex::GroupOf(std::string_view text, std::uint64_t hash) const {
-  return hashTable_[FindSlot(text, hash)];
-}
-
 int BlockIndex::TakeFirstFrom(int group, int from) {
   const Group& taken = groups_[group];
+  if (taken.end - taken.begin == 1) {  // most texts: one entry, unmatched while it names itself
+    const int slot = taken.begin;
+    if (order_[slot] < from || nextUnmatched_[slot] != slot) {
+      return 0;
+    }
+    nextUnmatched_[slot] = slot + 1;
+    return order_[slot];
+  }
   const auto groupBegin = order_.begin() + taken.begin;
   const auto groupEnd = order_.begin() + taken.end;
   const auto start = std::lower_bound(groupBegin, groupEnd, from);

@@ -35,37 +35,68 @@ class BlockIndex {
   // matched; only texts they hold can then be found. The table's texts must
   // stay as they are until every GroupOf of the series is asked.
   void Build(const model::BlockTable& table, std::span<const int> entries);
-  // The same for entries whose HashLine is known: hashes[entry] for each.
-  void Build(const model::BlockTable& table, std::span<const int> entries,
-             std::span<const std::uint64_t> hashes);
+  // The same for entries whose texts textOf(entry) gives, and whose HashLine
+  // is known: hashes[entry] for each.
+  template <class TextOf>
+  void Build(std::span<const int> entries, TextOf&& textOf, std::span<const std::uint64_t> hashes) {
+    Begin(entries);
+    for (const int entry : entries) {
+      Add(entry, textOf(entry), hashes[entry]);
+    }
+    LayOutGroups(entries);
+  }
 
   // The group of the entries holding a text, or kNoGroup when none does.
   int GroupOf(std::string_view text) const { return GroupOf(text, HashLine(text)); }
   // The same, for a text whose HashLine is known.
-  int GroupOf(std::string_view text, std::uint64_t hash) const;
+  int GroupOf(std::string_view text, std::uint64_t hash) const {
+    return hashTable_[FindSlot(text, hash)];
+  }
 
   // Marks as matched and returns the first unmatched entry of a group at or
   // after entry `from`; 0 when there is none.
   int TakeFirstFrom(int group, int from);
 
  private:
-  template <class HashOf>
-  void BuildWith(const model::BlockTable& table, std::span<const int> entries, HashOf&& hashOf);
+  // A power of two at least twice the lines of a block.
+  static constexpr int kTableBits = 13;
+  static constexpr std::size_t kTableSize = std::size_t{1} << kTableBits;
+  static_assert(kTableSize >= std::size_t{2} * model::BlockCapacity);
 
   struct Group {
     std::uint64_t hash = 0;
-    int firstEntry = 0;  // the entry whose text stands for the group
-    int begin = 0;       // its run of slots in order_
+    std::string_view text;  // that of the entry that stands for the group
+    int begin = 0;          // its run of slots in order_
     int end = 0;
     int tableSlot = 0;  // where the hash table points at it
   };
 
-  int FindSlot(std::string_view text, std::uint64_t hash) const;
+  void Begin(std::span<const int> entries);
+  // Inline, as FindSlot: a series adds and looks up a text for most lines.
+  void Add(int entry, std::string_view text, std::uint64_t hash) {
+    const int slot = FindSlot(text, hash);
+    if (hashTable_[slot] == kNoGroup) {
+      hashTable_[slot] = static_cast<int>(groups_.size());
+      groups_.push_back({.hash = hash, .text = text, .begin = 0, .end = 0, .tableSlot = slot});
+    }
+    ++groups_[hashTable_[slot]].end;  // counts the group's entries until LayOutGroups
+    entryGroup_[entry] = hashTable_[slot];
+  }
+  // The slot that points at the group of a text, or the free slot where it
+  // would go.
+  int FindSlot(std::string_view text, std::uint64_t hash) const {
+    for (auto slot = static_cast<std::size_t>(hash >> (64 - kTableBits));;
+         slot = (slot + 1) & (kTableSize - 1)) {
+      const int group = hashTable_[slot];
+      if (group == kNoGroup || (groups_[group].hash == hash && groups_[group].text == text)) {
+        return static_cast<int>(slot);
+      }
+    }
+  }
   void ClearTable();
   void LayOutGroups(std::span<const int> entries);
   int FirstUnmatchedSlot(int slot);
 
-  const model::BlockTable* table_ = nullptr;
   // Open addressing, linear probing; a group number per slot, or kNoGroup.
   // Twice as many slots as a block has lines keeps the probes short.
   std::vector<int> hashTable_;

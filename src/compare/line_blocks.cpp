@@ -1,6 +1,30 @@
 #include "compare/line_blocks.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace rosta::compare {
+
+// The chunk after the one being filled, made (or made larger) when it
+// cannot hold the text; an empty chunk is passed over only when the text
+// does not fit it.
+void BlockTexts::NextChunk(std::size_t length) {
+  constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+  if (chunk_ < chunks_.size() && used_ > 0) {
+    ++chunk_;
+  }
+  used_ = 0;
+  if (chunk_ < chunks_.size() && chunks_[chunk_].size >= length) {
+    return;
+  }
+  const std::size_t size = std::max(kChunkBytes, length);
+  Chunk made{.bytes = std::make_unique_for_overwrite<char[]>(size), .size = size};
+  if (chunk_ < chunks_.size()) {
+    chunks_[chunk_] = std::move(made);
+  } else {
+    chunks_.push_back(std::move(made));
+  }
+}
 
 int FillBlock(platform::TextReader& input, model::BlockTable& table, int capacity,
               FailureLocation location) {

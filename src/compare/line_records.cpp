@@ -77,14 +77,13 @@ LineTextReader::LineTextReader(const std::string& name, FailureLocation openLoca
   window_.Reserve(kWindowBytes);
 }
 
-void LineTextReader::ReadOutsideWindow(const LineRecord& record, std::string& text,
+void LineTextReader::ReadOutsideWindow(const LineRecord& record, char* into,
                                        FailureLocation location) {
   const bool near = Near(record.Offset(), askedEnd_);
   askedEnd_ = record.Offset() + record.Length();
   // A line longer than a window, or far from the last, is read on its own.
   if (record.Length() > kWindowBytes || !near) {
-    text.resize(record.Length());
-    if (file_.ReadAt(record.Offset(), text.data(), record.Length(), location) < record.Length()) {
+    if (file_.ReadAt(record.Offset(), into, record.Length(), location) < record.Length()) {
       Raise(failure_type::kReadPastEnd, location);
     }
     return;
@@ -95,7 +94,7 @@ void LineTextReader::ReadOutsideWindow(const LineRecord& record, std::string& te
   if (count_ < record.Length()) {
     Raise(failure_type::kReadPastEnd, location);
   }
-  text.assign(window_.data(), record.Length());
+  std::memcpy(into, window_.data(), record.Length());
   pace_.Used(record.Length());
 }
 

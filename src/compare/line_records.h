@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -116,19 +117,35 @@ class LineTextReader {
 
   // A line within the window is copied here; any other is read.
   void Read(const LineRecord& record, std::string& text, FailureLocation location) {
-    const std::uint64_t end = record.Offset() + record.Length();
-    if (record.Offset() >= first_ && end <= first_ + count_) {
-      askedEnd_ = end;
-      text.assign(window_.data() + (record.Offset() - first_), record.Length());
-      pace_.Used(record.Length());
+    if (const char* held = Held(record)) {
+      text.assign(held, record.Length());
       return;
     }
-    ReadOutsideWindow(record, text, location);
+    text.resize(record.Length());
+    ReadOutsideWindow(record, text.data(), location);
+  }
+  // The same into `into`, which has room for the line's length.
+  void ReadInto(const LineRecord& record, char* into, FailureLocation location) {
+    if (const char* held = Held(record)) {
+      std::memcpy(into, held, record.Length());
+      return;
+    }
+    ReadOutsideWindow(record, into, location);
   }
   void Close(FailureLocation location);
 
  private:
-  void ReadOutsideWindow(const LineRecord& record, std::string& text, FailureLocation location);
+  // Where the window holds the line, taken as read; null when it does not.
+  const char* Held(const LineRecord& record) {
+    const std::uint64_t end = record.Offset() + record.Length();
+    if (record.Offset() < first_ || end > first_ + count_) {
+      return nullptr;
+    }
+    askedEnd_ = end;
+    pace_.Used(record.Length());
+    return window_.data() + (record.Offset() - first_);
+  }
+  void ReadOutsideWindow(const LineRecord& record, char* into, FailureLocation location);
 
   platform::ByteReader file_;
   platform::ByteBlock window_;

@@ -17,9 +17,11 @@
 // are over.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,9 @@ struct RecordedListing {
   void ReadText(const LineRecord& record, std::string& text) {
     texts.Read(record, text, files.readText);
   }
+  void ReadText(const LineRecord& record, char* into) {
+    texts.ReadInto(record, into, files.readText);
+  }
   void Mark(std::int64_t line) {
     matched.Mark(line);
     --unmatched;
@@ -179,45 +184,50 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
   }
 }
 
-// The sequences whose blocks hold a key, for a pass whose first listing
-// is small enough to hold them in memory: an open-addressed table of the
-// keys of the lines the pass goes through, in their order, BlockCapacity
-// lines a sequence, with the sequence of each slot beside it, so that a
-// key's entries lie in ascending order of sequence along its probes. A
-// look-up follows the probes to a free slot, so the table is kept at most
-// half full, and the sequence of a slot takes a byte, five bytes a slot. Its
-// slots are twice the lines, not the next power of two, and a key's first
+// The sequences whose blocks hold a key: an open-addressed table of the
+// keys of the lines a pass goes through, in their order, BlockCapacity lines
+// a sequence, with the sequence of each slot beside it, so that a key's
+// entries lie in ascending order of sequence along its probes. A look-up
+// follows the probes to a free slot, so the table is kept at most half full.
+// Its slots are twice the keys, not the next power of two, and a key's first
 // slot is its hash scaled to them: up to half the memory of a table rounded
-// up, which is much of the run's at 40 000 entries.
-class KeySequences {
+// up, which is much of the run's at 40 000 entries. For a pass whose first
+// listing is small enough to hold them all in memory, the sequence of a slot
+// takes a byte, five bytes a slot; a join by partitions holds a share of
+// them at a time, with sequences of any number.
+template <class SequenceNumber>
+class KeySequencesOf {
  public:
-  // A pass of more sequences finds its candidates through work files.
-  static constexpr std::uint64_t kMostSequences = 256;
+  // Sequences beyond these are numbered in a wider type.
+  static constexpr std::uint64_t kMostSequences =
+      std::uint64_t{std::numeric_limits<SequenceNumber>::max()} + 1;
 
-  // Room for the keys of `lines` lines.
-  explicit KeySequences(std::size_t lines) {
-    const std::size_t slots = std::max(kLeastSlots, lines * 2);
+  // Room for `keys` keys.
+  explicit KeySequencesOf(std::size_t keys) {
+    const std::size_t slots = std::max(kLeastSlots, keys * 2);
     keys_.assign(slots, kFree);
     sequences_.assign(slots, 0);
   }
 
   // The key of the pass's next line.
-  void AddNext(std::uint32_t key) {
+  void AddNext(std::uint32_t key) { Add(key, added_++ / model::BlockCapacity); }
+  // A key of a sequence, added after those of every earlier sequence.
+  void Add(std::uint32_t key, std::uint64_t sequence) {
     std::size_t slot = FirstSlot(key);
     while (keys_[slot] != kFree) {
       slot = NextSlot(slot);
     }
     keys_[slot] = key;
-    sequences_[slot] = static_cast<std::uint8_t>(added_++ / model::BlockCapacity);
+    sequences_[slot] = static_cast<SequenceNumber>(sequence);
   }
 
   // Calls use(sequence) once for each sequence that has the key, in
   // ascending order.
   template <class Use>
   void ForEachSequence(std::uint32_t key, Use&& use) const {
-    std::optional<std::uint32_t> last;
+    std::int64_t last = -1;  // no sequence yet
     for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree; slot = NextSlot(slot)) {
-      if (keys_[slot] == key && sequences_[slot] != last) {
+      if (keys_[slot] == key && std::int64_t{sequences_[slot]} != last) {
         use(std::uint32_t{sequences_[slot]});
         last = sequences_[slot];
       }
@@ -237,9 +247,11 @@ class KeySequences {
   std::size_t NextSlot(std::size_t slot) const { return slot + 1 == keys_.size() ? 0 : slot + 1; }
 
   std::vector<std::uint32_t> keys_;
-  std::vector<std::uint8_t> sequences_;
+  std::vector<SequenceNumber> sequences_;
   std::uint64_t added_ = 0;
 };
+
+using KeySequences = KeySequencesOf<std::uint8_t>;
 
 // Which lines of the second listing each sequence of a pass may match,
 // found once at the start of the pass, so that a sequence reads the records
@@ -253,7 +265,7 @@ class KeySequences {
 namespace candidates {
 
 constexpr std::uint64_t kBlock = model::BlockCapacity;
-constexpr std::uint64_t kSide = std::uint64_t{1} << 31;  // set for the second listing
+constexpr std::uint64_t kMostLines = std::uint64_t{1} << 31;
 constexpr std::uint64_t kLow = 0xFFFFFFFF;
 
 // What a pass's join starts from: the two listings, the number of its
@@ -267,7 +279,21 @@ struct Join {
 
 // The join needs 31 bits for a line of the second listing.
 bool Joinable(const RecordedListing& second) {
-  return second.lines <= std::int64_t{kSide};
+  return second.lines <= std::int64_t{kMostLines};
+}
+
+// Calls use(sequence) for every sequence of which a line of the second
+// listing with this key is a candidate, in ascending order: every sequence
+// for the key that every sequence must see, else those whose blocks have it.
+template <class Keys, class Use>
+void ForEachSequenceOf(const Join& join, const Keys& keys, std::uint32_t key, Use&& use) {
+  if (key == join.everywhereKey) {
+    for (std::uint32_t sequence = 0; sequence < join.sequences; ++sequence) {
+      use(sequence);
+    }
+  } else {
+    keys.ForEachSequence(key, use);
+  }
 }
 
 // Both ways of holding the candidates stream them alike: Next(sequence,
@@ -303,34 +329,6 @@ class InMemory {
   std::size_t next_ = 0;
 };
 
-// The candidates in their work file, pairs of sequence and line in ascending
-// order.
-class OnDisk {
- public:
-  explicit OnDisk(std::uint64_t pairs) : reader_(kCandidateFile, pairs, loc::kReadCandidates) {}
-
-  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
-    NumberStream& found = reader_.Numbers();
-    while (!found.AtEnd() && found.Peek() >> 32 < sequence) {
-      found.Pop();
-    }
-    if (found.AtEnd() || found.Peek() >> 32 != sequence ||
-        static_cast<std::int64_t>(found.Peek() & kLow) >= below) {
-      return std::nullopt;
-    }
-    const auto line = static_cast<std::int64_t>(found.Peek() & kLow);
-    found.Pop();
-    return line;
-  }
-  void Done() {
-    reader_.Close();
-    platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
-  }
-
- private:
-  NumberReader reader_;
-};
-
 // The keys of the first listing's blocks in a table, then the second
 // listing's lines placed by sequence in line order, each line in every
 // sequence whose block has its key, and in each sequence once; a line whose
@@ -351,13 +349,8 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
     if (count > bounds.pairs) {
       return;
     }
-    if (record.Key() == join.everywhereKey) {
-      for (std::uint32_t sequence = 0; sequence < join.sequences; ++sequence) {
-        place(line, sequence);
-      }
-    } else {
-      keys.ForEachSequence(record.Key(), [&](std::uint32_t sequence) { place(line, sequence); });
-    }
+    ForEachSequenceOf(join, keys, record.Key(),
+                      [&](std::uint32_t sequence) { place(line, sequence); });
   });
   if (count > bounds.pairs) {
     return std::nullopt;
@@ -365,64 +358,92 @@ std::optional<InMemory> FindInMemory(const Join& join, const CandidateBounds& bo
   return InMemory(std::move(bySequence));
 }
 
-std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
-  return std::uint64_t{key} << 32 | value;
-}
+// The candidates outside memory, pairs of sequence and line in ascending
+// order, found when made. The keys of both listings are joined by
+// partitions of their hashes, each small enough for a table in memory: the
+// keys of the first listing's blocks, then the lines of the second listing,
+// each paired with every sequence whose block has its key; the pairs are
+// then sorted. Every number is written once and read once.
+class OnDisk {
+ public:
+  OnDisk(const Join& join, std::uint64_t partitionKeys);
 
-// From the sorted join in kCandidateFile: into kJoinFile, for every line of
-// the second listing, one pair for each distinct sequence whose block has
-// its key.
-std::uint64_t PairSequencesWithLines(std::uint64_t entries) {
-  NumberReader joined(kCandidateFile, entries, loc::kFindCandidates);
-  NumberWriter pairs(kJoinFile, loc::kFindCandidates);
-  NumberStream& stream = joined.Numbers();
-  std::uint64_t key = 0;
-  std::vector<std::uint64_t> sequences;  // those of the key being joined, at most one per block
-  while (!stream.AtEnd()) {
-    const std::uint64_t entry = stream.Peek();
-    stream.Pop();
-    if (entry >> 32 != key) {
-      key = entry >> 32;
-      sequences.clear();
+  std::optional<std::int64_t> Next(std::uint64_t sequence, std::int64_t below) {
+    NumberSort& pairs = *pairs_;
+    while (!pairs.AtEnd() && pairs.Peek() >> 32 < sequence) {
+      pairs.Pop();
     }
-    const std::uint64_t value = entry & kLow;
-    if ((value & kSide) == 0) {
-      if (sequences.empty() || sequences.back() != value) {
-        sequences.push_back(value);
-      }
-      continue;
+    if (pairs.AtEnd() || pairs.Peek() >> 32 != sequence ||
+        static_cast<std::int64_t>(pairs.Peek() & kLow) >= below) {
+      return std::nullopt;
     }
-    for (const std::uint64_t sequence : sequences) {
-      pairs.Add(sequence << 32 | (value & ~kSide));
-    }
+    const auto line = static_cast<std::int64_t>(pairs.Peek() & kLow);
+    pairs.Pop();
+    return line;
   }
-  pairs.Close();
-  joined.Close();
-  platform::DeleteFile(kCandidateFile, loc::kFindCandidates);
-  return pairs.Count();
-}
+  void Done() { pairs_->Close(); }
 
-// The keys of both listings joined by sorting them together (a key's
-// sequences before its lines), then the pairs of sequence and line sorted.
-OnDisk FindOnDisk(const Join& join) {
-  NumberWriter entries(kJoinFile, loc::kFindCandidates);
+ private:
+  static std::uint64_t Entry(std::uint32_t key, std::uint64_t value) {
+    return std::uint64_t{key} << 32 | value;
+  }
+  static int PartitionBits(const Join& join, std::uint64_t partitionKeys);
+  void PairPartition(const Join& join, NumberPartitions& firstKeys, NumberPartitions& secondKeys,
+                     std::size_t partition);
+
+  // Made once the keys are partitioned, so that the two do not hold their
+  // buffers at once.
+  std::optional<NumberSort> pairs_;
+};
+
+OnDisk::OnDisk(const Join& join, std::uint64_t partitionKeys) {
+  const int bits = PartitionBits(join, partitionKeys);
+  NumberPartitions firstKeys(kJoinFile, bits, loc::kFindCandidates);
   std::uint64_t index = 0;
   ForEachUnmatched(join.first, [&](std::int64_t, const LineRecord& record) {
-    entries.Add(Entry(record.Key(), index++ / kBlock));
+    firstKeys.Add(Entry(record.Key(), index++ / kBlock));
   });
-  if (join.everywhereKey) {  // lines that every sequence must see
-    for (std::uint64_t sequence = 0; sequence < join.sequences; ++sequence) {
-      entries.Add(Entry(*join.everywhereKey, sequence));
-    }
-  }
+  firstKeys.Finish();
+  NumberPartitions secondKeys(kJoinRunsFile, bits, loc::kFindCandidates);
   ForEachUnmatched(join.second, [&](std::int64_t line, const LineRecord& record) {
-    entries.Add(Entry(record.Key(), kSide | static_cast<std::uint64_t>(line)));
+    secondKeys.Add(Entry(record.Key(), static_cast<std::uint64_t>(line)));
   });
-  entries.Close();
-  SortNumberFile(kJoinFile, entries.Count(), kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
-  const std::uint64_t pairs = PairSequencesWithLines(entries.Count());
-  SortNumberFile(kJoinFile, pairs, kJoinRunsFile, kCandidateFile, loc::kFindCandidates);
-  return OnDisk(pairs);
+  secondKeys.Finish();
+  pairs_.emplace(kCandidateFile, loc::kFindCandidates);
+  for (std::size_t partition = 0; partition < firstKeys.Partitions(); ++partition) {
+    PairPartition(join, firstKeys, secondKeys, partition);
+  }
+  firstKeys.Close();
+  secondKeys.Close();
+  pairs_->Merge(loc::kReadCandidates);
+}
+
+// Partitions enough that each holds about `partitionKeys` keys of the first
+// listing or fewer; at least two, and at most 1 024, where each begins being
+// kept for every run.
+int OnDisk::PartitionBits(const Join& join, std::uint64_t partitionKeys) {
+  constexpr int kMostBits = 10;
+  int bits = 1;
+  while (bits < kMostBits &&
+         (static_cast<std::uint64_t>(join.first.unmatched) >> bits) > partitionKeys) {
+    ++bits;
+  }
+  return bits;
+}
+
+// The first listing's keys of one partition in a table, in the order of
+// their sequences, then every line of the second listing in it paired.
+void OnDisk::PairPartition(const Join& join, NumberPartitions& firstKeys,
+                           NumberPartitions& secondKeys, std::size_t partition) {
+  KeySequencesOf<std::uint32_t> keys(static_cast<std::size_t>(firstKeys.CountOf(partition)));
+  firstKeys.ForEachIn(partition, [&keys](std::uint64_t entry) {
+    keys.Add(static_cast<std::uint32_t>(entry >> 32), entry & kLow);
+  });
+  secondKeys.ForEachIn(partition, [&](std::uint64_t entry) {
+    const std::uint64_t line = entry & kLow;
+    ForEachSequenceOf(join, keys, static_cast<std::uint32_t>(entry >> 32),
+                      [&](std::uint32_t sequence) { pairs_->Add(Entry(sequence, line)); });
+  });
 }
 
 }  // namespace candidates
@@ -435,8 +456,10 @@ struct Comparison {
         bounds(candidateBounds),
         first(kFirstListing, context.state.recorded[0]),
         second(kSecondListing, context.state.recorded[1]),
+        firstPlaces(BlockEntries(first)),
         firstLineOf(BlockEntries(first)),
         firstHashes(BlockEntries(first)),
+        secondPlaces(BlockEntries(second)),
         secondLineOf(BlockEntries(second)),
         secondHashes(BlockEntries(second)) {
     candidates.reserve(model::BlockCapacity);
@@ -460,6 +483,10 @@ struct Comparison {
   std::int64_t secondMarkers = second.counts.markerLines;
   const std::uint32_t markerKey = RecordKey(HashLine(kMatchedMarker));
 
+  // The texts of the first block, and by entry where each lies among them.
+  BlockTexts firstTexts;
+  std::vector<BlockTexts::Place> firstPlaces;
+  std::string_view FirstText(int entry) const { return firstTexts.Text(firstPlaces[entry]); }
   // The lines of the first block: where each lies in the first listing, and
   // its hash.
   std::vector<std::int64_t> firstLineOf;
@@ -471,8 +498,12 @@ struct Comparison {
   KeySet lookedFor;  // the keys of those still unmatched
 
   // Of the second block, the entries whose texts were read (those that may
-  // match), and where each entry lies in the second listing, and its hash.
+  // match), their texts, and where each entry lies in the second listing, and
+  // its hash.
   std::vector<int> candidates;
+  BlockTexts secondTexts;
+  std::vector<BlockTexts::Place> secondPlaces;
+  std::string_view SecondText(int entry) const { return secondTexts.Text(secondPlaces[entry]); }
   std::vector<std::int64_t> secondLineOf;
   std::vector<std::uint64_t> secondHashes;
   // The lines of a second block that may match, with their entries.
@@ -491,7 +522,7 @@ struct Pass {
   std::int64_t firstNext = 0;  // the line of the first listing it goes on from
 };
 
-// One block of the first listing, in BlockA, against every block of what is
+// One block of the first listing (the first block) against every block of what is
 // left of the second listing.
 struct Sequence {
   Sequence(Pass& itsPass, int sequenceNumber, std::int64_t secondUnmatched)
@@ -499,7 +530,7 @@ struct Sequence {
 
   Pass& pass;
   const int number;
-  int firstCount = 0;           // lines in BlockA
+  int firstCount = 0;           // lines in the first block
   bool lookedForKnown = false;  // whether the comparison's lookedFor holds their keys
   // What the sequence has not yet taken of the second listing: how many
   // lines, and the line it goes on from.
@@ -509,7 +540,7 @@ struct Sequence {
   int matchCount = 0;  // lines matched
 };
 
-// One block of what is left of the second listing, in BlockB, against the
+// One block of what is left of the second listing (the second block) against the
 // sequence's block.
 struct Series {
   explicit Series(Sequence& itsSequence) : sequence(itsSequence), number(++itsSequence.series) {}
@@ -531,15 +562,16 @@ void ShowSeriesRow(Comparison& c, const Series& series) {
   c.run.console.EndRow();
 }
 
-// A line of the first listing into the next entry of BlockA; the marker is
-// dropped as it is read.
+// A line of the first listing into the next entry of the first block; the
+// marker is dropped as it is read.
 void TakeIntoFirstBlock(Comparison& c, Sequence& s, std::int64_t line, const LineRecord& record) {
   const int entry = ++s.firstCount;
-  std::string& text = c.run.blockA[entry];
-  c.first.ReadText(record, text);
+  const BlockTexts::Place place = c.firstTexts.Add(record.Length());
+  c.first.ReadText(record, c.firstTexts.Bytes(place));
+  c.firstPlaces[entry] = place;
   c.firstLineOf[entry] = line;
   c.firstHashes[entry] = record.hash;
-  if (text == kMatchedMarker) {
+  if (c.FirstText(entry) == kMatchedMarker) {
     c.first.Mark(line);
   } else {
     c.firstUnmatched.push_back(entry);
@@ -552,6 +584,7 @@ void FillFirstBlock(Comparison& c, Sequence& s) {
   const MatchBits& matched = c.first.matched;
   std::int64_t& next = s.pass.firstNext;
   c.firstUnmatched.clear();
+  c.firstTexts.Clear();
   while (s.firstCount < model::BlockCapacity &&
          (next = matched.NextUnmatched(next)) < c.first.lines) {
     const std::int64_t end = std::min(
@@ -577,29 +610,33 @@ bool MayBeMarker(const Comparison& c, const LineRecord& record) {
 }
 
 // A line of the second block whose key a line of the first block has, or
-// that may be the marker: its text is read into its entry of BlockB.
+// that may be the marker: its text is read, and kept for its entry when it
+// may match.
 void ReadCandidate(Comparison& c, int entry, std::int64_t line, const LineRecord& record,
                    bool mayMatch) {
-  std::string& text = c.run.blockB[entry];
-  c.second.ReadText(record, text);
-  if (text == kMatchedMarker) {
+  const BlockTexts::Place place = c.secondTexts.Add(record.Length());
+  c.second.ReadText(record, c.secondTexts.Bytes(place));
+  const bool marker = c.secondTexts.Text(place) == kMatchedMarker;
+  if (marker) {
     c.second.Mark(line);
     --c.secondMarkers;
-    text.clear();
-  } else if (mayMatch) {
-    c.secondLineOf[entry] = line;
-    c.secondHashes[entry] = record.hash;
-    c.candidates.push_back(entry);
-  } else {
-    text.clear();
   }
+  if (marker || !mayMatch) {
+    c.secondTexts.DropLast(place);
+    return;
+  }
+  c.secondPlaces[entry] = place;
+  c.secondLineOf[entry] = line;
+  c.secondHashes[entry] = record.hash;
+  c.candidates.push_back(entry);
 }
 
-// Of the lines gathered from a second block, those whose key a line of the
-// first block has, or that may be the marker, are read.
-void ReadBlockCandidates(Comparison& c) {
+// Of the lines gathered from a second block, those that may match (with
+// `byKeys`, those whose key a line of the first block still unmatched has),
+// or that may be the marker, are read.
+void ReadBlockCandidates(Comparison& c, bool byKeys) {
   for (const Comparison::BlockLine& taken : c.blockLines) {
-    const bool mayMatch = c.lookedFor.Holds(taken.record.Key());
+    const bool mayMatch = !byKeys || c.lookedFor.Holds(taken.record.Key());
     if (mayMatch || (c.secondMarkers > 0 && MayBeMarker(c, taken.record))) {
       ReadCandidate(c, taken.entry, taken.line, taken.record, mayMatch);
     }
@@ -648,9 +685,15 @@ void GatherBlockLines(Comparison& c, const Sequence& s, std::int64_t end, Found&
 // Takes the next block of what is left of the second listing and reads the
 // texts of those lines a line of the first block may match. Once no line of
 // the first block is left to look for, only the block's size matters, and
-// the lines that are the marker.
+// the lines that are the marker. The lines a pass found for the sequence
+// have a key of its block already: told again by the keys of the lines
+// still unmatched, few would be left out (those whose partner was taken by
+// a line of the same text), too few to pay for learning those keys after
+// every match. A line whose key no unmatched line has cannot be the text of
+// one, and so is never taken.
 template <class Lines>
 void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
+  constexpr bool kByKeys = std::is_same_v<Lines, EveryLine>;
   Sequence& s = series.sequence;
   series.secondCount = static_cast<int>(std::min<std::int64_t>(model::BlockCapacity, s.secondLeft));
   s.secondLeft -= series.secondCount;
@@ -658,13 +701,13 @@ void TakeSecondBlock(Comparison& c, Series& series, Lines& lines) {
   if (c.firstUnmatched.empty() && c.secondMarkers == 0) {
     return;
   }
-  if (!s.lookedForKnown) {
+  if (kByKeys && !s.lookedForKnown) {
     LearnLookedFor(c, s);
   }
   const std::int64_t end = c.second.matched.AfterUnmatched(s.secondNext, series.secondCount);
   c.blockLines.clear();
   GatherBlockLines(c, s, end, lines);
-  ReadBlockCandidates(c);
+  ReadBlockCandidates(c, kByKeys);
   s.secondNext = end;
 }
 
@@ -688,13 +731,13 @@ void SearchSeries(Comparison& c, Sequence& s) {
     util::AdvanceSpinner(c.run.console, c.run.spinner, std::int64_t{1} + s.firstCount);
     return;
   }
-  model::BlockTable& blockA = c.run.blockA;
-  c.index.Build(c.run.blockB, c.candidates, c.secondHashes);
+  c.index.Build(
+      c.candidates, [&c](int entry) { return c.SecondText(entry); }, c.secondHashes);
   // Every line is placed in the index before any entry of the second block
   // is taken, while the index can still read the block's texts.
   c.firstGroups.clear();
   for (const int entry : c.firstUnmatched) {
-    c.firstGroups.push_back(c.index.GroupOf(blockA[entry], c.firstHashes[entry]));
+    c.firstGroups.push_back(c.index.GroupOf(c.FirstText(entry), c.firstHashes[entry]));
   }
   const int matchedBefore = s.matchCount;
   int from = 1;
@@ -743,9 +786,7 @@ bool RunSeries(Comparison& c, Sequence& s, Lines& lines) {
   ShowSeriesRow(c, series);
   c.run.console.Write(c.run.messages.Text(text::MsgComparing));
   SearchSeries(c, s);
-  for (const int entry : c.candidates) {
-    c.run.blockB[entry].clear();
-  }
+  c.secondTexts.Clear();
 
   c.run.console.EndRow();
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgOutputtingToTemporaryFile));
@@ -767,7 +808,6 @@ bool RunSequence(Comparison& c, Pass& pass, int number, Lines& lines) {
   while (RunSeries(c, s, lines)) {
   }
   platform::WriteRow(c.run.console, c.run.messages.Text(text::MsgFile1));
-  ClearBlock(c.run.blockA, s.firstCount);
   return s.firstCount == model::BlockCapacity;
 }
 
@@ -803,7 +843,7 @@ bool RunPass(Comparison& c, int number) {
   if (inMemory) {
     RunSequences(c, pass, *inMemory);
   } else {
-    RunSequences(c, pass, candidates::FindOnDisk(join));
+    RunSequences(c, pass, candidates::OnDisk(join, c.bounds.partitionKeys));
   }
   return pass.matched;
 }

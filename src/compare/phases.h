@@ -10,10 +10,14 @@ namespace rosta::compare {
 
 // How many keys of the first listing's blocks and how many candidates a
 // pass of the comparison finds in memory; a pass that has more finds them
-// through work files. A test may ask for less, to take the files' way.
+// through work files. A test may ask for less, to take the files' way, and
+// for smaller partitions of the keys there.
 struct CandidateBounds {
   std::uint64_t keys = std::uint64_t{48} * 1024;
   std::uint64_t pairs = std::uint64_t{64} * 1024;
+  // Through work files, the keys are joined by partitions of about this
+  // many keys of the first listing or fewer.
+  std::uint64_t partitionKeys = std::uint64_t{16} * 1024;
 };
 
 // Leaves in TEMP01.WRK the lines only the newest listing has and in

@@ -38,8 +38,9 @@ inline const std::array<std::string, 2> kMadeListFiles = {"TEMP07.WRK", "TEMP08.
 inline const std::string kHeldMadeListFile = "TEMP15.WRK";
 // The changed systems, paired after the comparison and the sort.
 inline const std::string kChangedWorkFile = "TEMP09.WRK";
-// The keys of both listings joined, the runs of their sort, and the lines
-// of the second listing each sequence of a comparison pass may match.
+// The keys of the first listing and of the second, by partitions of their
+// hashes, and the lines of the second listing each sequence of a comparison
+// pass may match, in the sorted runs of their pairs.
 inline const std::string kJoinFile = "TEMP10.WRK";
 inline const std::string kJoinRunsFile = "TEMP11.WRK";
 inline const std::string kCandidateFile = "TEMP12.WRK";

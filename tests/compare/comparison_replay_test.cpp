@@ -342,6 +342,11 @@ void ExpectWhatTheReferenceDoes(const Pair& pair) {
     });
     EXPECT_EQ(onDisk.files, expected.files) << "with the candidates found through work files";
     EXPECT_EQ(onDisk.calls, expected.calls) << "with the candidates found through work files";
+    const Result smallPartitions = RunComparison(pair, [](model::RunContext& run) {
+      CompareRecordedListings(run, {.keys = 0, .pairs = 0, .partitionKeys = 40});
+    });
+    EXPECT_EQ(smallPartitions.files, expected.files) << "with the keys joined in small partitions";
+    EXPECT_EQ(smallPartitions.calls, expected.calls) << "with the keys joined in small partitions";
   }
 }
 
