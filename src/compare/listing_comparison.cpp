@@ -211,25 +211,31 @@ class KeySequencesOf {
 
   // The key of the pass's next line.
   void AddNext(std::uint32_t key) { Add(key, added_++ / model::BlockCapacity); }
-  // A key of a sequence, added after those of every earlier sequence.
+  // A key of a sequence, added after those of every earlier sequence. A key
+  // a sequence has already is not added again: a text many lines share (a
+  // blank column, a line of the few columns shown) would otherwise fill a
+  // slot a line, and every look-up of it walk them all, a time that grows
+  // with the square of the lines.
   void Add(std::uint32_t key, std::uint64_t sequence) {
+    const auto number = static_cast<SequenceNumber>(sequence);
     std::size_t slot = FirstSlot(key);
     while (keys_[slot] != kFree) {
+      if (keys_[slot] == key && sequences_[slot] == number) {
+        return;
+      }
       slot = NextSlot(slot);
     }
     keys_[slot] = key;
-    sequences_[slot] = static_cast<SequenceNumber>(sequence);
+    sequences_[slot] = number;
   }
 
   // Calls use(sequence) once for each sequence that has the key, in
   // ascending order.
   template <class Use>
   void ForEachSequence(std::uint32_t key, Use&& use) const {
-    std::int64_t last = -1;  // no sequence yet
     for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree; slot = NextSlot(slot)) {
-      if (keys_[slot] == key && std::int64_t{sequences_[slot]} != last) {
+      if (keys_[slot] == key) {
         use(std::uint32_t{sequences_[slot]});
-        last = sequences_[slot];
       }
     }
   }
