@@ -4,6 +4,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "platform/carryless_fold.h"
 #endif
 
 namespace rosta::platform {
@@ -43,12 +45,6 @@ std::uint32_t AddBytes(std::uint32_t reg, const unsigned char* bytes, std::size_
 constexpr std::size_t kFoldUnit = 64;
 constexpr std::size_t kLane = 16;
 
-[[gnu::target("pclmul,sse4.1")]] __m128i FoldLane(__m128i lane, __m128i by, __m128i next) {
-  const __m128i low = _mm_clmulepi64_si128(lane, by, 0x00);
-  const __m128i high = _mm_clmulepi64_si128(lane, by, 0x11);
-  return _mm_xor_si128(_mm_xor_si128(high, low), next);
-}
-
 // `size` is a multiple of 16 of at least 64.
 [[gnu::target("pclmul,sse4.1")]] std::uint32_t FoldCarryless(std::uint32_t reg,
                                                              const unsigned char* bytes,
@@ -68,16 +64,16 @@ constexpr std::size_t kLane = 16;
   __m128i lane3 = load(bytes + 3 * kLane);
   std::size_t at = kFoldUnit;
   for (; size - at >= kFoldUnit; at += kFoldUnit) {
-    lane0 = FoldLane(lane0, by512, load(bytes + at));
-    lane1 = FoldLane(lane1, by512, load(bytes + at + kLane));
-    lane2 = FoldLane(lane2, by512, load(bytes + at + 2 * kLane));
-    lane3 = FoldLane(lane3, by512, load(bytes + at + 3 * kLane));
+    lane0 = FoldOnto(lane0, load(bytes + at), by512);
+    lane1 = FoldOnto(lane1, load(bytes + at + kLane), by512);
+    lane2 = FoldOnto(lane2, load(bytes + at + 2 * kLane), by512);
+    lane3 = FoldOnto(lane3, load(bytes + at + 3 * kLane), by512);
   }
-  __m128i folded = FoldLane(lane0, by128, lane1);
-  folded = FoldLane(folded, by128, lane2);
-  folded = FoldLane(folded, by128, lane3);
+  __m128i folded = FoldOnto(lane0, lane1, by128);
+  folded = FoldOnto(folded, lane2, by128);
+  folded = FoldOnto(folded, lane3, by128);
   for (; at < size; at += kLane) {
-    folded = FoldLane(folded, by128, load(bytes + at));
+    folded = FoldOnto(folded, load(bytes + at), by128);
   }
   // 128 bits to 64, then 64 to 32.
   folded = _mm_xor_si128(_mm_srli_si128(folded, 8), _mm_clmulepi64_si128(folded, by128, 0x10));

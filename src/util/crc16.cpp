@@ -6,6 +6,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+#include "platform/carryless_fold.h"
 #endif
 
 namespace rosta::util {
@@ -107,12 +109,6 @@ constexpr FoldPowers kOverStep = PowersOver(kStep);
   return _mm_set_epi64x(static_cast<long long>(powers.high), static_cast<long long>(powers.low));
 }
 
-[[gnu::target("pclmul,ssse3")]] __m128i Fold(__m128i folded, __m128i onto, __m128i constants) {
-  const __m128i high = _mm_clmulepi64_si128(folded, constants, 0x11);
-  const __m128i low = _mm_clmulepi64_si128(folded, constants, 0x00);
-  return _mm_xor_si128(_mm_xor_si128(high, low), onto);
-}
-
 // The CRC before the fold goes into the top of its first sixteen bytes.
 std::uint64_t CrcOnTop(std::uint16_t crc) {
   return static_cast<std::uint64_t>(crc) << 48;
@@ -145,12 +141,13 @@ std::uint64_t CrcOnTop(std::uint16_t crc) {
   std::size_t at = kStep;
   for (; at + kStep <= size; at += kStep) {
     for (std::size_t lane = 0; lane < kLanes; ++lane) {
-      lanes[lane] = Fold(lanes[lane], LoadReversed(bytes + at + lane * kVector), byStep);
+      lanes[lane] =
+          platform::FoldOnto(lanes[lane], LoadReversed(bytes + at + lane * kVector), byStep);
     }
   }
   __m128i folded = lanes[0];
   for (std::size_t lane = 1; lane < kLanes; ++lane) {
-    folded = Fold(folded, lanes[lane], byVector);
+    folded = platform::FoldOnto(folded, lanes[lane], byVector);
   }
   return FinishFold(folded, bytes + at, size - at);
 }
@@ -207,8 +204,9 @@ constexpr FoldPowers kOverWideStep = PowersOver(kWideStep);
   for (std::size_t lane = 1; lane < kLanes; ++lane) {
     folded = FoldWide(folded, lanes[lane], byVector);
   }
-  const __m128i halves = Fold(_mm256_castsi256_si128(folded), _mm256_extracti128_si256(folded, 1),
-                              FoldConstants(kOverVector));
+  const __m128i halves =
+      platform::FoldOnto(_mm256_castsi256_si128(folded), _mm256_extracti128_si256(folded, 1),
+                         FoldConstants(kOverVector));
   return FinishFold(halves, bytes + at, size - at);
 }
 
