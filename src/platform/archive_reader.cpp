@@ -475,10 +475,17 @@ std::size_t ArchiveMember::Read(ByteBlock& block, FailureLocation location) {
 
 std::size_t ArchiveMember::ReadArchive(ByteBlock& block, std::size_t offset,
                                        FailureLocation location) {
+  // A damaged member stays damaged: libarchive may give a later read the
+  // bytes after the damage, or an end, and a reader that read on would take
+  // the member for whole but short.
+  if (damaged_) {
+    Raise(failure_type::kDamagedArchive, location);
+  }
   const la_ssize_t n =
       ahead_ ? ahead_->Read(block)
              : Archive().readData(opened_->Reader(), block.data() + offset, block.size() - offset);
   if (n < 0) {
+    damaged_ = true;
     Raise(failure_type::kDamagedArchive, location);
   }
   return Counted(static_cast<std::size_t>(n), location);

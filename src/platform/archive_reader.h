@@ -79,6 +79,7 @@ class ArchiveMember {
   std::unique_ptr<UnpackingAhead> ahead_;  // set while a thread unpacks the member
   std::unique_ptr<UnpackedMember> unpacked_;
   std::uint64_t bytesRead_ = 0;
+  bool damaged_ = false;  // a read failed: every later one fails alike
   // Every byte given so far, while they are few (kept for
   // ContinueFromStart); `keeping_` ends once more were read.
   std::string given_;

@@ -260,6 +260,46 @@ TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
   }
 }
 
+// A member that failed fails again on every later read, in the read's own
+// unpacking as when unpacked ahead: a reader that reads on after the
+// failure, to tell a damaged list from a damaged archive, must not take what
+// libarchive gives after it for the member's end.
+TEST(UnpackingAhead, AFailedMemberFailsAgainOnEveryLaterRead) {
+  TempDir dir;
+  std::mt19937 random(27);
+  WriteFileBytes("NODELIST.075", RandomMember(random, 1000000));
+  Zip("-9", "GOOD.ZIP", "NODELIST.075");
+  const std::string good = ReadFileBytes("GOOD.ZIP");
+  const std::size_t directory = good.find("PK\x01\x02");
+  ASSERT_NE(directory, std::string::npos);
+  std::string badCrc = good;
+  badCrc[directory + 16] = static_cast<char>(badCrc[directory + 16] ^ 1);
+  badCrc[14] = static_cast<char>(badCrc[14] ^ 1);
+  for (const auto& [what, bytes] :
+       {std::pair<std::string, std::string>{"the CRC stated changed", badCrc},
+        {"cut short", good.substr(0, directory / 2)}}) {
+    WriteFileBytes("DAMAGED.ZIP", bytes);
+    for (const Unpacking unpacking : {Unpacking::InReads, Unpacking::Ahead}) {
+      SCOPED_TRACE(what + (unpacking == Unpacking::Ahead ? ", unpacked ahead" : ", in reads"));
+      ArchiveMember opened("DAMAGED.ZIP", "NODELIST.075", kOpen, unpacking, kBlock);
+      ByteBlock block;
+      block.Reserve(kBlock);
+      std::size_t n = 1;
+      std::optional<Failure> first;
+      while (!first && n != 0) {
+        first = FailureOf([&] { n = opened.Read(block, kRead); });
+      }
+      ASSERT_TRUE(first.has_value());
+      EXPECT_EQ(first->type, failure_type::kDamagedArchive);
+      for (int again = 0; again < 3; ++again) {
+        const std::optional<Failure> later = FailureOf([&] { n = opened.Read(block, kRead); });
+        ASSERT_TRUE(later.has_value());
+        EXPECT_EQ(later->type, failure_type::kDamagedArchive);
+      }
+    }
+  }
+}
+
 // A member let go of mid-way, or before a block is read, ends its thread:
 // the reader never waits for the rest to be unpacked. So does a member gone
 // on after a look at its first bytes.
