@@ -40,9 +40,9 @@ void ExpectSequences(const Table& table,
 TEST(KeySequences, GivesEachSequenceOfAKeyOnceInAscendingOrder) {
   std::mt19937 random(5);
   constexpr std::size_t kKeys = 5000;
-  std::vector<std::uint32_t> pool;
-  for (int k = 0; k < 700; ++k) {
-    pool.push_back(static_cast<std::uint32_t>(random()) | 1U);
+  std::vector<std::uint32_t> pool(700);
+  for (std::uint32_t& key : pool) {
+    key = static_cast<std::uint32_t>(random()) | 1U;
   }
   KeySequencesOf<std::uint8_t> narrow(kKeys);
   KeySequencesOf<std::uint32_t> wide(kKeys);
