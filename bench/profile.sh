@@ -17,7 +17,7 @@ work="$(mktemp -d /tmp/rosta-profile-XXXXXX)"
 
 command -v valgrind >/dev/null || apt-get install -y valgrind >/dev/null
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DROSTA_BENCH=ON -DROSTA_TESTS=OFF >/dev/null
-cmake --build "$build" --target rosta rosta_generate -j5 >/dev/null
+cmake --build "$build" --target rosta rosta_generate -j4 >/dev/null
 
 newest=$((10#$(date +%j)))
 previous=$((newest - 7))

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "compare/block_index.h"
+#include "compare/key_sequences.h"
 #include "compare/line_blocks.h"
 #include "compare/line_records.h"
 #include "compare/match_bits.h"
@@ -183,79 +184,6 @@ void ForEachUnmatched(RecordedListing& listing, Visit&& visit) {
     }
   }
 }
-
-// The sequences whose blocks hold a key: an open-addressed table of the
-// keys of the lines a pass goes through, in their order, BlockCapacity lines
-// a sequence, with the sequence of each slot beside it, so that a key's
-// entries lie in ascending order of sequence along its probes. A look-up
-// follows the probes to a free slot, so the table is kept at most half full.
-// Its slots are twice the keys, not the next power of two, and a key's first
-// slot is its hash scaled to them: up to half the memory of a table rounded
-// up, which is much of the run's at 40 000 entries. For a pass whose first
-// listing is small enough to hold them all in memory, the sequence of a slot
-// takes a byte, five bytes a slot; a join by partitions holds a share of
-// them at a time, with sequences of any number.
-template <class SequenceNumber>
-class KeySequencesOf {
- public:
-  // Sequences beyond these are numbered in a wider type.
-  static constexpr std::uint64_t kMostSequences =
-      std::uint64_t{std::numeric_limits<SequenceNumber>::max()} + 1;
-
-  // Room for `keys` keys.
-  explicit KeySequencesOf(std::size_t keys) {
-    const std::size_t slots = std::max(kLeastSlots, keys * 2);
-    keys_.assign(slots, kFree);
-    sequences_.assign(slots, 0);
-  }
-
-  // The key of the pass's next line.
-  void AddNext(std::uint32_t key) { Add(key, added_++ / model::BlockCapacity); }
-  // A key of a sequence, added after those of every earlier sequence. A key
-  // a sequence has already is not added again: a text many lines share (a
-  // blank column, a line of the few columns shown) would otherwise fill a
-  // slot a line, and every look-up of it walk them all, a time that grows
-  // with the square of the lines.
-  void Add(std::uint32_t key, std::uint64_t sequence) {
-    const auto number = static_cast<SequenceNumber>(sequence);
-    std::size_t slot = FirstSlot(key);
-    while (keys_[slot] != kFree) {
-      if (keys_[slot] == key && sequences_[slot] == number) {
-        return;
-      }
-      slot = NextSlot(slot);
-    }
-    keys_[slot] = key;
-    sequences_[slot] = number;
-  }
-
-  // Calls use(sequence) once for each sequence that has the key, in
-  // ascending order.
-  template <class Use>
-  void ForEachSequence(std::uint32_t key, Use&& use) const {
-    for (std::size_t slot = FirstSlot(key); keys_[slot] != kFree; slot = NextSlot(slot)) {
-      if (keys_[slot] == key) {
-        use(std::uint32_t{sequences_[slot]});
-      }
-    }
-  }
-
- private:
-  static constexpr std::uint32_t kFree = 0;  // no record key is 0
-  static constexpr std::size_t kLeastSlots = 1024;
-
-  // The key's hash, the low half of its product with a large odd number,
-  // taken as a fraction of the table.
-  std::size_t FirstSlot(std::uint32_t key) const {
-    const std::uint32_t hash = key * std::uint32_t{0x9E3779B1};
-    return static_cast<std::size_t>(std::uint64_t{hash} * keys_.size() >> 32);
-  }
-  std::size_t NextSlot(std::size_t slot) const { return slot + 1 == keys_.size() ? 0 : slot + 1; }
-
-  std::vector<std::uint32_t> keys_;
-  std::vector<SequenceNumber> sequences_;
-  std::uint64_t added_ = 0;
-};
 
 using KeySequences = KeySequencesOf<std::uint8_t>;
 
