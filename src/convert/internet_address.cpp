@@ -174,15 +174,12 @@ InternetAddress FindInternetAddress(std::string_view flags, std::string_view sys
 
 // No width is wider than the room, so a host cut where it stands is what
 // the room would have held of it.
-InternetText::InternetText(const InternetAddress& address, int width, FailureLocation location) {
-  if (address.port.empty()) {
-    text_ = util::CutText(address.host, width, location);
-    return;
-  }
+std::string_view InternetText::ComposeWithPort(const InternetAddress& address, int width,
+                                               FailureLocation location) {
   Append(address.host);
   Append(std::string_view(&kValueMark, 1));
   Append(address.port);
-  text_ = util::CutText({bytes_.data(), size_}, width, location);
+  return util::CutText({bytes_.data(), size_}, width, location);
 }
 
 void InternetText::Append(std::string_view piece) {

@@ -11,6 +11,7 @@
 
 #include "convert/line_scan.h"
 #include "platform/failure.h"
+#include "util/text_ops.h"
 
 namespace rosta::convert {
 
@@ -42,7 +43,11 @@ class InternetText {
 
   InternetText() = default;
   // A negative width is impossible and fails with type 5 at `location`.
-  InternetText(const InternetAddress& address, int width, FailureLocation location);
+  // Inline, as a column of internet addresses is made for every entry and
+  // most show a host alone: those cost no call.
+  InternetText(const InternetAddress& address, int width, FailureLocation location)
+      : text_(address.port.empty() ? util::CutText(address.host, width, location)
+                                   : ComposeWithPort(address, width, location)) {}
   // The text views the address's host or the room, so it is not copied.
   InternetText(const InternetText&) = delete;
   InternetText& operator=(const InternetText&) = delete;
@@ -50,6 +55,9 @@ class InternetText {
   std::string_view View() const { return text_; }
 
  private:
+  // The host, ":" and the port, composed in the room and cut.
+  std::string_view ComposeWithPort(const InternetAddress& address, int width,
+                                   FailureLocation location);
   void Append(std::string_view piece);
 
   // Only its first size_ bytes are ever read, so it is not cleared first: a
