@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/archive_reader.h"
@@ -213,6 +214,24 @@ void ExpectGoneOnAfterALookAlike(const MemberRead& afresh) {
   }
 }
 
+// A ZIP of a random member of a million bytes (NODELIST.075, also left on
+// disk as GOOD.ZIP), and where its central directory begins.
+std::pair<std::string, std::size_t> ZipOfARandomMember(std::mt19937& random) {
+  WriteFileBytes("NODELIST.075", RandomMember(random, 1000000));
+  Zip("-9", "GOOD.ZIP", "NODELIST.075");
+  std::string zip = ReadFileBytes("GOOD.ZIP");
+  const std::size_t directory = zip.find("PK\x01\x02");
+  return {std::move(zip), directory};
+}
+
+// The archive with the CRC-32 its directory and its local header state
+// changed, the member's bytes left as they were.
+std::string WithTheCrcStatedChanged(std::string zip, std::size_t directory) {
+  zip[directory + 16] = static_cast<char>(zip[directory + 16] ^ 1);
+  zip[14] = static_cast<char>(zip[14] ^ 1);
+  return zip;
+}
+
 // Damage anywhere in the archive: a byte of its packed data changed, the
 // archive cut short, the CRC its directory states changed. Both ways fail
 // (or not) alike, after the same blocks, and so does the member gone on
@@ -220,10 +239,7 @@ void ExpectGoneOnAfterALookAlike(const MemberRead& afresh) {
 TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
   TempDir dir;
   std::mt19937 random(26);
-  WriteFileBytes("NODELIST.075", RandomMember(random, 1000000));
-  Zip("-9", "GOOD.ZIP", "NODELIST.075");
-  const std::string good = ReadFileBytes("GOOD.ZIP");
-  const std::size_t directory = good.find("PK\x01\x02");
+  const auto [good, directory] = ZipOfARandomMember(random);
   ASSERT_NE(directory, std::string::npos);
   std::vector<std::pair<std::string, std::string>> damaged;
   std::uniform_int_distribution<std::size_t> inData(60, directory - 1);
@@ -239,9 +255,7 @@ TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
   for (const std::size_t cut : {directory / 3, directory / 2, directory - 10, directory + 20}) {
     damaged.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
   }
-  std::string badCrc = good;
-  badCrc[directory + 16] = static_cast<char>(badCrc[directory + 16] ^ 1);
-  badCrc[14] = static_cast<char>(badCrc[14] ^ 1);  // the local header's too
+  const std::string badCrc = WithTheCrcStatedChanged(good, directory);
   damaged.emplace_back("the CRC stated changed", badCrc);
   for (const auto& [what, bytes] : damaged) {
     SCOPED_TRACE(what);
@@ -267,16 +281,11 @@ TEST(UnpackingAhead, FailsAtTheBlockTheReadsOwnUnpackingFailsAt) {
 TEST(UnpackingAhead, AFailedMemberFailsAgainOnEveryLaterRead) {
   TempDir dir;
   std::mt19937 random(27);
-  WriteFileBytes("NODELIST.075", RandomMember(random, 1000000));
-  Zip("-9", "GOOD.ZIP", "NODELIST.075");
-  const std::string good = ReadFileBytes("GOOD.ZIP");
-  const std::size_t directory = good.find("PK\x01\x02");
+  const auto [good, directory] = ZipOfARandomMember(random);
   ASSERT_NE(directory, std::string::npos);
-  std::string badCrc = good;
-  badCrc[directory + 16] = static_cast<char>(badCrc[directory + 16] ^ 1);
-  badCrc[14] = static_cast<char>(badCrc[14] ^ 1);
   for (const auto& [what, bytes] :
-       {std::pair<std::string, std::string>{"the CRC stated changed", badCrc},
+       {std::pair<std::string, std::string>{"the CRC stated changed",
+                                            WithTheCrcStatedChanged(good, directory)},
         {"cut short", good.substr(0, directory / 2)}}) {
     WriteFileBytes("DAMAGED.ZIP", bytes);
     for (const Unpacking unpacking : {Unpacking::InReads, Unpacking::Ahead}) {
