@@ -31,6 +31,7 @@ namespace rosta::platform {
 namespace {
 
 using testing::FailureOf;
+using testing::ReadAllLines;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -104,18 +105,6 @@ MemberRead ReadAfterLook(const std::string& archive, const std::string& member,
     looked->ContinueFromStart(unpacking, kBlock);
     ReadBlocks(*looked, blocksRead, read);
   });
-  return read;
-}
-
-// Every line a text reader reads from the source.
-std::vector<std::string> LinesOf(const TextSource& source) {
-  TextReader reader(source, kOpen);
-  std::vector<std::string> read;
-  std::string line;
-  while (reader.ReadLine(line, kRead)) {
-    read.push_back(line);
-  }
-  reader.Close(kRead);
   return read;
 }
 
@@ -337,7 +326,7 @@ TEST(UnpackingAhead, TheTextReaderReadsTheSameLines) {
   WriteFileBytes("NODELIST.075", RandomMember(random, 700000) + "\x1A after the mark");
   Zip("-9", "NODELIST.Z75", "NODELIST.075");
   const auto lines = [](Unpacking unpacking) {
-    return LinesOf(TextSource{"NODELIST.Z75", "NODELIST.075", Links::Followed, unpacking});
+    return ReadAllLines(TextSource{"NODELIST.Z75", "NODELIST.075", Links::Followed, unpacking});
   };
   EXPECT_EQ(lines(Unpacking::Ahead), lines(Unpacking::InReads));
 }
@@ -394,7 +383,7 @@ TEST(HeldMember, TheNextTextReaderOfTheSourceReadsTheSameLines) {
   WriteFileBytes("NODELIST.075", RandomMember(random, 700000) + "\x1A after the mark");
   Zip("-9", "NODELIST.Z75", "NODELIST.075");
   const TextSource afresh{"NODELIST.Z75", "NODELIST.075", Links::Followed, Unpacking::Ahead};
-  const std::vector<std::string> expected = LinesOf(afresh);
+  const std::vector<std::string> expected = ReadAllLines(afresh);
   for (const std::size_t lookLines : {std::size_t{0}, std::size_t{1}, std::size_t{40}}) {
     SCOPED_TRACE(std::to_string(lookLines) + " lines looked at");
     TextReader look(TextSource{"NODELIST.Z75", "NODELIST.075"}, kOpen, 8192);
@@ -407,8 +396,8 @@ TEST(HeldMember, TheNextTextReaderOfTheSourceReadsTheSameLines) {
     held.held = look.HoldMember();
     ASSERT_NE(held.held, nullptr);
     look.Close(kRead);
-    EXPECT_EQ(LinesOf(held), expected);
-    EXPECT_EQ(LinesOf(held), expected);  // taken already: opened afresh
+    EXPECT_EQ(ReadAllLines(held), expected);
+    EXPECT_EQ(ReadAllLines(held), expected);  // taken already: opened afresh
   }
   TextReader farRead(TextSource{"NODELIST.Z75", "NODELIST.075"}, kOpen);
   std::string line;

@@ -28,7 +28,11 @@ std::string UpperCaseAscii(std::string text) {
 }  // namespace
 
 std::vector<std::string> ReadAllLines(const std::string& name) {
-  platform::TextReader reader(name, kOpenLocation);
+  return ReadAllLines(platform::TextSource{name});
+}
+
+std::vector<std::string> ReadAllLines(const platform::TextSource& source) {
+  platform::TextReader reader(source, kOpenLocation);
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line, kReadLocation)) {

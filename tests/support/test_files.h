@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace rosta::testing {
 
-// Every line of a file as the program's reader gives them, whatever its line
-// ends.
+// Every line of a file, or of a member of an archive, as the program's reader
+// gives them, whatever its line ends.
+std::vector<std::string> ReadAllLines(const platform::TextSource& source);
 std::vector<std::string> ReadAllLines(const std::string& name);
 // The lines of a file the program wrote, each of which must end in CR LF.
 std::vector<std::string> ReadCrLfLines(const std::string& name);
